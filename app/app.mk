@@ -1,0 +1,22 @@
+# Interface: TypeScript + React built by Vite into app/dist.
+# WASM_TARGETS (from engine/engine.mk) must be built first: the interface bundles the engine.
+
+.PHONY: app-build test-app lint-app format-app
+
+app-build: deps $(WASM_TARGETS)
+	@cd app && npm run --silent build -- --logLevel warn
+
+test-app: app-build
+	@cd app && npx vitest run
+	@cd app && node --test --test-reporter=spec tests/browser/
+
+lint-app: deps
+	@cd app && npx tsc -p . && npx eslint . && npx prettier --check . --log-level warn
+
+format-app: deps
+	@cd app && npx prettier --write . --log-level warn
+
+PREBUILD_TARGETS += app-build
+TEST_TARGETS += test-app
+LINT_TARGETS += lint-app
+FORMAT_TARGETS += format-app
