@@ -2,9 +2,8 @@
 // interface (with the entry page as fallback, as the real servers do) and a
 // headless Chromium from the system, driven by playwright-core.
 import { createServer } from 'node:http';
-import { readFile, stat, mkdtemp, rm } from 'node:fs/promises';
+import { readFile, stat } from 'node:fs/promises';
 import { extname, join, normalize, resolve } from 'node:path';
-import { tmpdir } from 'node:os';
 import { chromium } from 'playwright-core';
 
 export const DIST = resolve(import.meta.dirname, '../../dist');
@@ -42,10 +41,9 @@ export async function startStatic(root = DIST) {
   return { url, close: () => new Promise((ok) => server.close(ok)) };
 }
 
-/** Starts the system Chromium headless with a fresh profile. */
+/** Starts the system Chromium headless; playwright gives it a fresh temporary profile. */
 export async function launchChromium() {
-  const profile = await mkdtemp(join(tmpdir(), 'zv-chromium-'));
-  const browser = await chromium.launch({
+  return chromium.launch({
     executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
     headless: true,
     args: [
@@ -56,13 +54,6 @@ export async function launchChromium() {
       '--disable-background-networking',
       '--disable-component-update',
       '--disable-sync',
-      `--user-data-dir=${profile}`,
     ],
   });
-  const close = browser.close.bind(browser);
-  browser.close = async () => {
-    await close();
-    await rm(profile, { recursive: true, force: true });
-  };
-  return browser;
 }
