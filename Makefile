@@ -26,6 +26,7 @@ deps:
 -include app/app.mk
 -include server/server.mk
 -include host/host.mk
+-include data/data.mk
 
 $(BUILD)/build.ninja: CMakeLists.txt
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
