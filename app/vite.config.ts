@@ -4,9 +4,9 @@ import react from '@vitejs/plugin-react';
 
 export default defineConfig({
   plugins: [react()],
-  // Relative asset paths: the same build is served by the desktop host's
-  // application scheme, by the backend server and from any sub-path.
-  base: './',
+  // Absolute asset paths: the entry page is also answered for deep paths such
+  // as /p/<token> and /v/<code>, where relative paths would miss the assets.
+  base: '/',
   build: {
     outDir: 'dist',
     emptyOutDir: true,

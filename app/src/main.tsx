@@ -1,3 +1,6 @@
 import { createRoot } from 'react-dom/client';
+import { AppRoot } from './frame/app-root';
+import { startInterface } from './frame/start';
 
-createRoot(document.getElementById('root')!).render(<p>Abrindo o Zelvana…</p>);
+const choice = startInterface();
+createRoot(document.getElementById('root')!).render(<AppRoot choice={choice} />);
