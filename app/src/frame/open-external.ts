@@ -1,14 +1,17 @@
 import { desktopHost, phoneShell } from './host-bridge';
-import { runEnvironment } from './run-environment';
+import { runEnvironment, type RunEnvironment } from './run-environment';
 
 /** Opens a link outside the application: system browser, in-app browser or a new tab. */
-export async function openExternalLink(url: string): Promise<void> {
-  const env = runEnvironment();
+export async function openExternalLink(
+  url: string,
+  env: RunEnvironment = runEnvironment(),
+  win: Window = window,
+): Promise<void> {
   if (env.desktopHost) {
-    await desktopHost()!.shell('open_url', { url });
+    await desktopHost(win)!.shell('open_url', { url });
   } else if (env.phoneHost) {
-    await phoneShell()?.Plugins?.Browser?.open({ url });
+    await phoneShell(win)?.Plugins?.Browser?.open({ url });
   } else {
-    window.open(url, '_blank', 'noopener');
+    win.open(url, '_blank', 'noopener');
   }
 }
