@@ -1,0 +1,434 @@
+#include "zelvana/dispatch.h"
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
+
+#include "energy/formulas.h"
+#include "zelvana/energy.h"
+#include "zelvana/errors.h"
+#include "zelvana/numerics.h"
+#include "zelvana/profile.h"
+
+namespace zelvana {
+namespace {
+
+using nlohmann::json;
+
+// A malformed argument: a caller's programming error, reported as kind
+// "Error".
+[[noreturn]] void Malformed(std::string_view where, std::string_view what) {
+  throw Failure("argument \"" + std::string(where) + "\": " + std::string(what));
+}
+
+// ---- reading arguments ----
+
+const json* Find(const json& object, std::string_view key) {
+  const auto it = object.find(key);
+  if (it == object.end() || it->is_null()) return nullptr;
+  return &*it;
+}
+
+std::optional<double> ReadNumber(const json* value, std::string_view where) {
+  if (value == nullptr) return std::nullopt;
+  if (value->is_number()) return value->get<double>();
+  if (value->is_string()) {
+    const auto& text = value->get_ref<const std::string&>();
+    if (text == "NaN") return std::nan("");
+    if (text == "Infinity") return HUGE_VAL;
+    if (text == "-Infinity") return -HUGE_VAL;
+  }
+  Malformed(where, "expected a number");
+}
+
+std::optional<double> OptionalNumber(const json& args, std::string_view key) {
+  return ReadNumber(Find(args, key), key);
+}
+
+double RequiredNumber(const json& args, std::string_view key) {
+  const auto value = OptionalNumber(args, key);
+  if (!value) Malformed(key, "required");
+  return *value;
+}
+
+std::optional<int> OptionalInteger(const json& args, std::string_view key) {
+  const auto value = OptionalNumber(args, key);
+  if (!value) return std::nullopt;
+  if (!js::IsInteger(*value) || std::fabs(*value) > 1e9) Malformed(key, "expected an integer");
+  return static_cast<int>(*value);
+}
+
+std::optional<std::string> OptionalString(const json& args, std::string_view key) {
+  const json* value = Find(args, key);
+  if (value == nullptr) return std::nullopt;
+  if (!value->is_string()) Malformed(key, "expected a text");
+  return value->get<std::string>();
+}
+
+std::string RequiredString(const json& args, std::string_view key) {
+  auto value = OptionalString(args, key);
+  if (!value) Malformed(key, "required");
+  return *value;
+}
+
+const json& RequiredObject(const json& args, std::string_view key) {
+  const json* value = Find(args, key);
+  if (value == nullptr || !value->is_object()) Malformed(key, "expected an object");
+  return *value;
+}
+
+template <class T>
+T RequiredCode(const json& args, std::string_view key, std::optional<T> (*parse)(std::string_view)) {
+  const std::string code = RequiredString(args, key);
+  const auto value = parse(code);
+  if (!value) Malformed(key, "unknown code \"" + code + "\"");
+  return *value;
+}
+
+// Codes that may be absent; the patient record's empty choice ("") is absent.
+template <class T>
+std::optional<T> OptionalCode(const json& args, std::string_view key,
+                              std::optional<T> (*parse)(std::string_view)) {
+  const auto code = OptionalString(args, key);
+  if (!code || code->empty()) return std::nullopt;
+  const auto value = parse(*code);
+  if (!value) Malformed(key, "unknown code \"" + *code + "\"");
+  return value;
+}
+
+void RejectUnknownKeys(const json& object, std::string_view where,
+                       std::initializer_list<std::string_view> known) {
+  for (const auto& item : object.items()) {
+    bool found = false;
+    for (std::string_view key : known) found = found || key == item.key();
+    if (!found) Malformed(where, "unknown field \"" + item.key() + "\"");
+  }
+}
+
+PatientProfile ReadProfile(const json& args) {
+  const json& p = RequiredObject(args, "profile");
+  RejectUnknownKeys(p, "profile",
+                    {"id", "species", "lifeStage", "currentWeightKg", "ageMonths", "ageDays",
+                     "idealWeightKg", "condition", "pregnantWeek", "lactationWeek", "litterSize",
+                     "breedSize", "activityFactor"});
+  PatientProfile profile;
+  profile.id = RequiredString(p, "id");
+  profile.species = RequiredCode(p, "species", ParseSpecies);
+  profile.life_stage = RequiredCode(p, "lifeStage", ParseLifeStage);
+  profile.current_weight_kg = RequiredNumber(p, "currentWeightKg");
+  profile.age_months = OptionalInteger(p, "ageMonths");
+  profile.age_days = OptionalInteger(p, "ageDays");
+  profile.ideal_weight_kg = OptionalNumber(p, "idealWeightKg");
+  profile.condition = OptionalCode(p, "condition", ParseCondition);
+  profile.pregnant_week = OptionalNumber(p, "pregnantWeek");
+  profile.lactation_week = OptionalNumber(p, "lactationWeek");
+  profile.litter_size = OptionalNumber(p, "litterSize");
+  profile.breed_size = OptionalCode(p, "breedSize", ParseBreedSize);
+  profile.activity_factor = OptionalNumber(p, "activityFactor");
+  return profile;
+}
+
+PatientRecord ReadPatientRecord(const json& args) {
+  const json& p = RequiredObject(args, "patient");
+  RejectUnknownKeys(p, "patient",
+                    {"id", "species", "lifeStage", "birthDate", "idealWeightKg", "condition",
+                     "pregnantWeek", "lactationWeek", "litterSize", "breedSize", "activityFactor"});
+  PatientRecord record;
+  record.id = RequiredString(p, "id");
+  record.species = RequiredCode(p, "species", ParseSpecies);
+  record.life_stage = RequiredCode(p, "lifeStage", ParseLifeStage);
+  record.birth_date = OptionalString(p, "birthDate");
+  record.ideal_weight_kg = OptionalNumber(p, "idealWeightKg");
+  record.condition = OptionalCode(p, "condition", ParseCondition);
+  record.pregnant_week = OptionalNumber(p, "pregnantWeek");
+  record.lactation_week = OptionalNumber(p, "lactationWeek");
+  record.litter_size = OptionalNumber(p, "litterSize");
+  record.breed_size = OptionalCode(p, "breedSize", ParseBreedSize);
+  record.activity_factor = OptionalNumber(p, "activityFactor");
+  return record;
+}
+
+std::optional<std::string_view> AsView(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  return std::string_view(*text);
+}
+
+// ---- writing results ----
+
+json Number(double x) {
+  if (std::isnan(x)) return "NaN";
+  if (std::isinf(x)) return x > 0 ? "Infinity" : "-Infinity";
+  return x;
+}
+
+json OptionalNumberJson(std::optional<double> x) { return x ? Number(*x) : json(nullptr); }
+
+void PutOptional(json& out, const char* key, std::optional<double> value) {
+  if (value) out[key] = Number(*value);
+}
+
+json ProfileJson(const PatientProfile& p) {
+  json out = {{"id", p.id},
+              {"species", SpeciesCode(p.species)},
+              {"lifeStage", LifeStageCode(p.life_stage)},
+              {"currentWeightKg", Number(p.current_weight_kg)}};
+  if (p.age_months) out["ageMonths"] = *p.age_months;
+  if (p.age_days) out["ageDays"] = *p.age_days;
+  PutOptional(out, "idealWeightKg", p.ideal_weight_kg);
+  if (p.condition) out["condition"] = ConditionCode(*p.condition);
+  PutOptional(out, "pregnantWeek", p.pregnant_week);
+  PutOptional(out, "lactationWeek", p.lactation_week);
+  PutOptional(out, "litterSize", p.litter_size);
+  if (p.breed_size) out["breedSize"] = BreedSizeCode(*p.breed_size);
+  PutOptional(out, "activityFactor", p.activity_factor);
+  return out;
+}
+
+json EnergyJson(const EnergyResult& r) {
+  json out = {{"patientId", r.patient_id},
+              {"weightBasis", WeightBasisCode(r.weight_basis)},
+              {"weightUsedKg", Number(r.weight_used_kg)},
+              {"restingKcal", Number(r.resting_kcal)},
+              {"factor", Number(r.factor)},
+              {"factorSource", r.factor_source},
+              {"factorValidated", r.factor_validated},
+              {"maintenanceKcal", Number(r.maintenance_kcal)}};
+  PutOptional(out, "energyFactor", r.energy_factor);
+  PutOptional(out, "exponent", r.exponent);
+  return out;
+}
+
+json FormulaJson(const energy::FormulaResult& r) {
+  json out = {{"patientId", r.patient_id},
+              {"weightUsedKg", Number(r.weight_used_kg)},
+              {"maintenanceKcal", Number(r.maintenance_kcal)},
+              {"source", r.source},
+              {"validated", r.validated}};
+  PutOptional(out, "weekFactor", r.week_factor);
+  return out;
+}
+
+json NeonatalJson(const NeonatalEnergy& r) {
+  return {{"patientId", r.patient_id},
+          {"weightUsedKg", Number(r.weight_used_kg)},
+          {"minKcal", Number(r.min_kcal)},
+          {"maxKcal", Number(r.max_kcal)},
+          {"maintenanceKcal", Number(r.maintenance_kcal)},
+          {"feedingsPerDay", r.feedings_per_day},
+          {"source", r.source},
+          {"validated", r.validated}};
+}
+
+Language ReadLanguage(const json& args) {
+  const std::string lang = RequiredString(args, "lang");
+  if (lang == "pt") return Language::kPortuguese;
+  if (lang == "es") return Language::kSpanish;
+  Malformed("lang", "expected \"pt\" or \"es\"");
+}
+
+using Handler = std::function<json(const json&)>;
+
+const std::map<std::string, Handler, std::less<>>& Handlers() {
+  static const std::map<std::string, Handler, std::less<>> handlers = {
+      // ---- patient clinical profile ----
+      {"buildProfile",
+       [](const json& a) -> json {
+         const PatientRecord patient = ReadPatientRecord(a);
+         const auto weight = OptionalNumber(a, "latestWeightKg");
+         const std::string today = RequiredString(a, "today");
+         const auto stand_by = Find(a, "standBy");
+         if (stand_by != nullptr && !stand_by->is_boolean()) Malformed("standBy", "expected a boolean");
+         auto profile = BuildProfile(patient, weight, today);
+         if (!profile && stand_by != nullptr && stand_by->get<bool>()) {
+           profile = StandByProfile(patient);
+         }
+         return profile ? ProfileJson(*profile) : json(nullptr);
+       }},
+      {"positiveNumberCheck",
+       [](const json& a) -> json {
+         return Number(RequirePositive(OptionalNumber(a, "value"), RequiredString(a, "label")));
+       }},
+      {"weightByBasis",
+       [](const json& a) -> json {
+         return Number(WeightByBasis(ReadProfile(a), RequiredCode(a, "basis", ParseWeightBasis)));
+       }},
+      {"wholeMonthsOfAge",
+       [](const json& a) -> json {
+         const auto months = WholeMonthsOfAge(AsView(OptionalString(a, "birthDate")),
+                                              RequiredString(a, "today"));
+         return months ? json(*months) : json(nullptr);
+       }},
+      {"wholeDaysOfAge",
+       [](const json& a) -> json {
+         const auto days =
+             WholeDaysOfAge(AsView(OptionalString(a, "birthDate")), RequiredString(a, "today"));
+         return days ? json(*days) : json(nullptr);
+       }},
+      {"suggestLifeStage",
+       [](const json& a) -> json {
+         const auto stage = SuggestLifeStage(AsView(OptionalString(a, "birthDate")),
+                                             RequiredString(a, "today"));
+         return stage ? json(LifeStageCode(*stage)) : json(nullptr);
+       }},
+      {"weightPlausibility",
+       [](const json& a) -> json {
+         const auto issue = CheckWeightPlausibility(RequiredCode(a, "species", ParseSpecies),
+                                                    RequiredNumber(a, "weightKg"));
+         if (!issue) return nullptr;
+         json out = {{"max", Number(issue->max_kg)}};
+         PutOptional(out, "asGramsKg", issue->as_grams_kg);
+         return out;
+       }},
+      {"commaNumber",
+       [](const json& a) -> json { return js::CommaNumber(RequiredNumber(a, "value")); }},
+      // ---- energy ----
+      {"restingEnergy",
+       [](const json& a) -> json { return Number(RestingEnergy(RequiredNumber(a, "weightKg"))); }},
+      {"energyRequirement",
+       [](const json& a) -> json { return EnergyJson(EnergyRequirement(ReadProfile(a))); }},
+      {"oldSystemEnergy",
+       [](const json& a) -> json {
+         const PatientProfile profile = ReadProfile(a);
+         const double coefficient = RequiredNumber(a, "coefficient");
+         const auto basis = OptionalCode(a, "weightBasis", ParseWeightBasis);
+         const OldSystemEnergy r =
+             OldSystemEnergyFor(profile, coefficient, basis.value_or(WeightBasis::kCurrent));
+         return {{"patientId", r.patient_id},
+                 {"weightBasis", WeightBasisCode(r.weight_basis)},
+                 {"weightUsedKg", Number(r.weight_used_kg)},
+                 {"exponent", Number(r.exponent)},
+                 {"factor", Number(r.factor)},
+                 {"maintenanceKcal", Number(r.maintenance_kcal)},
+                 {"validated", false}};
+       }},
+      {"defaultOldSystemCoefficient",
+       [](const json& a) -> json {
+         const DefaultCoefficient r = DefaultOldSystemCoefficient(ReadProfile(a));
+         json out = {{"factor", Number(r.factor)}, {"fromActivity", r.from_activity}};
+         if (r.range) out["range"] = {Number(r.range->first), Number(r.range->second)};
+         return out;
+       }},
+      {"activityLevels",
+       [](const json& a) -> json {
+         json out = json::array();
+         for (const ActivityLevel& level : ActivityLevels(RequiredCode(a, "species", ParseSpecies))) {
+           out.push_back({{"id", level.id}, {"value", Number(level.value)}, {"label", level.label}});
+         }
+         return out;
+       }},
+      {"neonatalEnergy",
+       [](const json& a) -> json { return NeonatalJson(NeonatalEnergyFor(ReadProfile(a))); }},
+      {"neonatalMilkVolumes",
+       [](const json& a) -> json {
+         const PatientProfile profile = ReadProfile(a);
+         const MilkVolumes r = NeonatalMilkVolumes(
+             profile, OptionalNumber(a, "kcalPerMl").value_or(kDefaultMilkKcalPerMl));
+         return {{"patientId", r.patient_id},
+                 {"kcalPerMl", Number(r.kcal_per_ml)},
+                 {"feedingsPerDay", r.feedings_per_day},
+                 {"mlPerDayMin", Number(r.ml_per_day_min)},
+                 {"mlPerDayMax", Number(r.ml_per_day_max)},
+                 {"mlPerFeedingMin", Number(r.ml_per_feeding_min)},
+                 {"mlPerFeedingMax", Number(r.ml_per_feeding_max)},
+                 {"validated", false}};
+       }},
+      {"weaningStage",
+       [](const json& a) -> json {
+         const auto stage = WeaningStageAt(RequiredNumber(a, "ageDays"));
+         if (!stage) return nullptr;
+         return {{"fromDay", stage->from_day},
+                 {"toDay", stage->to_day},
+                 {"milkPct", {Number(stage->milk_pct_min), Number(stage->milk_pct_max)}},
+                 {"solidPct", {Number(stage->solid_pct_min), Number(stage->solid_pct_max)}},
+                 {"goal", stage->goal},
+                 {"consistency", stage->consistency}};
+       }},
+      {"stomachCapacity",
+       [](const json& a) -> json {
+         const StomachCapacity r = StomachCapacityFor(OptionalString(a, "patientId").value_or(""),
+                                                      RequiredNumber(a, "weightKg"));
+         return {{"patientId", r.patient_id}, {"ml", Number(r.ml)}, {"validated", false}};
+       }},
+      {"waterByWeight",
+       [](const json& a) -> json {
+         return Number(WaterByWeight(RequiredNumber(a, "weightKg"),
+                                     OptionalNumber(a, "mlPerKg").value_or(60)));
+       }},
+      {"waterByEnergy",
+       [](const json& a) -> json {
+         return Number(WaterByEnergy(RequiredNumber(a, "kcal"),
+                                     RequiredCode(a, "species", ParseSpecies),
+                                     OptionalNumber(a, "mlPerKcal")));
+       }},
+      {"waterToOffer",
+       [](const json& a) -> json {
+         return OptionalNumberJson(
+             WaterToOffer(OptionalNumber(a, "needMl"), OptionalNumber(a, "moistureG")));
+       }},
+      {"sourceForDisplay",
+       [](const json& a) -> json {
+         return SourceForDisplay(RequiredString(a, "text"), ReadLanguage(a));
+       }},
+      // ---- internal entry points: the single formulas and guards, reachable
+      // ---- for the golden table; the interface facade does not expose them.
+      {"internal.gestationFormula",
+       [](const json& a) -> json { return FormulaJson(energy::GestationFormula(ReadProfile(a))); }},
+      {"internal.lactationFormula",
+       [](const json& a) -> json { return FormulaJson(energy::LactationFormula(ReadProfile(a))); }},
+      {"internal.exoticCatFormula",
+       [](const json& a) -> json { return FormulaJson(energy::ExoticCatFormula(ReadProfile(a))); }},
+      {"internal.obeseCatFormula",
+       [](const json& a) -> json { return FormulaJson(energy::ObeseCatFormula(ReadProfile(a))); }},
+      {"internal.growthFormula",
+       [](const json& a) -> json { return FormulaJson(energy::GrowthFormula(ReadProfile(a))); }},
+      {"internal.normaliseFormulaResult",
+       [](const json& a) -> json {
+         const PatientProfile profile = ReadProfile(a);
+         const json& r = RequiredObject(a, "result");
+         energy::FormulaResult result;
+         result.patient_id = RequiredString(r, "patientId");
+         result.weight_used_kg = RequiredNumber(r, "weightUsedKg");
+         result.maintenance_kcal = RequiredNumber(r, "maintenanceKcal");
+         result.source = RequiredString(r, "source");
+         return EnergyJson(energy::Normalise(profile, result));
+       }},
+      {"internal.requireMenuOfPatient",
+       [](const json& a) -> json {
+         RequireMenuOfPatient(RequiredString(a, "menuPatientId"), RequiredString(a, "patientId"));
+         return nullptr;
+       }},
+  };
+  return handlers;
+}
+
+std::string ErrorText(std::string_view kind, std::string_view message) {
+  json error = {{"error", {{"kind", kind}, {"message", message}}}};
+  return error.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+}  // namespace
+
+std::string Call(std::string_view name, std::string_view args_json) {
+  try {
+    const auto& handlers = Handlers();
+    const auto handler = handlers.find(name);
+    if (handler == handlers.end()) {
+      return ErrorText("Error", "unknown function \"" + std::string(name) + "\"");
+    }
+    const json args = json::parse(args_json, nullptr, /*allow_exceptions=*/false);
+    if (!args.is_object()) return ErrorText("Error", "arguments must be a JSON object");
+    const json result = {{"ok", handler->second(args)}};
+    return result.dump(-1, ' ', false, json::error_handler_t::replace);
+  } catch (const CalculationInputError& e) {
+    return ErrorText("CalculationInputError", e.what());
+  } catch (const PatientMismatchError& e) {
+    return ErrorText("PatientMismatchError", e.what());
+  } catch (const std::exception& e) {
+    return ErrorText("Error", e.what());
+  }
+}
+
+}  // namespace zelvana
