@@ -1,0 +1,17 @@
+# Base catalogue data: the converter that rebuilds the seed and the checks of the data files.
+#   make test-data   converter tests and seed invariants; when ../shared/data exists, also
+#                    checks that regenerating the seed reproduces the committed files.
+#   make seed-data   regenerates data/foods/ from the public tables in ../shared/data.
+
+PUBLIC_FOOD_DATA ?= ../shared/data/food_composition
+
+.PHONY: test-data seed-data
+
+test-data:
+	@cd data/converter && python3 -m unittest discover -p 'test_*.py'
+
+seed-data:
+	@python3 data/converter/build_seed.py --taco $(PUBLIC_FOOD_DATA)/taco4 \
+	  --usda $(PUBLIC_FOOD_DATA)/usda_sr28 --out data
+
+TEST_TARGETS += test-data
