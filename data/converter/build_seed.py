@@ -453,6 +453,103 @@ class Translator:
         return "".join(out), missing
 
 
+# Spanish adjectives that open a comma-separated part ("cruda", "cocidos") and must agree with
+# the noun they describe. Stems take o / a / os / as.
+AGREEING_STEMS = {
+    "CRUD", "COCID", "ASAD", "FRIT", "GUISAD", "REHOGAD", "MOLID", "ENTER", "CONGELAD",
+    "ENLATAD", "ESCURRID", "SALAD", "DESCREMAD", "SEMIDESCREMAD", "CONDENSAD", "TOSTAD",
+    "DESHIDRATAD", "SEC", "BLANC", "NEGR", "ROJ", "AMARILL", "MORAD", "CREMOS", "FRESC",
+    "CRIOLL", "RELLEN", "REFINAD", "FERMENTAD", "CONDIMENTAD", "QUEMAD", "MADUR", "RALLAD",
+    "DESGRASAD", "PARTID", "PRENSAD", "CLARIFICAD", "INDUSTRIALIZAD", "ENRIQUECID",
+    "ENVASAD", "ROSAD", "LIST", "CRIAD", "BOVIN", "AISLAD", "REVUELT",
+}
+# Spanish nouns whose gender their ending does not tell (ending in a/as is feminine, o/os
+# masculine).
+SPANISH_NOUN_GENDER = {
+    "LECHE": "f", "CARNE": "f", "COL": "f", "SAL": "f", "NUEZ": "f", "PIEL": "f", "MIEL": "f",
+    "COCCIÓN": "f", "INFUSIÓN": "f",
+    **{w: "m" for w in (
+        "PAN", "ARROZ", "MAÍZ", "PEREJIL", "AJÍ", "JAMÓN", "SALMÓN", "MELÓN", "LIMÓN",
+        "CAMARÓN", "ATÚN", "TÉ", "CAFÉ", "PURÉ", "YOGUR", "AGUACATE", "TOMATE", "CHOCOLATE",
+        "MANÍ", "FRIJOL", "CORAZÓN", "RIÑÓN", "PULMÓN", "FILETE", "BISTEC", "ALMIDÓN",
+        "CUSCÚS", "ACEITE", "FAISÁN", "ÑANDÚ", "BISONTE", "JABALÍ", "ALCE", "PEZ", "CAZÓN",
+        "BAGRE", "ARENQUE", "COLÍN", "HALIBUT", "MEJILLÓN", "CALAMAR", "KÉFIR", "REQUESÓN",
+        "CHAMPIÑÓN", "KALE", "BRÓCOLI", "CALABACÍN", "CHAYOTE", "QUIMBOMBÓ", "ÑAME", "CAMOTE",
+        "KIWI", "CAQUI", "MARACUYÁ", "MARAÑÓN", "ANÓN", "JOCOTE", "GIRASOL", "AJONJOLÍ",
+        "PIÑÓN", "ALTRAMUZ", "PÁNCREAS", "TOFU", "MOTE", "PEJIBAYE", "SURUBÍ", "ESCABECHE",
+        "CEBOLLÍN", "AZÚCAR", "COPOAZÚ", "GUARANÁ", "UMBÚ", "BABASÚ", "ASAÍ", "CUADRIL",
+        "CHARQUI", "SESOS", "BROTE", "CALDO", "QUIPE", "STROGONOFF", "CEREAL", "CEREALES",
+        "PASTEL", "PASTELITO", "FLANCO", "VACÍO", "PERNIL", "LOMO", "MONDONGO", "SEBO")},
+}
+
+
+def _gender_of_ending(word):
+    bare = strip_accents(word).upper()
+    if bare.endswith(("A", "AS")):
+        return "f"
+    if bare.endswith(("O", "OS")):
+        return "m"
+    return None
+
+
+def _agreeing_form(word):
+    """(stem, plural) when word is an agreeing adjective, else None."""
+    upper = word.upper()
+    for ending, plural in (("OS", True), ("AS", True), ("O", False), ("A", False)):
+        if upper.endswith(ending) and upper[:-len(ending)] in AGREEING_STEMS:
+            return upper[:-len(ending)], plural
+    return None
+
+
+LEADING_WORD_RE = re.compile(r"^(\s*)([^\W\d_]+)(.*)$", re.DOTALL)
+CONNECTORS = {"DE", "DEL", "SIN", "CON", "EN", "AL", "A", "Y", "PARA"}
+
+
+def agree_adjectives(name_pt, name_es, untranslated_ok):
+    """Makes part-opening adjectives of a Spanish name agree with their noun.
+
+    Word-by-word translation keeps the Portuguese adjective's gender, which is wrong where
+    the Spanish noun's gender differs (MANGA, CRUA -> MANGO, CRUDO; LEITE, CONDENSADO ->
+    LECHE, CONDENSADA). The noun an adjective describes is found in the Portuguese name: the
+    nearest earlier part that is not an adjective, a prepositional part, a number or a
+    variety name, and whose gender (by its ending) matches the adjective or is unknown.
+    Where the Spanish noun's gender cannot be told, the name is left as it is.
+    """
+    parts_pt, parts_es = name_pt.split(","), name_es.split(",")
+    if len(parts_pt) != len(parts_es):
+        return name_es
+
+    def leading(part):
+        match = LEADING_WORD_RE.match(part)
+        return (match.group(1), match.group(2), match.group(3)) if match else None
+
+    for i, part in enumerate(parts_es):
+        head = leading(part)
+        if not head or not _agreeing_form(head[1]):
+            continue
+        stem, plural = _agreeing_form(head[1])
+        wanted_pt = _gender_of_ending(head[1])
+        gender = None
+        for j in range(i - 1, -1, -1):
+            pt_head, es_head = leading(parts_pt[j]), leading(parts_es[j])
+            if not pt_head or not es_head:
+                continue  # a number or a percentage
+            word_pt, word_es = pt_head[1].upper(), es_head[1]
+            if (word_pt in untranslated_ok or word_pt in CONNECTORS
+                    or es_head[1].upper() in CONNECTORS or _agreeing_form(word_es)):
+                continue
+            pt_gender = _gender_of_ending(word_pt)
+            if pt_gender is not None and pt_gender != wanted_pt:
+                continue
+            gender = SPANISH_NOUN_GENDER.get(word_es.upper()) or _gender_of_ending(word_es)
+            break
+        if gender is None:
+            continue
+        ending = ("o" if gender == "m" else "a") + ("s" if plural else "")
+        parts_es[i] = head[0] + apply_case(head[1], stem + ending) + head[2]
+    return ",".join(parts_es)
+
+
 def load_translator():
     folder = os.path.join(DATA_DIR, "dictionary")
     return Translator(read_dictionary(os.path.join(folder, "food_words_pt_es.csv")),
@@ -582,6 +679,7 @@ def build(taco_dir, usda_dir):
             name_es, missing = overrides.pop(key), []
         else:
             name_es, missing = translator.translate(name)
+            name_es = agree_adjectives(name, name_es, translator.untranslated_ok)
         for word in missing:
             problems.append("%s: palavra sem tradução: %s (%s)" % (key, word, name))
         leftover = sorted(set(c for c in name_es if c in PORTUGUESE_ONLY_LETTERS))
