@@ -389,7 +389,7 @@ def apply_case(pattern, replacement):
     letters = [c for c in pattern if c.isalpha()]
     if letters and all(c.isupper() for c in letters):
         return replacement.upper()
-    if letters and letters[0].isupper() and all(c.islower() for c in letters[1:]):
+    if letters and letters[0].isupper():
         lowered = replacement.lower()
         return lowered[:1].upper() + lowered[1:]
     return replacement.lower()
@@ -461,8 +461,13 @@ AGREEING_STEMS = {
     "DESHIDRATAD", "SEC", "BLANC", "NEGR", "ROJ", "AMARILL", "MORAD", "CREMOS", "FRESC",
     "CRIOLL", "RELLEN", "REFINAD", "FERMENTAD", "CONDIMENTAD", "QUEMAD", "MADUR", "RALLAD",
     "DESGRASAD", "PARTID", "PRENSAD", "CLARIFICAD", "INDUSTRIALIZAD", "ENRIQUECID",
-    "ENVASAD", "ROSAD", "LIST", "CRIAD", "BOVIN", "AISLAD", "REVUELT",
+    "ENVASAD", "ROSAD", "LIST", "CRIAD", "BOVIN", "AISLAD", "REVUELT", "ITALIAN",
+    "DIETÉTIC", "GRUES", "ACHOCOLATAD", "INSTANTÁNE",
 }
+# Adjectives that do not change with gender; a part made of one of them alone is skipped
+# when looking for the noun.
+INVARIANT_ADJECTIVES = {"DULCE", "INTEGRAL", "VERDE", "GRANDE", "NATURAL", "INFANTIL",
+                        "VEGETAL", "TRADICIONAL", "PAULISTA", "CARIOCA", "MINERO"}
 # Spanish nouns whose gender their ending does not tell (ending in a/as is feminine, o/os
 # masculine).
 SPANISH_NOUN_GENDER = {
@@ -535,7 +540,9 @@ def agree_adjectives(name_pt, name_es, untranslated_ok):
             if not pt_head or not es_head:
                 continue  # a number or a percentage
             word_pt, word_es = pt_head[1].upper(), es_head[1]
-            if (word_pt in untranslated_ok or word_pt in CONNECTORS
+            single_invariant = (word_es.upper() in INVARIANT_ADJECTIVES
+                                and not es_head[2].strip())
+            if (word_pt in untranslated_ok or word_pt in CONNECTORS or single_invariant
                     or es_head[1].upper() in CONNECTORS or _agreeing_form(word_es)):
                 continue
             pt_gender = _gender_of_ending(word_pt)

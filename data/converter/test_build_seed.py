@@ -253,6 +253,7 @@ class TranslatorTest(unittest.TestCase):
             ("phrase beats its words", "Óleo de peixe", "Aceite de pescado"),
             ("hyphenated dictionary entry", "Couve-flor, crua", "Coliflor, cruda"),
             ("exception kept", "Fuji, crua", "Fuji, cruda"),
+            ("hyphenated capitalised word", "Couve-Flor", "Coliflor"),
             ("numbers untouched", "Ovo, cozido/10minutos 5%", "Ovo, cocido/10minutos 5%"),
         ]
         for name, given, expected in cases:
@@ -267,6 +268,36 @@ class TranslatorTest(unittest.TestCase):
         self.assertEqual(missing, ["CAIPIRA"])
         _, missing = self.translator.translate("Couve-manteiga")
         self.assertEqual(missing, ["MANTEIGA"])
+
+
+class AgreementTest(unittest.TestCase):
+    def test_cases(self):
+        kept = {"MINAS"}
+        cases = [
+            ("Spanish noun of the other gender", "MANGA, CRUA", "MANGO, CRUDA", "MANGO, CRUDO"),
+            ("noun of unknown ending from the table", "Leite, condensado", "Leche, condensado",
+             "Leche, condensada"),
+            ("nearest noun of the adjective's gender", "Frango, coxa, sem pele, crua",
+             "Pollo, muslo, sin piel, cruda", "Pollo, muslo, sin piel, crudo"),
+            ("adjectives and prepositional parts skipped", "Carne, bovina, acém, moído, cru",
+             "Carne, bovina, aguja, molido, crudo", "Carne, bovina, aguja, molida, cruda"),
+            ("noun of the other Portuguese gender skipped", "Abóbora, pescoço, crua",
+             "Calabaza, cuello, cruda", "Calabaza, cuello, cruda"),
+            ("kept variety names skipped", "Queijo, minas, frescal", "Queso, minas, fresco",
+             "Queso, minas, fresco"),
+            ("plural", "FRANGO, MIÚDOS, CRUS", "POLLO, MENUDENCIAS, CRUDOS",
+             "POLLO, MENUDENCIAS, CRUDAS"),
+            ("suffix after the adjective kept", "Ovo, de galinha, clara, cozida/10minutos",
+             "Huevo, de gallina, clara, cocida/10minutos",
+             "Huevo, de gallina, clara, cocida/10minutos"),
+            ("unknown Spanish gender left alone", "Uva, Rubi, crua", "Uva, Rubí, cruda",
+             "Uva, Rubí, cruda"),
+            ("single invariant adjective skipped", "Biscoito, doce, recheado com morango",
+             "Galleta, dulce, relleno con fresa", "Galleta, dulce, rellena con fresa"),
+        ]
+        for name, pt, es, expected in cases:
+            with self.subTest(name):
+                self.assertEqual(b.agree_adjectives(pt, es, kept), expected)
 
 
 class IdTest(unittest.TestCase):
@@ -329,6 +360,11 @@ class CatalogueTest(unittest.TestCase):
             self.assertIn(row["synonym_of"], self.codes)
         for row in read_rows(os.path.join(NUTRIENTS, "ui_per_mg.csv")):
             self.assertEqual(next(r for r in self.rows if r["code"] == row["code"])["unit"], "UI")
+
+    def test_spanish_names_cover_the_catalogue(self):
+        rows = read_rows(os.path.join(NUTRIENTS, "names_es.csv"))
+        self.assertEqual([r["code"] for r in rows], self.codes)
+        self.assertTrue(all(r["name_es"].strip() for r in rows))
 
     def test_entry_units(self):
         units = {r["code"]: r["units"].split("|") for r in
