@@ -1,0 +1,60 @@
+#include "core/values.h"
+
+#include <gtest/gtest.h>
+
+#include "core/errors.h"
+
+namespace zelvana::core {
+namespace {
+
+TEST(NormalizeTimestamp, CanonicalUtcForm) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"2026-03-05T14:07:09.123Z", "2026-03-05T14:07:09.123000+00:00"},
+      {"2026-03-05T11:07:09.123456-03:00", "2026-03-05T14:07:09.123456+00:00"},
+      {"2026-03-05 14:07", "2026-03-05T14:07:00.000000+00:00"},
+      {"2026-03-05", "2026-03-05T00:00:00.000000+00:00"},
+      {"2024-02-29T23:30:00+01:00", "2024-02-29T22:30:00.000000+00:00"},
+      {"2026-01-01T00:30:00+01:00", "2025-12-31T23:30:00.000000+00:00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(NormalizeTimestamp(c.in).value_or("none"), c.out);
+  }
+  for (const char* bad : {"2026-02-30T00:00:00Z", "2026-13-01", "yesterday", "2026-03-05T25:00:00Z",
+                          "2026-03-05T10:00:00+99:00", "2026-03-05T10:00:00Zjunk"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(NormalizeTimestamp(bad));
+  }
+}
+
+TEST(FromJson, TypesAreChecked) {
+  Column uuid{"id", ColumnType::kUuid};
+  Column num{"weight_kg", ColumnType::kNum};
+  Column integer{"body_score", ColumnType::kInt};
+  Column date{"measured_on", ColumnType::kDate};
+  Column flag{"active", ColumnType::kBool};
+  EXPECT_EQ(std::get<std::string>(FromJson(uuid, "6F9619FF-8B86-D011-B42D-00C04FC964FF")),
+            "6f9619ff-8b86-d011-b42d-00c04fc964ff");
+  EXPECT_THROW(FromJson(uuid, "1 OR 1=1"), ApiError);
+  EXPECT_EQ(std::get<double>(FromJson(num, 4.25)), 4.25);
+  EXPECT_THROW(FromJson(num, "heavy"), ApiError);
+  EXPECT_EQ(std::get<int64_t>(FromJson(integer, 5.0)), 5);
+  EXPECT_THROW(FromJson(integer, 5.5), ApiError);
+  EXPECT_THROW(FromJson(date, "2026-02-30"), ApiError);
+  EXPECT_EQ(std::get<bool>(FromJson(flag, true)), true);
+  EXPECT_THROW(FromJson(flag, Json::array()), ApiError);
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(FromJson(num, nullptr)));
+}
+
+TEST(ToJson, WholeNumbersHaveNoFraction) {
+  EXPECT_EQ(ToJson(ColumnType::kNum, SqlValue(std::string("5"))).dump(), "5");
+  EXPECT_EQ(ToJson(ColumnType::kNum, SqlValue(4.5)).dump(), "4.5");
+  EXPECT_EQ(ToJson(ColumnType::kBool, SqlValue(std::string("t"))).dump(), "true");
+  EXPECT_EQ(ToJson(ColumnType::kJson, SqlValue(std::string("{\"a\":[1]}"))).dump(), "{\"a\":[1]}");
+}
+
+}  // namespace
+}  // namespace zelvana::core

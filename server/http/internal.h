@@ -1,0 +1,79 @@
+// Shared state of the HTTP layer; one file per endpoint family implements
+// its handlers on it.
+#pragma once
+
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "core/auth.h"
+#include "core/errors.h"
+#include "core/procedures.h"
+#include "core/schema.h"
+#include "core/tables.h"
+#include "http/server.h"
+#include "store/store.h"
+
+namespace zelvana::server {
+
+using core::Json;
+
+struct Secrets {
+  std::string jwt_key;
+  std::string signed_url_key;
+  std::string publishable_key;
+};
+
+struct Server::Impl {
+  Options options;
+  Secrets secrets;
+  bool autoconfirm = false;
+  std::unique_ptr<store::Store> store;
+  std::unique_ptr<core::Schema> schema;
+  std::unique_ptr<core::TableService> tables;
+  std::unique_ptr<core::AuthService> auth;
+  core::ProcedureRegistry procedures;
+  httplib::Server http;
+  std::thread thread;
+  int bound_port = 0;
+  std::atomic<bool> running{false};
+  std::mutex wait_mutex;
+  std::condition_variable stopped;
+  bool stop_requested = false;
+
+  // Static files of the interface: URL path → file path, rescanned on a miss.
+  std::mutex static_mutex;
+  std::map<std::string, std::string> static_files;
+  std::chrono::steady_clock::time_point static_scanned{};
+
+  void Handle(const httplib::Request& req, httplib::Response& res);
+  void HandleRest(const httplib::Request& req, httplib::Response& res, const std::string& rest_path);
+  void HandleRpc(const httplib::Request& req, httplib::Response& res, const std::string& name);
+  void HandleAuth(const httplib::Request& req, httplib::Response& res, const std::string& auth_path);
+  void HandleStorage(const httplib::Request& req, httplib::Response& res, const std::string& storage_path);
+  void HandleFunctions(const httplib::Request& req, httplib::Response& res, const std::string& name);
+  void HandleStatic(const httplib::Request& req, httplib::Response& res);
+  void ScanStatic();
+
+  std::string BackendUrl(const httplib::Request& req) const;
+  std::string PublicUrl(const httplib::Request& req) const;
+  core::Caller Authenticate(store::Connection& c, const httplib::Request& req);
+  std::string ClientIp(const httplib::Request& req) const { return req.remote_addr; }
+};
+
+// Writes a JSON answer.
+void SendJson(httplib::Response& res, int status, const Json& body);
+// The PostgREST error shape {"code","details","hint","message"}.
+void SendApiError(httplib::Response& res, const core::ApiError& error);
+// The raw query string of a request ("a=1&b=2"), still percent-encoded.
+std::string RawQuery(const httplib::Request& req);
+// The bearer token of the Authorization header, or "".
+std::string BearerToken(const httplib::Request& req);
+// Parses a JSON body; throws ApiError 400 on malformed JSON.
+Json ParseBody(const std::string& body);
+
+}  // namespace zelvana::server

@@ -1,0 +1,69 @@
+// The Zelvana backend as a library: the desktop host starts it in-process,
+// zelvana-server's main() starts it as a program.
+//
+//   zelvana::server::Options options;
+//   options.data_dir = "/home/ana/.local/share/zelvana";
+//   options.port = 0;                      // any free port
+//   zelvana::server::Server server(options);
+//   server.Start();                        // returns once listening
+//   ... server.base_url(), server.publishable_key() ...
+//   server.Stop();
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zelvana::server {
+
+struct Options {
+  std::string data_dir;              // created if missing (mode 0700)
+  std::string host = "127.0.0.1";
+  int port = 8787;                   // 0 = any free port
+  std::string database_url;          // "postgresql://…"; empty = SQLite in data_dir
+  std::string app_dist;              // built interface; empty = not served
+  std::string backend_url;           // public base of this server; empty = from the request
+  std::string public_url;            // the interface's public web address; empty = backend_url
+  std::optional<bool> autoconfirm;   // unset = on only when bound to loopback
+  std::string schema_file;           // empty = the built-in schema
+  std::vector<std::string> cors_origins;  // empty = any origin
+  int workers = 8;
+  int access_ttl_seconds = 3600;
+  int signin_per_ip = 60;            // attempts per 5 minutes
+  int signin_per_email = 10;
+  int64_t max_rows = 10000;
+  std::string password_word_list = "/usr/share/dict/cracklib-small";
+  bool log_requests = true;
+};
+
+class Server {
+ public:
+  explicit Server(Options options);
+  ~Server();
+  Server(const Server&) = delete;
+  Server& operator=(const Server&) = delete;
+
+  // Opens the database, applies migrations, binds and starts serving on a
+  // background thread. Throws std::runtime_error on any failure.
+  void Start();
+  // Stops accepting, finishes running requests, and joins the thread.
+  void Stop();
+  // Blocks until Stop() is called (from another thread or a signal handler).
+  void Wait();
+
+  int port() const;
+  std::string base_url() const;        // http://host:port
+  std::string publishable_key() const;
+  bool autoconfirm() const;
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+// The user's data folder: $XDG_DATA_HOME/zelvana, else ~/.local/share/zelvana.
+std::string DefaultDataDir();
+
+}  // namespace zelvana::server

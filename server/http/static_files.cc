@@ -1,0 +1,90 @@
+// The built interface (app/dist) for ordinary browsers. Files are looked up
+// in an index built by walking the folder, so a request path never becomes a
+// file-system path; unknown paths ("/p/…", "/v/…", "/pacientes") get the
+// entry page, whose router decides.
+#include <filesystem>
+#include <fstream>
+
+#include "http/internal.h"
+
+namespace zelvana::server {
+namespace fs = std::filesystem;
+namespace {
+
+std::string ContentType(const std::string& path) {
+  static const std::map<std::string, std::string> kTypes = {
+      {".html", "text/html; charset=utf-8"}, {".js", "text/javascript; charset=utf-8"},
+      {".mjs", "text/javascript; charset=utf-8"}, {".css", "text/css; charset=utf-8"},
+      {".json", "application/json; charset=utf-8"}, {".wasm", "application/wasm"},
+      {".svg", "image/svg+xml"}, {".png", "image/png"}, {".jpg", "image/jpeg"}, {".jpeg", "image/jpeg"},
+      {".webp", "image/webp"}, {".ico", "image/x-icon"}, {".pdf", "application/pdf"},
+      {".csv", "text/csv; charset=utf-8"}, {".txt", "text/plain; charset=utf-8"},
+      {".woff2", "font/woff2"}, {".woff", "font/woff"}, {".map", "application/json"},
+      {".webmanifest", "application/manifest+json"}, {".mp4", "video/mp4"}};
+  const std::string ext = fs::path(path).extension().string();
+  auto it = kTypes.find(ext);
+  return it == kTypes.end() ? "application/octet-stream" : it->second;
+}
+
+}  // namespace
+
+void Server::Impl::ScanStatic() {
+  static_files.clear();
+  static_scanned = std::chrono::steady_clock::now();
+  if (options.app_dist.empty() || !fs::is_directory(options.app_dist)) return;
+  std::error_code ec;
+  const fs::path root = fs::canonical(options.app_dist, ec);
+  if (ec) return;
+  for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
+       it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    if (!it->is_regular_file()) continue;
+    const std::string relative = fs::relative(it->path(), root).generic_string();
+    static_files["/" + relative] = it->path().string();
+  }
+}
+
+void Server::Impl::HandleStatic(const httplib::Request& req, httplib::Response& res) {
+  if (req.method != "GET" && req.method != "HEAD") {
+    SendJson(res, 405, Json{{"message", "Method not allowed"}});
+    return;
+  }
+  std::string file;
+  bool entry_page = false;
+  {
+    std::lock_guard lock(static_mutex);
+    const auto now = std::chrono::steady_clock::now();
+    auto find = [&](const std::string& p) {
+      auto it = static_files.find(p);
+      return it == static_files.end() ? std::string() : it->second;
+    };
+    if (static_files.empty() || now - static_scanned > std::chrono::seconds(5)) {
+      if (find(req.path).empty()) ScanStatic();
+    }
+    file = req.path == "/" ? "" : find(req.path);
+    if (file.empty()) {
+      file = find("/index.html");
+      entry_page = true;
+    }
+  }
+  if (file.empty()) {
+    res.status = 404;
+    res.set_content("The interface has not been built (app/dist is missing).\n", "text/plain; charset=utf-8");
+    return;
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    res.status = 404;
+    res.set_content("Not found\n", "text/plain; charset=utf-8");
+    return;
+  }
+  std::string data((std::istreambuf_iterator<char>(in)), {});
+  res.status = 200;
+  // Hashed bundles never change; the entry page must always be fresh.
+  res.set_header("Cache-Control", req.path.rfind("/assets/", 0) == 0 && !entry_page ? "public, max-age=31536000, immutable"
+                                                                                    : "no-cache");
+  res.set_header("Referrer-Policy", "no-referrer");
+  res.set_content(std::move(data), ContentType(file));
+}
+
+}  // namespace zelvana::server

@@ -1,0 +1,181 @@
+// SQLite store: WAL journal, foreign keys on, a busy timeout, one connection
+// per worker at a time, prepared statements cached per connection.
+#include <sqlite3.h>
+
+#include <map>
+#include <stdexcept>
+
+#include "store/pool.h"
+
+namespace zelvana::store {
+namespace {
+
+class SqliteConnection {
+ public:
+  explicit SqliteConnection(const std::string& path) {
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+      std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+      sqlite3_close(db_);
+      throw std::runtime_error("cannot open database: " + message);
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, 5000);
+    ExecuteScript(
+        "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL;"
+        "PRAGMA case_sensitive_like=ON;");
+  }
+  ~SqliteConnection() {
+    for (auto& [sql, stmt] : cache_) sqlite3_finalize(stmt);
+    sqlite3_close(db_);
+  }
+
+  bool Healthy() const { return true; }
+  bool InTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+
+  void Begin(bool write) { ExecuteScript(write ? "BEGIN IMMEDIATE" : "BEGIN"); }
+  void Commit() { ExecuteScript("COMMIT"); }
+  void Rollback() {
+    if (InTransaction()) ExecuteScript("ROLLBACK");
+  }
+
+  ResultSet Query(const std::string& sql, const std::vector<core::SqlValue>& params) {
+    sqlite3_stmt* stmt = Prepare(sql);
+    Bind(stmt, params);
+    ResultSet result;
+    const int n = sqlite3_column_count(stmt);
+    for (int i = 0; i < n; ++i) result.columns.emplace_back(sqlite3_column_name(stmt, i));
+    for (;;) {
+      const int rc = sqlite3_step(stmt);
+      if (rc == SQLITE_DONE) break;
+      if (rc != SQLITE_ROW) {
+        sqlite3_reset(stmt);
+        Raise(rc);
+      }
+      std::vector<core::SqlValue> row;
+      row.reserve(static_cast<size_t>(n));
+      for (int i = 0; i < n; ++i) {
+        switch (sqlite3_column_type(stmt, i)) {
+          case SQLITE_NULL: row.emplace_back(std::monostate{}); break;
+          case SQLITE_INTEGER: row.emplace_back(static_cast<int64_t>(sqlite3_column_int64(stmt, i))); break;
+          case SQLITE_FLOAT: row.emplace_back(sqlite3_column_double(stmt, i)); break;
+          default: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+            row.emplace_back(std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, i))));
+          }
+        }
+      }
+      result.rows.push_back(std::move(row));
+    }
+    sqlite3_reset(stmt);
+    return result;
+  }
+
+  int64_t Execute(const std::string& sql, const std::vector<core::SqlValue>& params) {
+    sqlite3_stmt* stmt = Prepare(sql);
+    Bind(stmt, params);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_DONE) Raise(rc);
+    return sqlite3_changes64(db_);
+  }
+
+  void ExecuteScript(const std::string& sql) {
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error);
+    if (rc != SQLITE_OK) {
+      std::string message = error ? error : "error";
+      sqlite3_free(error);
+      Raise(rc, message);
+    }
+  }
+
+ private:
+  sqlite3_stmt* Prepare(const std::string& sql) {
+    if (auto it = cache_.find(sql); it != cache_.end()) {
+      sqlite3_clear_bindings(it->second);
+      return it->second;
+    }
+    if (cache_.size() > 256) {
+      for (auto& [s, stmt] : cache_) sqlite3_finalize(stmt);
+      cache_.clear();
+    }
+    sqlite3_stmt* stmt = nullptr;
+    const int rc = sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr);
+    if (rc != SQLITE_OK) Raise(rc);
+    cache_.emplace(sql, stmt);
+    return stmt;
+  }
+
+  void Bind(sqlite3_stmt* stmt, const std::vector<core::SqlValue>& params) {
+    for (size_t i = 0; i < params.size(); ++i) {
+      const int index = static_cast<int>(i + 1);
+      const core::SqlValue& v = params[i];
+      int rc = SQLITE_OK;
+      if (std::holds_alternative<std::monostate>(v)) rc = sqlite3_bind_null(stmt, index);
+      else if (auto* b = std::get_if<bool>(&v)) rc = sqlite3_bind_int64(stmt, index, *b ? 1 : 0);
+      else if (auto* n = std::get_if<int64_t>(&v)) rc = sqlite3_bind_int64(stmt, index, *n);
+      else if (auto* d = std::get_if<double>(&v)) rc = sqlite3_bind_double(stmt, index, *d);
+      else {
+        const auto& s = std::get<std::string>(v);
+        rc = sqlite3_bind_text64(stmt, index, s.data(), s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+      }
+      if (rc != SQLITE_OK) Raise(rc);
+    }
+  }
+
+  [[noreturn]] void Raise(int rc, std::string message = "") {
+    if (message.empty()) message = sqlite3_errmsg(db_);
+    const int extended = rc == SQLITE_ERROR ? sqlite3_extended_errcode(db_) : rc;
+    using Kind = StoreError::Kind;
+    auto after_colon = [&] {
+      auto pos = message.rfind(": ");
+      return pos == std::string::npos ? std::string() : message.substr(pos + 2);
+    };
+    switch (extended) {
+      case SQLITE_CONSTRAINT_PRIMARYKEY:
+      case SQLITE_CONSTRAINT_UNIQUE:
+        throw StoreError(Kind::kUniqueViolation, after_colon(), message);
+      case SQLITE_CONSTRAINT_FOREIGNKEY:
+        throw StoreError(Kind::kForeignKeyViolation, "", message);
+      case SQLITE_CONSTRAINT_CHECK:
+        throw StoreError(Kind::kCheckViolation, after_colon(), message);
+      case SQLITE_CONSTRAINT_NOTNULL:
+        throw StoreError(Kind::kNotNullViolation, after_colon(), message);
+      default:
+        break;
+    }
+    if ((extended & 0xff) == SQLITE_BUSY || (extended & 0xff) == SQLITE_LOCKED) {
+      throw StoreError(Kind::kBusy, "", message);
+    }
+    throw StoreError(Kind::kOther, "", message);
+  }
+
+  sqlite3* db_ = nullptr;
+  std::map<std::string, sqlite3_stmt*> cache_;
+};
+
+class SqliteStore : public Store {
+ public:
+  SqliteStore(const std::string& path, int pool_size)
+      : pool_([path] { return std::make_unique<SqliteConnection>(path); }, pool_size) {
+    Acquire();  // opens (and creates) the file now, so a bad path fails at start
+  }
+  Dialect dialect() const override { return Dialect::kSqlite; }
+  std::unique_ptr<Connection> Acquire() override {
+    return std::make_unique<PooledConnection<SqliteConnection>>(pool_, pool_.Take());
+  }
+
+ private:
+  Pool<SqliteConnection> pool_;
+};
+
+}  // namespace
+
+std::unique_ptr<Store> OpenSqlite(const std::string& path, int pool_size) {
+  return std::make_unique<SqliteStore>(path, pool_size);
+}
+
+}  // namespace zelvana::store
