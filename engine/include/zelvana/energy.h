@@ -26,10 +26,10 @@ double RestingEnergy(double weight_kg);
 struct EnergyResult {
   std::string patient_id;
   WeightBasis weight_basis = WeightBasis::kCurrent;
-  double weight_used_kg = 0;    // weight the NER was computed on
-  double resting_kcal = 0;      // NER(weight_used_kg), kcal/day
-  double factor = 0;            // maintenance_kcal / resting_kcal
-  std::string factor_source;    // the formula with its numbers
+  double weight_used_kg = 0;  // weight the NER was computed on
+  double resting_kcal = 0;    // NER(weight_used_kg), kcal/day
+  double factor = 0;          // maintenance_kcal / resting_kcal
+  std::string factor_source;  // the formula with its numbers
   bool factor_validated = false;
   double maintenance_kcal = 0;  // kcal/day
   // Only for an old-system result (their presence marks one):
@@ -70,7 +70,7 @@ OldSystemEnergy OldSystemEnergyFor(const PatientProfile& profile, double coeffic
 struct DefaultCoefficient {
   double factor = 0;
   std::optional<std::pair<double, double>> range;  // cats only: [52, 75] or [75, 100]
-  bool from_activity = false;  // the patient's activity factor was taken
+  bool from_activity = false;                      // the patient's activity factor was taken
 };
 DefaultCoefficient DefaultOldSystemCoefficient(const PatientProfile& profile);
 
@@ -142,7 +142,8 @@ double WaterByWeight(double weight_kg, double ml_per_kg = 60);
 
 // Water need, ml/day = kcal * ml_per_kcal; the default is 1.5 ml/kcal for a
 // dog and 1.3 for a cat. Checks "Calorias da dieta" and "ml por kcal".
-double WaterByEnergy(double kcal, Species species, std::optional<double> ml_per_kcal = std::nullopt);
+double WaterByEnergy(double kcal, Species species,
+                     std::optional<double> ml_per_kcal = std::nullopt);
 
 // Water to offer, ml/day = max(0, need - moisture of the day's food); none
 // when the need is not a number >= 0 or the moisture is absent or not >= 0.

@@ -10,11 +10,16 @@
 
 namespace zelvana {
 
-enum class Species { kDog, kCat };                                         // "cao", "gato"
-enum class LifeStage { kPuppy, kAdult };                                   // "filhote", "adulto"
+enum class Species { kDog, kCat };                                           // "cao", "gato"
+enum class LifeStage { kPuppy, kAdult };                                     // "filhote", "adulto"
 enum class Condition { kNeutered, kObese, kPregnant, kLactating, kExotic };  // see ConditionCode
-enum class BreedSize { kSmall, kMedium, kLarge, kGiant };  // "pequena", "media", "grande", "gigante"
-enum class WeightBasis { kCurrent, kIdeal };               // "atual", "ideal"
+enum class BreedSize {
+  kSmall,
+  kMedium,
+  kLarge,
+  kGiant
+};                                            // "pequena", "media", "grande", "gigante"
+enum class WeightBasis { kCurrent, kIdeal };  // "atual", "ideal"
 
 // Stored codes, as the database and the interface write them.
 std::string_view SpeciesCode(Species species);
@@ -34,9 +39,9 @@ struct PatientProfile {
   std::string id;  // copied into every result as patientId
   Species species = Species::kDog;
   LifeStage life_stage = LifeStage::kAdult;
-  double current_weight_kg = 0;         // newest weight record, kg
-  std::optional<int> age_months;        // whole months, when the birth date is known
-  std::optional<int> age_days;          // whole days, only for a "filhote"
+  double current_weight_kg = 0;           // newest weight record, kg
+  std::optional<int> age_months;          // whole months, when the birth date is known
+  std::optional<int> age_days;            // whole days, only for a "filhote"
   std::optional<double> ideal_weight_kg;  // for a "filhote": the expected ADULT weight
   std::optional<Condition> condition;
   std::optional<double> pregnant_week;   // only with "gestante"
@@ -103,7 +108,7 @@ std::optional<LifeStage> SuggestLifeStage(std::optional<std::string_view> birth_
 
 // Outcome of the weight plausibility check for an implausible weight.
 struct ImplausibleWeight {
-  double max_kg;                     // 20 for a cat, 120 for a dog
+  double max_kg;                      // 20 for a cat, 120 for a dog
   std::optional<double> as_grams_kg;  // weight / 1000 when that would be plausible
 };
 

@@ -81,7 +81,8 @@ const json& RequiredObject(const json& args, std::string_view key) {
 }
 
 template <class T>
-T RequiredCode(const json& args, std::string_view key, std::optional<T> (*parse)(std::string_view)) {
+T RequiredCode(const json& args, std::string_view key,
+               std::optional<T> (*parse)(std::string_view)) {
   const std::string code = RequiredString(args, key);
   const auto value = parse(code);
   if (!value) Malformed(key, "unknown code \"" + code + "\"");
@@ -110,10 +111,10 @@ void RejectUnknownKeys(const json& object, std::string_view where,
 
 PatientProfile ReadProfile(const json& args) {
   const json& p = RequiredObject(args, "profile");
-  RejectUnknownKeys(p, "profile",
-                    {"id", "species", "lifeStage", "currentWeightKg", "ageMonths", "ageDays",
-                     "idealWeightKg", "condition", "pregnantWeek", "lactationWeek", "litterSize",
-                     "breedSize", "activityFactor"});
+  RejectUnknownKeys(
+      p, "profile",
+      {"id", "species", "lifeStage", "currentWeightKg", "ageMonths", "ageDays", "idealWeightKg",
+       "condition", "pregnantWeek", "lactationWeek", "litterSize", "breedSize", "activityFactor"});
   PatientProfile profile;
   profile.id = RequiredString(p, "id");
   profile.species = RequiredCode(p, "species", ParseSpecies);
@@ -240,7 +241,8 @@ const std::map<std::string, Handler, std::less<>>& Handlers() {
          const auto weight = OptionalNumber(a, "latestWeightKg");
          const std::string today = RequiredString(a, "today");
          const auto stand_by = Find(a, "standBy");
-         if (stand_by != nullptr && !stand_by->is_boolean()) Malformed("standBy", "expected a boolean");
+         if (stand_by != nullptr && !stand_by->is_boolean())
+           Malformed("standBy", "expected a boolean");
          auto profile = BuildProfile(patient, weight, today);
          if (!profile && stand_by != nullptr && stand_by->get<bool>()) {
            profile = StandByProfile(patient);
@@ -257,8 +259,8 @@ const std::map<std::string, Handler, std::less<>>& Handlers() {
        }},
       {"wholeMonthsOfAge",
        [](const json& a) -> json {
-         const auto months = WholeMonthsOfAge(AsView(OptionalString(a, "birthDate")),
-                                              RequiredString(a, "today"));
+         const auto months =
+             WholeMonthsOfAge(AsView(OptionalString(a, "birthDate")), RequiredString(a, "today"));
          return months ? json(*months) : json(nullptr);
        }},
       {"wholeDaysOfAge",
@@ -269,8 +271,8 @@ const std::map<std::string, Handler, std::less<>>& Handlers() {
        }},
       {"suggestLifeStage",
        [](const json& a) -> json {
-         const auto stage = SuggestLifeStage(AsView(OptionalString(a, "birthDate")),
-                                             RequiredString(a, "today"));
+         const auto stage =
+             SuggestLifeStage(AsView(OptionalString(a, "birthDate")), RequiredString(a, "today"));
          return stage ? json(LifeStageCode(*stage)) : json(nullptr);
        }},
       {"weightPlausibility",
@@ -314,8 +316,10 @@ const std::map<std::string, Handler, std::less<>>& Handlers() {
       {"activityLevels",
        [](const json& a) -> json {
          json out = json::array();
-         for (const ActivityLevel& level : ActivityLevels(RequiredCode(a, "species", ParseSpecies))) {
-           out.push_back({{"id", level.id}, {"value", Number(level.value)}, {"label", level.label}});
+         for (const ActivityLevel& level :
+              ActivityLevels(RequiredCode(a, "species", ParseSpecies))) {
+           out.push_back(
+               {{"id", level.id}, {"value", Number(level.value)}, {"label", level.label}});
          }
          return out;
        }},

@@ -44,7 +44,8 @@ std::string Difference(const json& want, const json& got, const std::string& pat
     return "";
   }
   if (want.is_array()) {
-    if (want.size() != got.size()) return path + ": expected " + want.dump() + ", got " + got.dump();
+    if (want.size() != got.size())
+      return path + ": expected " + want.dump() + ", got " + got.dump();
     for (std::size_t i = 0; i < want.size(); ++i) {
       const std::string d = Difference(want[i], got[i], path + "[" + std::to_string(i) + "]");
       if (!d.empty()) return d;
@@ -104,9 +105,9 @@ TEST(GoldenTable, CoversEveryErrorText) {
       "Filhote já passou de 1 ano: use o cálculo de adulto.",
   };
   for (const char* message : required) EXPECT_TRUE(messages.count(message)) << message;
-  for (const char* label : {"Peso", "Peso atual", "Peso ideal", "Peso adulto esperado",
-                            "Fator energia", "ml por kg", "Calorias da dieta",
-                            "Energia do leite (kcal/ml)"}) {
+  for (const char* label :
+       {"Peso", "Peso atual", "Peso ideal", "Peso adulto esperado", "Fator energia", "ml por kg",
+        "Calorias da dieta", "Energia do leite (kcal/ml)"}) {
     EXPECT_TRUE(messages.count(label + positive)) << label;
   }
   EXPECT_TRUE(messages.count("ml por kcal deve ser um número maior que zero (recebido: -1)."));

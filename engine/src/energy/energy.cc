@@ -61,11 +61,16 @@ std::string_view SpeciesWord(Species species) { return species == Species::kDog 
 std::string_view ConditionSuffix(const PatientProfile& profile) {
   if (!profile.condition) return " adulto";
   switch (*profile.condition) {
-    case Condition::kNeutered: return profile.species == Species::kCat ? " castrado" : "";
-    case Condition::kObese: return " obeso";
-    case Condition::kPregnant: return " (gestante)";
-    case Condition::kLactating: return " (lactante)";
-    case Condition::kExotic: return " exótico";
+    case Condition::kNeutered:
+      return profile.species == Species::kCat ? " castrado" : "";
+    case Condition::kObese:
+      return " obeso";
+    case Condition::kPregnant:
+      return " (gestante)";
+    case Condition::kLactating:
+      return " (lactante)";
+    case Condition::kExotic:
+      return " exótico";
   }
   return "";
 }
@@ -93,8 +98,8 @@ EnergyResult OldSystemWithDefaultCoefficient(const PatientProfile& profile) {
   result.energy_factor = coefficient;
   result.exponent = exponent;
 
-  const std::string head = std::string(SpeciesWord(profile.species)) +
-                           std::string(ConditionSuffix(profile)) + ": ";
+  const std::string head =
+      std::string(SpeciesWord(profile.species)) + std::string(ConditionSuffix(profile)) + ": ";
   const std::string term = CommaNumber(coefficient) + " × peso" +
                            (basis == WeightBasis::kIdeal ? " ideal" : "") + "^" +
                            CommaNumber(exponent);
@@ -214,8 +219,8 @@ OldSystemEnergy OldSystemEnergyFor(const PatientProfile& profile, double coeffic
   RequirePositive(coefficient, "Fator energia");
   const double weight = WeightByBasis(profile, basis);
   const double exponent = energy::OldSystemExponent(profile.species);
-  return {profile.id, basis, weight, exponent, coefficient,
-          coefficient * std::pow(weight, exponent)};
+  return {profile.id, basis,       weight,
+          exponent,   coefficient, coefficient * std::pow(weight, exponent)};
 }
 
 DefaultCoefficient DefaultOldSystemCoefficient(const PatientProfile& profile) {

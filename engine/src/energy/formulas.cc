@@ -17,8 +17,8 @@ using js::RoundHundredths;
 // Average month length the growth tables are indexed with.
 constexpr double kDaysPerMonth = 30.44;
 constexpr int kDogGrowthStartDay = 56;
-constexpr int kExoticCatFirstDay = 183;    // 6 months
-constexpr int kExoticCatEndDay = 1461;     // 4 * 365.25
+constexpr int kExoticCatFirstDay = 183;  // 6 months
+constexpr int kExoticCatEndDay = 1461;   // 4 * 365.25
 constexpr double kExpectedAdultWeightMaxRatio = 1.2;
 
 bool Has(const PatientProfile& profile, Condition condition) {
@@ -136,8 +136,8 @@ FormulaResult LactationFormula(const PatientProfile& profile) {
     result.maintenance_kcal = 100 * std::pow(p, 0.67) + p * c * l;
     result.week_factor = l;
     result.source = "Lactação, NRC 2006: 100 × P^0,67 + P × " + CommaNumber(c) + " × " +
-                    CommaNumber(l) + " (semana " + NumberToString(week) + ", " +
-                    NumberToString(n) + (n > 1 ? " filhotes)" : " filhote)");
+                    CommaNumber(l) + " (semana " + NumberToString(week) + ", " + NumberToString(n) +
+                    (n > 1 ? " filhotes)" : " filhote)");
   }
   return result;
 }
@@ -159,8 +159,12 @@ FormulaResult ExoticCatFormula(const PatientProfile& profile) {
         "Fórmula de gato exótico só de 6 meses a 4 anos (informe a idade).");
   }
   const double p = CurrentWeight(profile);
-  return {profile.id, p, 1.3 * 100 * std::pow(p, 0.67),
-          "Gato exótico (Maine Coon), 6 meses a 4 anos: 1,3 × 100 × P^0,67", false, std::nullopt};
+  return {profile.id,
+          p,
+          1.3 * 100 * std::pow(p, 0.67),
+          "Gato exótico (Maine Coon), 6 meses a 4 anos: 1,3 × 100 × P^0,67",
+          false,
+          std::nullopt};
 }
 
 FormulaResult ObeseCatFormula(const PatientProfile& profile) {
@@ -225,8 +229,7 @@ FormulaResult GrowthFormula(const PatientProfile& profile) {
       result.maintenance_kcal = 130 * std::pow(p, 0.75) * 3.2 * (std::exp(-0.87 * ratio) - 0.1);
       formula = "130 × P^0,75 × 3,2 × [e^(−0,87p) − 0,1]";
     } else {
-      result.maintenance_kcal =
-          100 * std::pow(p, 0.67) * 6.7 * (std::exp(-0.189 * ratio) - 0.66);
+      result.maintenance_kcal = 100 * std::pow(p, 0.67) * 6.7 * (std::exp(-0.189 * ratio) - 0.66);
       formula = "100 × P^0,67 × 6,7 × [e^(−0,189p) − 0,66]";
     }
     const std::string p_text = CommaNumber(RoundHundredths(p));
@@ -247,9 +250,10 @@ FormulaResult GrowthFormula(const PatientProfile& profile) {
       throw CalculationInputError(
           "Filhote já passou da idade de crescimento da tabela: use o cálculo de adulto.");
     }
-    const std::string_view size = large                  ? "porte grande/gigante"
-                                  : profile.breed_size ? "porte pequeno/médio"
-                                                       : "porte não informado: tabela de pequeno/médio";
+    const std::string_view size = large ? "porte grande/gigante"
+                                  : profile.breed_size
+                                      ? "porte pequeno/médio"
+                                      : "porte não informado: tabela de pequeno/médio";
     result.maintenance_kcal = row->multiplier * 130 * std::pow(p, 0.75);
     result.source = "Crescimento sem peso adulto (" + std::string(size) +
                     "): " + CommaNumber(row->multiplier) + " × 130 × P^0,75 (FEDIAF 2014)";
@@ -287,13 +291,20 @@ std::optional<FactorKey> FactorKeyFor(const PatientProfile& profile) {
 
 std::string_view FactorKeyCode(FactorKey key) {
   switch (key) {
-    case FactorKey::kAdultIntact: return "adulto_intacto";
-    case FactorKey::kAdultNeutered: return "adulto_castrado";
-    case FactorKey::kObese: return "obeso";
-    case FactorKey::kPuppyUpTo4Months: return "filhote_ate_4m";
-    case FactorKey::kPuppy4MonthsOn: return "filhote_4m_mais";
-    case FactorKey::kPregnant: return "gestante";
-    case FactorKey::kWeaning: return "filhote_desmame";
+    case FactorKey::kAdultIntact:
+      return "adulto_intacto";
+    case FactorKey::kAdultNeutered:
+      return "adulto_castrado";
+    case FactorKey::kObese:
+      return "obeso";
+    case FactorKey::kPuppyUpTo4Months:
+      return "filhote_ate_4m";
+    case FactorKey::kPuppy4MonthsOn:
+      return "filhote_4m_mais";
+    case FactorKey::kPregnant:
+      return "gestante";
+    case FactorKey::kWeaning:
+      return "filhote_desmame";
   }
   return "";
 }
@@ -302,11 +313,16 @@ double OldSystemDefault(Species species, std::optional<Condition> condition) {
   const bool dog = species == Species::kDog;
   if (!condition) return dog ? 95 : 100;
   switch (*condition) {
-    case Condition::kNeutered: return dog ? 95 : 55;
-    case Condition::kObese: return dog ? 70 : 130;
-    case Condition::kPregnant: return dog ? 130 : 140;
-    case Condition::kLactating: return dog ? 130 : 140;
-    case Condition::kExotic: return dog ? 95 : 100;
+    case Condition::kNeutered:
+      return dog ? 95 : 55;
+    case Condition::kObese:
+      return dog ? 70 : 130;
+    case Condition::kPregnant:
+      return dog ? 130 : 140;
+    case Condition::kLactating:
+      return dog ? 130 : 140;
+    case Condition::kExotic:
+      return dog ? 95 : 100;
   }
   return dog ? 95 : 100;
 }

@@ -94,8 +94,8 @@ TEST(NumberToString, AbsentReadsUndefined) {
 
 TEST(CommaNumber, ReplacesOnlyTheDecimalPoint) {
   const std::vector<TextCase> cases = {
-      {3.25, "3,25"},   {0.75, "0,75"},       {95.0, "95"},        {-0.0, "0"},
-      {1e-7, "1e-7"},   {1.5e21, "1,5e+21"},  {1234567.5, "1234567,5"}, {kNaN, "NaN"},
+      {3.25, "3,25"},      {0.75, "0,75"},           {95.0, "95"},  {-0.0, "0"}, {1e-7, "1e-7"},
+      {1.5e21, "1,5e+21"}, {1234567.5, "1234567,5"}, {kNaN, "NaN"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -168,7 +168,7 @@ TEST(MathRound, HalvesGoTowardsPlusInfinity) {
 
 TEST(RoundHundredths, KeepsTheMultiplyThenDivideArtefacts) {
   const std::vector<RoundCase> cases = {
-      {1.005, 1.0},   {0.165, 0.17},  {4.8, 4.8},     {1.845, 1.85}, {2.675, 2.68},
+      {1.005, 1.0},    {0.165, 0.17},    {4.8, 4.8},    {1.845, 1.85},  {2.675, 2.68},
       {-2.345, -2.35}, {1.0049999, 1.0}, {0.125, 0.13}, {-0.001, -0.0}, {1234.5678, 1234.57},
   };
   for (const auto& c : cases) {
@@ -388,7 +388,10 @@ TEST(ToFixed, RoundsTheExactValueWithTiesAwayFromZero) {
       {80.0, 1, "80.0"},
       {99.0, 1, "99.0"},
       {0.000001, 7, "0.0000010"},
-      {5e-324, 100, "0.0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"},
+      {5e-324, 100,
+       "0."
+       "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+       "000000000"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Show(c.value) + " toFixed(" + std::to_string(c.digits) + ")");
@@ -620,13 +623,26 @@ TEST(DayNumber, CountsCivilDaysAndRefusesImpossibleDates) {
     std::optional<std::int64_t> day;
   };
   const std::vector<Case> cases = {
-      {"1970-01-01", 0},          {"1969-12-31", -1},         {"2000-03-01", 11017},
-      {"2024-02-29", 19782},      {"2024-03-31", 19813},      {"2024-04-30", 19843},
-      {"0000-01-01", -719528},    {"9999-12-31", 2932896},    {"2026-02-30", std::nullopt},
-      {"2023-02-29", std::nullopt}, {"1900-02-29", std::nullopt}, {"2000-02-29", 11016},
-      {"2024-13-01", std::nullopt}, {"2024-00-10", std::nullopt}, {"2024-01-00", std::nullopt},
-      {"2024-1-01", std::nullopt},  {"2024-01-01T00:00", std::nullopt}, {"", std::nullopt},
-      {"abcd-ef-gh", std::nullopt}, {"2024/01/01", std::nullopt},
+      {"1970-01-01", 0},
+      {"1969-12-31", -1},
+      {"2000-03-01", 11017},
+      {"2024-02-29", 19782},
+      {"2024-03-31", 19813},
+      {"2024-04-30", 19843},
+      {"0000-01-01", -719528},
+      {"9999-12-31", 2932896},
+      {"2026-02-30", std::nullopt},
+      {"2023-02-29", std::nullopt},
+      {"1900-02-29", std::nullopt},
+      {"2000-02-29", 11016},
+      {"2024-13-01", std::nullopt},
+      {"2024-00-10", std::nullopt},
+      {"2024-01-00", std::nullopt},
+      {"2024-1-01", std::nullopt},
+      {"2024-01-01T00:00", std::nullopt},
+      {"", std::nullopt},
+      {"abcd-ef-gh", std::nullopt},
+      {"2024/01/01", std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.date);

@@ -8,8 +8,9 @@ namespace zelvana {
 
 double RequirePositive(std::optional<double> value, std::string_view label) {
   if (value && std::isfinite(*value) && *value > 0) return *value;
-  throw CalculationInputError(std::string(label) + " deve ser um número maior que zero (recebido: " +
-                              js::OptionalNumberToString(value) + ").");
+  throw CalculationInputError(
+      std::string(label) +
+      " deve ser um número maior que zero (recebido: " + js::OptionalNumberToString(value) + ").");
 }
 
 void RequireMenuOfPatient(std::string_view menu_patient_id, std::string_view patient_id) {

@@ -31,21 +31,30 @@ std::string_view LifeStageCode(LifeStage stage) {
 
 std::string_view ConditionCode(Condition condition) {
   switch (condition) {
-    case Condition::kNeutered: return "castrado";
-    case Condition::kObese: return "obeso";
-    case Condition::kPregnant: return "gestante";
-    case Condition::kLactating: return "lactante";
-    case Condition::kExotic: return "exotico";
+    case Condition::kNeutered:
+      return "castrado";
+    case Condition::kObese:
+      return "obeso";
+    case Condition::kPregnant:
+      return "gestante";
+    case Condition::kLactating:
+      return "lactante";
+    case Condition::kExotic:
+      return "exotico";
   }
   return "";
 }
 
 std::string_view BreedSizeCode(BreedSize size) {
   switch (size) {
-    case BreedSize::kSmall: return "pequena";
-    case BreedSize::kMedium: return "media";
-    case BreedSize::kLarge: return "grande";
-    case BreedSize::kGiant: return "gigante";
+    case BreedSize::kSmall:
+      return "pequena";
+    case BreedSize::kMedium:
+      return "media";
+    case BreedSize::kLarge:
+      return "grande";
+    case BreedSize::kGiant:
+      return "gigante";
   }
   return "";
 }
@@ -75,7 +84,8 @@ std::optional<Condition> ParseCondition(std::string_view code) {
 }
 
 std::optional<BreedSize> ParseBreedSize(std::string_view code) {
-  for (BreedSize s : {BreedSize::kSmall, BreedSize::kMedium, BreedSize::kLarge, BreedSize::kGiant}) {
+  for (BreedSize s :
+       {BreedSize::kSmall, BreedSize::kMedium, BreedSize::kLarge, BreedSize::kGiant}) {
     if (BreedSizeCode(s) == code) return s;
   }
   return std::nullopt;
