@@ -48,13 +48,15 @@ export function expectedAnswer(goldenCase) {
 export function difference(want, got, path = 'result') {
   const show = (v) => JSON.stringify(v);
   if (typeof want === 'number' && typeof got === 'number') {
-    const close = want === got || Math.abs(want - got) <= 1e-9 * Math.max(Math.abs(want), Math.abs(got));
+    const close =
+      want === got || Math.abs(want - got) <= 1e-9 * Math.max(Math.abs(want), Math.abs(got));
     return close ? '' : `${path}: expected ${show(want)}, got ${show(got)}`;
   }
   if (want === null || got === null || typeof want !== 'object' || typeof got !== 'object') {
     return want === got ? '' : `${path}: expected ${show(want)}, got ${show(got)}`;
   }
-  if (Array.isArray(want) !== Array.isArray(got)) return `${path}: expected ${show(want)}, got ${show(got)}`;
+  if (Array.isArray(want) !== Array.isArray(got))
+    return `${path}: expected ${show(want)}, got ${show(got)}`;
   if (Array.isArray(want)) {
     if (want.length !== got.length) return `${path}: expected ${show(want)}, got ${show(got)}`;
     for (let i = 0; i < want.length; i++) {

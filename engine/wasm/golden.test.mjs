@@ -22,5 +22,7 @@ test('a failure inside the engine leaves the module usable', () => {
 
 test('malformed arguments are reported, not thrown', () => {
   const answer = JSON.parse(engine.call('restingEnergy', '{not json'));
-  assert.deepEqual(answer, { error: { kind: 'Error', message: 'arguments must be a JSON object' } });
+  assert.deepEqual(answer, {
+    error: { kind: 'Error', message: 'arguments must be a JSON object' },
+  });
 });
