@@ -1,0 +1,829 @@
+#include "dispatch/diet_calls.h"
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "zelvana/energy.h"
+#include "zelvana/errors.h"
+#include "zelvana/foods.h"
+#include "zelvana/menu.h"
+#include "zelvana/numerics.h"
+#include "zelvana/nutrients.h"
+
+namespace zelvana::dispatch {
+namespace {
+
+using nlohmann::json;
+using menu::NutrientValues;
+
+// ---- reading arguments (same conventions as the rest of the dispatcher:
+// ---- null or omitted = absent; "NaN", "Infinity", "-Infinity" as numbers)
+
+[[noreturn]] void Malformed(std::string_view where, std::string_view what) {
+  throw Failure("argument \"" + std::string(where) + "\": " + std::string(what));
+}
+
+const json* Find(const json& object, std::string_view key) {
+  if (!object.is_object()) return nullptr;
+  const auto it = object.find(key);
+  if (it == object.end() || it->is_null()) return nullptr;
+  return &*it;
+}
+
+std::optional<double> AsNumber(const json* value, std::string_view where) {
+  if (value == nullptr) return std::nullopt;
+  if (value->is_number()) return value->get<double>();
+  if (value->is_string()) {
+    const auto& text = value->get_ref<const std::string&>();
+    if (text == "NaN") return std::nan("");
+    if (text == "Infinity") return HUGE_VAL;
+    if (text == "-Infinity") return -HUGE_VAL;
+  }
+  Malformed(where, "expected a number");
+}
+
+std::optional<double> OptNumber(const json& args, std::string_view key) {
+  return AsNumber(Find(args, key), key);
+}
+
+double ReqNumber(const json& args, std::string_view key) {
+  const auto value = OptNumber(args, key);
+  if (!value) Malformed(key, "required");
+  return *value;
+}
+
+std::optional<std::string> OptString(const json& args, std::string_view key) {
+  const json* value = Find(args, key);
+  if (value == nullptr) return std::nullopt;
+  if (!value->is_string()) Malformed(key, "expected a text");
+  return value->get<std::string>();
+}
+
+std::string ReqString(const json& args, std::string_view key) {
+  auto value = OptString(args, key);
+  if (!value) Malformed(key, "required");
+  return *value;
+}
+
+bool OptBool(const json& args, std::string_view key) {
+  const json* value = Find(args, key);
+  if (value == nullptr) return false;
+  if (!value->is_boolean()) Malformed(key, "expected a boolean");
+  return value->get<bool>();
+}
+
+const json& ReqArray(const json& args, std::string_view key) {
+  const json* value = Find(args, key);
+  if (value == nullptr || !value->is_array()) Malformed(key, "expected a list");
+  return *value;
+}
+
+menu::Atwater ReadAtwater(const json& args, std::string_view key = "atwater") {
+  const auto code = OptString(args, key);
+  if (!code) return menu::Atwater::kModified;
+  const auto atwater = menu::ParseAtwater(*code);
+  if (!atwater) Malformed(key, "unknown code \"" + *code + "\"");
+  return *atwater;
+}
+
+// A map code -> amount. Null values are no data.
+NutrientValues ReadValues(const json* object, std::string_view where) {
+  NutrientValues values;
+  if (object == nullptr) return values;
+  if (!object->is_object()) Malformed(where, "expected an object of amounts");
+  for (const auto& item : object->items()) {
+    if (item.value().is_null()) continue;
+    values.Set(item.key(), *AsNumber(&item.value(), where));
+  }
+  return values;
+}
+
+menu::FoodComposition ReadComposition(const json& food, std::string_view fallback_id) {
+  if (!food.is_object()) Malformed("compositions", "expected objects");
+  menu::FoodComposition composition;
+  composition.id = OptString(food, "id").value_or(std::string(fallback_id));
+  if (composition.id.empty()) Malformed("compositions", "a food without id");
+  composition.name = OptString(food, "name").value_or("");
+  composition.per100g = ReadValues(Find(food, "per100g"), "per100g");
+  return composition;
+}
+
+// Compositions as a map food id -> {id, name, per100g} or as a list.
+void ReadCompositions(const json& value, menu::CompositionStore& store) {
+  if (value.is_object()) {
+    for (const auto& item : value.items()) store.Put(ReadComposition(item.value(), item.key()));
+  } else if (value.is_array()) {
+    for (const json& food : value) store.Put(ReadComposition(food, ""));
+  } else {
+    Malformed("compositions", "expected an object or a list");
+  }
+}
+
+menu::Menu ReadMenu(const json& args) {
+  const json* m = Find(args, "menu");
+  if (m == nullptr || !m->is_object()) Malformed("menu", "expected an object");
+  menu::Menu result;
+  result.id = OptString(*m, "id").value_or("");
+  result.patient_id = ReqString(*m, "patientId");
+  for (const json& item : ReqArray(*m, "items")) {
+    if (!item.is_object()) Malformed("menu.items", "expected objects");
+    result.items.push_back({ReqString(item, "foodId"), ReqNumber(item, "grams")});
+  }
+  return result;
+}
+
+std::optional<menu::PercentRange> ReadRange(const json* value, std::string_view where) {
+  if (value == nullptr) return std::nullopt;
+  if (!value->is_object()) Malformed(where, "expected {min, max}");
+  return menu::PercentRange{AsNumber(Find(*value, "min"), where), AsNumber(Find(*value, "max"), where)};
+}
+
+std::optional<menu::PercentRange> PathologyRange(const json& p, const char* min_key,
+                                                 const char* max_key) {
+  const auto min = OptNumber(p, min_key);
+  const auto max = OptNumber(p, max_key);
+  if (!min && !max) return std::nullopt;
+  return menu::PercentRange{min, max};
+}
+
+// ---- writing results ----
+
+json Number(double x) {
+  if (std::isnan(x)) return "NaN";
+  if (std::isinf(x)) return x > 0 ? "Infinity" : "-Infinity";
+  return x;
+}
+
+void Put(json& out, const char* key, const std::optional<double>& value) {
+  if (value) out[key] = Number(*value);
+}
+
+json ValuesJson(const NutrientValues& values) {
+  json out = json::object();
+  for (const menu::NutrientAmount& amount : values.items()) out[amount.code] = Number(amount.value);
+  return out;
+}
+
+json Strings(const std::vector<std::string>& items) {
+  json out = json::array();
+  for (const std::string& item : items) out.push_back(item);
+  return out;
+}
+
+json Views(const std::vector<std::string_view>& items) {
+  json out = json::array();
+  for (std::string_view item : items) out.push_back(item);
+  return out;
+}
+
+json NutrientJson(const nutrients::Nutrient& n) {
+  json out = {{"code", n.code},
+              {"name", n.name},
+              {"unit", n.unit},
+              {"group", n.group},
+              {"legacy", n.legacy},
+              {"position", nutrients::NutrientPosition(n.code)},
+              {"sortKey", nutrients::DisplaySortKey(n.code)},
+              {"evaluationGroup", nutrients::EvaluationGroup(n.code)}};
+  if (const auto group = nutrients::SupplementGroup(n.code)) out["supplementGroup"] = *group;
+  return out;
+}
+
+json GroupsJson(std::span<const nutrients::Group> groups) {
+  json out = json::array();
+  for (const nutrients::Group& g : groups) out.push_back({{"code", g.code}, {"label", g.label}});
+  return out;
+}
+
+json CompositionJson(const menu::MenuComposition& c) {
+  json out = {{"patientId", c.patient_id},
+              {"menuId", c.menu_id},
+              {"totalGrams", Number(c.total_grams)},
+              {"totals", ValuesJson(c.totals)},
+              {"energyKcal", Number(c.energy_kcal)},
+              {"atwater", menu::AtwaterCode(c.atwater)},
+              {"dryMatterGrams", Number(c.dry_matter_grams)},
+              {"hasMoisture", c.has_moisture},
+              {"per1000kcal", ValuesJson(c.per1000kcal)},
+              {"dryMatterPercent", ValuesJson(c.dry_matter_percent)},
+              {"per100gAsFed", ValuesJson(c.per100g_as_fed)},
+              {"per100gDryMatter", ValuesJson(c.per100g_dry_matter)},
+              {"missingFoods", Strings(c.missing_foods)},
+              {"foodsWithoutMoisture", Strings(c.foods_without_moisture)},
+              {"validated", false}};
+  const menu::MineralMatter& ash = c.mineral_matter;
+  json mineral = {{"ok", ash.ok}, {"noData", Strings(ash.no_data)}};
+  if (ash.ok) {
+    mineral["grams"] = Number(ash.grams);
+    mineral["method"] = "cadastro_ou_diferenca";
+    mineral["negative"] = Strings(ash.negative);
+    mineral["approximate"] = Strings(ash.approximate);
+    mineral["validated"] = false;
+  }
+  out["mineralMatter"] = mineral;
+  Put(out, "kcalPer100g", c.kcal_per_100g);
+  Put(out, "dryMatterShare", c.dry_matter_share);
+  return out;
+}
+
+json PortionJson(const menu::Portion& p) {
+  return {{"mode", p.fixed ? "fixa" : "meta"},
+          {"scale", Number(p.scale)},
+          {"gramsPerDay", Number(p.grams_per_day)},
+          {"gramsPerMeal", Number(p.grams_per_meal)},
+          {"kcalPerDay", Number(p.kcal_per_day)}};
+}
+
+json RangeJson(const menu::RatioRange& r) {
+  json out = {{"min", Number(r.min)},       {"max", Number(r.max)},
+              {"target", Number(r.target)}, {"source", r.source},
+              {"suggestion", r.suggestion}, {"validated", r.validated},
+              {"text", menu::RatioRangeText(r)}};
+  return out;
+}
+
+json RatioJson(const menu::Ratio& r) {
+  json out = {{"key", r.key},
+              {"label", r.label},
+              {"numerator", r.numerator},
+              {"denominator", r.denominator}};
+  if (r.value) {
+    out["value"] = Number(*r.value);
+    out["text"] = menu::RatioValueText(*r.value);
+  } else {
+    out["reason"] = *r.reason;
+    out["missing"] = *r.missing;
+    out["text"] = menu::RatioMissingText(r);
+    out["hint"] = menu::RatioMissingHint(r);
+  }
+  if (r.range) out["range"] = RangeJson(*r.range);
+  if (r.status) {
+    out["status"] = *r.status;
+    if (*r.status != "ok") out["outOfRange"] = menu::RatioOutOfRangeText(*r.range);
+  }
+  return out;
+}
+
+foods::FoodRecord ReadFood(const json& row) {
+  if (!row.is_object()) Malformed("foods", "expected rows");
+  foods::FoodRecord food;
+  food.id = ReqString(row, "id");
+  food.name = OptString(row, "name").value_or("");
+  food.name_es = OptString(row, "name_es").value_or("");
+  food.kind = OptString(row, "kind").value_or("");
+  food.species = OptString(row, "species").value_or("");
+  food.clinic_id = OptString(row, "clinic_id").value_or("");
+  food.source = OptString(row, "source").value_or("");
+  food.food_group = OptString(row, "food_group").value_or("");
+  food.review_status = OptString(row, "review_status").value_or("");
+  food.food_table = OptString(row, "food_table").value_or("");
+  food.product_menu_id = OptString(row, "product_menu_id").value_or("");
+  if (const json* active = Find(row, "active"); active != nullptr) {
+    if (!active->is_boolean()) Malformed("foods.active", "expected a boolean");
+    food.active = active->get<bool>();
+  }
+  return food;
+}
+
+// Rows of one clinic's index: its own foods and base foods; rows of other
+// clinics are dropped on arrival.
+std::vector<foods::FoodRecord> ReadFoods(const json& args) {
+  const auto clinic = OptString(args, "clinicId");
+  std::vector<foods::FoodRecord> out;
+  const json& rows = ReqArray(args, "foods");
+  out.reserve(rows.size());
+  for (const json& row : rows) {
+    foods::FoodRecord food = ReadFood(row);
+    if (clinic && !food.clinic_id.empty() && food.clinic_id != *clinic) continue;
+    out.push_back(std::move(food));
+  }
+  return out;
+}
+
+json EntryJson(const foods::IndexEntry& e) {
+  json out = {{"id", e.food.id},
+              {"name", e.food.name},
+              {"displayName", e.display_name},
+              {"kind", e.food.kind},
+              {"species", e.food.species},
+              {"clinicId", e.food.clinic_id},
+              {"source", e.food.source},
+              {"table", e.table},
+              {"product", e.product},
+              {"active", e.food.active}};
+  if (e.group) out["group"] = *e.group;
+  return out;
+}
+
+// ---- state kept between calls ----
+
+struct State {
+  std::mutex mutex;
+  std::unordered_map<std::string, std::unique_ptr<foods::FoodIndex>> indexes;
+  menu::CompositionStore compositions;
+};
+
+State& GetState() {
+  static State* const state = new State();
+  return *state;
+}
+
+const foods::FoodIndex& RequireIndex(State& state, const std::string& index_id) {
+  const auto it = state.indexes.find(index_id);
+  if (it == state.indexes.end()) {
+    throw Failure("Índice de alimentos não carregado: " + index_id);
+  }
+  return *it->second;
+}
+
+// The compositions a menu call uses: the ones given inline, else the store.
+template <class F>
+json WithCompositions(const json& args, F&& compute) {
+  if (const json* inline_compositions = Find(args, "compositions")) {
+    menu::CompositionStore store;
+    ReadCompositions(*inline_compositions, store);
+    return compute(store);
+  }
+  State& state = GetState();
+  std::lock_guard lock(state.mutex);
+  return compute(state.compositions);
+}
+
+std::unordered_map<std::string, std::string> ReadLabels(const json& args) {
+  std::unordered_map<std::string, std::string> labels;
+  const json* value = Find(args, "labels");
+  if (value == nullptr) return labels;
+  if (!value->is_object()) Malformed("labels", "expected an object food id -> name");
+  for (const auto& item : value->items()) {
+    if (item.value().is_string()) labels.emplace(item.key(), item.value().get<std::string>());
+  }
+  return labels;
+}
+
+const std::map<std::string, DietHandler, std::less<>>& Handlers() {
+  static const auto* const handlers = new std::map<std::string, DietHandler, std::less<>>{
+      // ---- nutrient catalogue ----
+      {"nutrientCatalogue",
+       [](const json&) -> json {
+         json list = json::array();
+         for (const nutrients::Nutrient& n : nutrients::Catalogue()) list.push_back(NutrientJson(n));
+         json composites = json::array();
+         for (const nutrients::Composite& c : nutrients::CompositeNutrients()) {
+           composites.push_back({{"code", c.code}, {"parts", Views(c.parts)}});
+         }
+         return {{"nutrients", list},
+                 {"groups", GroupsJson(nutrients::CatalogueGroups())},
+                 {"evaluationGroups", GroupsJson(nutrients::EvaluationGroups())},
+                 {"supplementGroups", GroupsJson(nutrients::SupplementGroups())},
+                 {"composites", composites},
+                 {"synonyms", {{"ag_linoleico", "omega6_la"}, {"ag_araquidico", "omega6_aa"}}}};
+       }},
+      {"nutrient",
+       [](const json& a) -> json { return NutrientJson(nutrients::GetNutrient(ReqString(a, "code"))); }},
+      {"nutrientPosition",
+       [](const json& a) -> json { return nutrients::NutrientPosition(ReqString(a, "code")); }},
+      {"nutrientSortKey",
+       [](const json& a) -> json {
+         return nutrients::DisplaySortKey(ReqString(a, "code"),
+                                          OptBool(a, "taurineAsNonEssential"));
+       }},
+      {"evaluationGroup",
+       [](const json& a) -> json { return nutrients::EvaluationGroup(ReqString(a, "code")); }},
+      {"supplementGroup",
+       [](const json& a) -> json {
+         const auto group = nutrients::SupplementGroup(ReqString(a, "code"));
+         return group ? json(*group) : json(nullptr);
+       }},
+      {"offeredUnits",
+       [](const json& a) -> json { return nutrients::OfferedUnits(ReqString(a, "code")); }},
+      {"entryBasisFactor",
+       [](const json& a) -> json {
+         const std::string code = ReqString(a, "basis");
+         const auto basis = nutrients::ParseEntryBasis(code);
+         if (!basis) Malformed("basis", "unknown code \"" + code + "\"");
+         return Number(nutrients::EntryBasisFactor(*basis, OptNumber(a, "portionGrams")));
+       }},
+      {"convertNutrientValue",
+       [](const json& a) -> json {
+         const std::string code = OptString(a, "basis").value_or("100g");
+         const auto basis = nutrients::ParseEntryBasis(code);
+         if (!basis) Malformed("basis", "unknown code \"" + code + "\"");
+         return Number(nutrients::ConvertValue(ReqString(a, "code"),
+                                               OptNumber(a, "value").value_or(std::nan("")),
+                                               ReqString(a, "unit"), *basis,
+                                               OptNumber(a, "portionGrams")));
+       }},
+      {"gramsCheck",
+       [](const json& a) -> json {
+         return nutrients::ExceedsGramsCheck(ReqString(a, "code"), ReqNumber(a, "amount"));
+       }},
+      {"carbohydrateByDifference",
+       [](const json& a) -> json {
+         const auto r = nutrients::ComputeCarbohydrateByDifference(
+             {OptNumber(a, "proteina"), OptNumber(a, "materia_mineral"),
+              OptNumber(a, "gordura_total"), OptNumber(a, "fibra_total"), OptNumber(a, "umidade")});
+         if (!r.missing.empty()) return {{"missing", Views(r.missing)}};
+         return {{"raw", Number(r.raw)}, {"value", Number(r.value)}, {"negative", r.negative}};
+       }},
+      // ---- foods ----
+      {"culinaryGroups",
+       [](const json&) -> json {
+         json out = json::array();
+         for (const foods::Group& g : foods::CulinaryGroups()) {
+           out.push_back({{"code", g.code}, {"label", g.label}});
+         }
+         return out;
+       }},
+      {"culinaryGroup",
+       [](const json& a) -> json {
+         const auto group = foods::CulinaryGroupOf(ReqString(a, "name"), ReqString(a, "kind"),
+                                                   OptString(a, "foodGroup").value_or(""));
+         return group ? json(*group) : json(nullptr);
+       }},
+      {"tutorFoodName",
+       [](const json& a) -> json {
+         return foods::TutorFoodName(OptString(a, "foodId").value_or(""), ReqString(a, "name"),
+                                     ReadLabels(a));
+       }},
+      {"spanishFoodName",
+       [](const json& a) -> json { return foods::SpanishFoodName(ReqString(a, "name")); }},
+      {"loadFoodIndex",
+       [](const json& a) -> json {
+         const std::string id = ReqString(a, "indexId");
+         const std::string lang = OptString(a, "lang").value_or("pt");
+         if (lang != "pt" && lang != "es") Malformed("lang", "expected \"pt\" or \"es\"");
+         auto index = std::make_unique<foods::FoodIndex>(
+             lang == "es" ? foods::Language::kSpanish : foods::Language::kPortuguese, ReadFoods(a));
+         const json out = {{"size", index->size()}, {"tables", index->TablesOnOffer()}};
+         State& state = GetState();
+         std::lock_guard lock(state.mutex);
+         state.indexes[id] = std::move(index);
+         return out;
+       }},
+      {"extendFoodIndex",
+       [](const json& a) -> json {
+         std::vector<foods::FoodRecord> rows = ReadFoods(a);
+         State& state = GetState();
+         std::lock_guard lock(state.mutex);
+         const std::string id = ReqString(a, "indexId");
+         RequireIndex(state, id);
+         state.indexes[id]->Extend(std::move(rows));
+         return {{"size", state.indexes[id]->size()}};
+       }},
+      {"dropFoodIndex",
+       [](const json& a) -> json {
+         State& state = GetState();
+         std::lock_guard lock(state.mutex);
+         const auto id = OptString(a, "indexId");
+         if (id) {
+           state.indexes.erase(*id);
+         } else {
+           state.indexes.clear();
+         }
+         return nullptr;
+       }},
+      {"foodIndexEntry",
+       [](const json& a) -> json {
+         State& state = GetState();
+         std::lock_guard lock(state.mutex);
+         const foods::IndexEntry* entry =
+             RequireIndex(state, ReqString(a, "indexId")).Find(ReqString(a, "foodId"));
+         return entry == nullptr ? json(nullptr) : EntryJson(*entry);
+       }},
+      {"foodTables",
+       [](const json& a) -> json {
+         State& state = GetState();
+         std::lock_guard lock(state.mutex);
+         const std::vector<std::string> tables =
+             RequireIndex(state, ReqString(a, "indexId")).TablesOnOffer();
+         return {{"tables", tables},
+                 {"chosen", foods::ChooseTable(tables, OptString(a, "remembered").value_or("zelvana"))},
+                 {"showSelector", tables.size() >= 2}};
+       }},
+      {"searchFoods",
+       [](const json& a) -> json {
+         foods::SearchFilters filters;
+         filters.kind = OptString(a, "kind");
+         filters.group = OptString(a, "group");
+         filters.product_only = OptBool(a, "productOnly");
+         filters.species = OptString(a, "species");
+         filters.table = OptString(a, "table");
+         filters.list_all = OptBool(a, "listAll");
+         const std::string mode = OptString(a, "mode").value_or("");
+         const auto parsed = foods::ParseSearchMode(mode);
+         if (!parsed) Malformed("mode", "unknown code \"" + mode + "\"");
+         filters.mode = *parsed;
+         if (const auto limit = OptNumber(a, "limit")) {
+           if (!js::IsInteger(*limit) || *limit < 0 || *limit > 1e6) {
+             Malformed("limit", "expected a whole number");
+           }
+           filters.limit = static_cast<int>(*limit);
+         }
+         const std::string query = OptString(a, "query").value_or("");
+         State& state = GetState();
+         std::lock_guard lock(state.mutex);
+         const auto hits = RequireIndex(state, ReqString(a, "indexId")).Search(query, filters);
+         json out = json::array();
+         for (const foods::SearchHit& hit : hits) {
+           json entry = EntryJson(*hit.entry);
+           entry["score"] = hit.score;
+           entry["approximate"] = hit.approximate;
+           out.push_back(std::move(entry));
+         }
+         return out;
+       }},
+      // ---- compositions held by the engine ----
+      {"loadCompositions",
+       [](const json& a) -> json {
+         const json* value = Find(a, "compositions");
+         if (value == nullptr) Malformed("compositions", "required");
+         menu::CompositionStore incoming;
+         ReadCompositions(*value, incoming);  // read everything before touching the store
+         State& state = GetState();
+         std::lock_guard lock(state.mutex);
+         if (value->is_object()) {
+           for (const auto& item : value->items()) {
+             state.compositions.Put(*incoming.Find(
+                 OptString(item.value(), "id").value_or(item.key())));
+           }
+         } else {
+           for (const json& food : *value) {
+             state.compositions.Put(*incoming.Find(ReqString(food, "id")));
+           }
+         }
+         return {{"size", state.compositions.size()}};
+       }},
+      {"dropCompositions",
+       [](const json& a) -> json {
+         State& state = GetState();
+         std::lock_guard lock(state.mutex);
+         const json* ids = Find(a, "ids");
+         if (ids == nullptr) {
+           state.compositions.Clear();
+         } else {
+           if (!ids->is_array()) Malformed("ids", "expected a list");
+           for (const json& id : *ids) {
+             if (id.is_string()) state.compositions.Drop(id.get<std::string>());
+           }
+         }
+         return {{"size", state.compositions.size()}};
+       }},
+      // ---- menu computation ----
+      {"composeMenu",
+       [](const json& a) -> json {
+         const std::string patient = ReqString(a, "patientId");
+         const menu::Menu m = ReadMenu(a);
+         const menu::Atwater atwater = ReadAtwater(a);
+         return WithCompositions(a, [&](const menu::CompositionStore& store) {
+           return CompositionJson(menu::ComposeMenu(patient, m, store, atwater));
+         });
+       }},
+      {"productComposition",
+       [](const json& a) -> json {
+         const std::string patient = ReqString(a, "patientId");
+         const menu::Menu m = ReadMenu(a);
+         const menu::Atwater atwater = ReadAtwater(a);
+         return WithCompositions(a, [&](const menu::CompositionStore& store) {
+           return ValuesJson(menu::ProductComposition(menu::ComposeMenu(patient, m, store, atwater)));
+         });
+       }},
+      {"foodKcal",
+       [](const json& a) -> json {
+         const menu::Atwater atwater = ReadAtwater(a);
+         const auto grams = OptNumber(a, "grams");
+         auto result = [&](const NutrientValues& per100g) -> json {
+           const double kcal = menu::FoodKcalPer100g(per100g, atwater);
+           json out = {{"kcalPer100g", Number(kcal)}};
+           if (grams) out["kcal"] = Number(*grams / 100 * kcal);
+           return out;
+         };
+         if (const json* per100g = Find(a, "per100g")) return result(ReadValues(per100g, "per100g"));
+         State& state = GetState();
+         std::lock_guard lock(state.mutex);
+         const menu::FoodComposition* food = state.compositions.Find(ReqString(a, "foodId"));
+         if (food == nullptr) return nullptr;
+         return result(food->per100g);
+       }},
+      {"menuPortion",
+       [](const json& a) -> json {
+         const auto portion =
+             menu::DailyPortion(ReqNumber(a, "totalGrams"), ReqNumber(a, "energyKcal"),
+                                OptNumber(a, "portionGrams"), OptNumber(a, "targetKcal"),
+                                OptNumber(a, "mealsPerDay").value_or(std::nan("")));
+         return portion ? PortionJson(*portion) : json(nullptr);
+       }},
+      {"fixedPortion",
+       [](const json& a) -> json {
+         return PortionJson(menu::FixedPortion(
+             ReqNumber(a, "totalGrams"), ReqNumber(a, "energyKcal"),
+             OptNumber(a, "portionGrams").value_or(std::nan("")),
+             OptNumber(a, "mealsPerDay").value_or(std::nan(""))));
+       }},
+      {"targetPortion",
+       [](const json& a) -> json {
+         return PortionJson(menu::TargetPortion(
+             ReqNumber(a, "totalGrams"), ReqNumber(a, "energyKcal"),
+             OptNumber(a, "targetKcal").value_or(std::nan("")),
+             OptNumber(a, "mealsPerDay").value_or(std::nan(""))));
+       }},
+      {"energyDistribution",
+       [](const json& a) -> json {
+         std::optional<menu::DistributionTargets> custom;
+         if (const json* c = Find(a, "customDistribution")) {
+           if (!c->is_object()) Malformed("customDistribution", "expected an object");
+           custom = menu::DistributionTargets{ReadRange(Find(*c, "proteina"), "proteina"),
+                                              ReadRange(Find(*c, "gordura_total"), "gordura_total"),
+                                              ReadRange(Find(*c, "carboidrato"), "carboidrato")};
+         }
+         std::optional<menu::DistributionTargets> pathology;
+         if (const json* p = Find(a, "pathology")) {
+           if (!p->is_object()) Malformed("pathology", "expected an object");
+           pathology = menu::DistributionTargets{
+               PathologyRange(*p, "protein_pct_min", "protein_pct_max"),
+               PathologyRange(*p, "fat_pct_min", "fat_pct_max"),
+               PathologyRange(*p, "carb_pct_min", "carb_pct_max")};
+         }
+         const auto d = menu::ComputeEnergyDistribution(
+             ReadValues(Find(a, "totals"), "totals"), ReqNumber(a, "energyKcal"), ReadAtwater(a),
+             custom, pathology);
+         json shares = json::array();
+         for (const menu::MacroShare& s : d.shares) {
+           json share = {{"code", s.code},
+                         {"status", s.status},
+                         {"label", menu::DistributionStatusLabel(s.status)}};
+           Put(share, "percent", s.percent);
+           if (s.range) {
+             json range = json::object();
+             Put(range, "min", s.range->min);
+             Put(range, "max", s.range->max);
+             share["range"] = range;
+           }
+           shares.push_back(share);
+         }
+         return {{"targetSource", d.target_source}, {"shares", shares}};
+       }},
+      {"menuWater",
+       [](const json& a) -> json {
+         const menu::WaterBalance w = menu::ComputeWater(
+             OptNumber(a, "needMlPerDay"), OptNumber(a, "moistureGrams"), OptNumber(a, "scale"));
+         json out = {{"showRecipeWater", w.show_recipe_water}};
+         Put(out, "needMlPerDay", w.need_ml);
+         Put(out, "foodWaterMl", w.food_water_ml);
+         Put(out, "recipeWaterMl", w.recipe_water_ml);
+         Put(out, "offerMlPerDay", w.offer_ml);
+         return out;
+       }},
+      {"menuRatios",
+       [](const json& a) -> json {
+         json out = json::array();
+         for (const menu::Ratio& r : menu::ComputeRatios(ReadValues(Find(a, "totals"), "totals"),
+                                                         ReqString(a, "species"),
+                                                         ReqString(a, "lifeStage"))) {
+           out.push_back(RatioJson(r));
+         }
+         return out;
+       }},
+      {"calciumPhosphorusCheck",
+       [](const json& a) -> json {
+         const auto check = menu::CheckCalciumPhosphorus(
+             OptNumber(a, "calciumMg"), OptNumber(a, "phosphorusMg"), ReqString(a, "species"),
+             ReqString(a, "lifeStage"));
+         if (!check) return nullptr;
+         json out = {{"ratio", Number(check->ratio)},
+                     {"status", check->status},
+                     {"calciumForTarget", Number(check->calcium_for_target)},
+                     {"range", RangeJson(check->range)}};
+         if (check->flag) out["flag"] = *check->flag;
+         if (check->hint) out["hint"] = *check->hint;
+         return out;
+       }},
+      {"projectRatios",
+       [](const json& a) -> json {
+         const NutrientValues totals = ReadValues(Find(a, "totals"), "totals");
+         const double grams = OptNumber(a, "grams").value_or(std::nan(""));
+         const std::string species = ReqString(a, "species");
+         const std::string stage = ReqString(a, "lifeStage");
+         auto project = [&](const NutrientValues& per100g) -> json {
+           json out = json::array();
+           for (const auto& p : menu::ProjectRatios(totals, per100g, grams, species, stage)) {
+             json item = {{"key", p.key}, {"label", p.label}};
+             Put(item, "before", p.before);
+             Put(item, "after", p.after);
+             out.push_back(item);
+           }
+           return out;
+         };
+         if (const json* per100g = Find(a, "per100g")) return project(ReadValues(per100g, "per100g"));
+         State& state = GetState();
+         std::lock_guard lock(state.mutex);
+         const std::string food_id = ReqString(a, "foodId");
+         const menu::FoodComposition* food = state.compositions.Find(food_id);
+         return project(food == nullptr ? NutrientValues() : food->per100g);
+       }},
+      {"urinePh",
+       [](const json& a) -> json {
+         const std::string patient = ReqString(a, "patientId");
+         const std::string species = ReqString(a, "species");
+         const menu::Menu m = ReadMenu(a);
+         const menu::Atwater atwater = ReadAtwater(a);
+         return WithCompositions(a, [&](const menu::CompositionStore& store) -> json {
+           const auto ph = menu::PredictUrinePh(patient, species, m, store, atwater);
+           if (!ph) return nullptr;
+           json out = {{"status", ph->status}, {"validated", false}};
+           if (!ph->message.empty()) out["message"] = ph->message;
+           if (ph->status == "sem_dado") out["missing"] = Views(ph->missing);
+           if (ph->status != "ok") return out;
+           out["eb"] = Number(*ph->eb);
+           out["ph"] = Number(*ph->ph);
+           out["phText"] = [&] {
+             std::string t = js::ToFixed(*ph->ph, 2);
+             std::replace(t.begin(), t.end(), '.', ',');
+             return t;
+           }();
+           json per_kg = json::object();
+           for (const auto& v : ph->g_per_kg_dm) per_kg[v.code] = Number(v.value);
+           out["gPerKgDm"] = per_kg;
+           out["chlorideMg"] = {{"intrinsic", Number(*ph->chloride_intrinsic_mg)},
+                                {"registered", Number(*ph->chloride_registered_mg)}};
+           out["estimate"] = !ph->estimate_missing.empty();
+           out["estimateMissing"] = Views(ph->estimate_missing);
+           out["ebAbovePeak"] = ph->eb_above_peak;
+           return out;
+         });
+       }},
+      {"rationOnlyComparison",
+       [](const json& a) -> json {
+         const std::string patient = ReqString(a, "patientId");
+         const menu::Menu m = ReadMenu(a);
+         const json* ration_json = Find(a, "rationMenu");
+         if (ration_json == nullptr) Malformed("rationMenu", "required");
+         const menu::Menu rations = ReadMenu(json{{"menu", *ration_json}});
+         const menu::Atwater atwater = ReadAtwater(a);
+         const menu::Atwater ration_atwater =
+             Find(a, "rationAtwater") ? ReadAtwater(a, "rationAtwater") : atwater;
+         const auto day = OptNumber(a, "dayEnergyKcal");
+         return WithCompositions(a, [&](const menu::CompositionStore& store) -> json {
+           const menu::MenuComposition whole = menu::ComposeMenu(patient, m, store, atwater);
+           // The rations' own patient is checked against the menu's below.
+           const menu::MenuComposition part =
+               menu::ComposeMenu(rations.patient_id, rations, store, ration_atwater);
+           const menu::RationOnly r =
+               menu::CompareRationOnly(whole, part, day.value_or(whole.energy_kcal));
+           return {{"scale", Number(r.scale)},
+                   {"totals", ValuesJson(r.totals)},
+                   {"gramsPerDay", Number(r.grams_per_day)},
+                   {"sharePct", Number(r.share_pct)},
+                   {"rationEnergyKcal", Number(r.ration_energy_kcal)},
+                   {"dayEnergyKcal", Number(r.day_energy_kcal)},
+                   {"validated", false}};
+         });
+       }},
+      {"purineLevel",
+       [](const json& a) -> json {
+         const auto level = menu::PurineLevel(ReqString(a, "name"));
+         if (!level) return nullptr;
+         return {{"level", *level}, {"label", menu::PurineLevelLabel(*level)}};
+       }},
+      {"flaggedPurines",
+       [](const json& a) -> json {
+         std::vector<std::string> names;
+         for (const json& name : ReqArray(a, "names")) {
+           if (!name.is_string()) Malformed("names", "expected texts");
+           names.push_back(name.get<std::string>());
+         }
+         json out = json::array();
+         for (const auto& f : menu::FlaggedPurines(ReqString(a, "restriction"), names)) {
+           out.push_back({{"name", f.name}, {"level", f.level}});
+         }
+         return out;
+       }},
+      {"menuCost",
+       [](const json& a) -> json {
+         std::vector<menu::PricedItem> items;
+         for (const json& item : ReqArray(a, "items")) {
+           items.push_back({ReqNumber(item, "grams"), OptNumber(item, "pricePer100g")});
+         }
+         const menu::MenuCost cost =
+             menu::ComputeCost(items, OptNumber(a, "scale"), OptNumber(a, "days").value_or(1));
+         return {{"perDay", Number(cost.per_day)},
+                 {"forDays", Number(cost.for_days)},
+                 {"perRecipe", cost.per_recipe}};
+       }},
+  };
+  return *handlers;
+}
+
+}  // namespace
+
+const DietHandler* FindDietCall(std::string_view name) {
+  const auto& handlers = Handlers();
+  const auto it = handlers.find(name);
+  return it == handlers.end() ? nullptr : &it->second;
+}
+
+}  // namespace zelvana::dispatch
