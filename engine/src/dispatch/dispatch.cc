@@ -28,18 +28,30 @@ using nlohmann::json;
 
 const json* Find(const json& object, std::string_view key) {
   const auto it = object.find(key);
-  if (it == object.end() || it->is_null()) return nullptr;
+  if (it == object.end() || it->is_null()) {
+    return nullptr;
+  }
   return &*it;
 }
 
 std::optional<double> ReadNumber(const json* value, std::string_view where) {
-  if (value == nullptr) return std::nullopt;
-  if (value->is_number()) return value->get<double>();
+  if (value == nullptr) {
+    return std::nullopt;
+  }
+  if (value->is_number()) {
+    return value->get<double>();
+  }
   if (value->is_string()) {
     const auto& text = value->get_ref<const std::string&>();
-    if (text == "NaN") return std::nan("");
-    if (text == "Infinity") return HUGE_VAL;
-    if (text == "-Infinity") return -HUGE_VAL;
+    if (text == "NaN") {
+      return std::nan("");
+    }
+    if (text == "Infinity") {
+      return HUGE_VAL;
+    }
+    if (text == "-Infinity") {
+      return -HUGE_VAL;
+    }
   }
   Malformed(where, "expected a number");
 }
@@ -50,33 +62,47 @@ std::optional<double> OptionalNumber(const json& args, std::string_view key) {
 
 double RequiredNumber(const json& args, std::string_view key) {
   const auto value = OptionalNumber(args, key);
-  if (!value) Malformed(key, "required");
+  if (!value) {
+    Malformed(key, "required");
+  }
   return *value;
 }
 
 std::optional<int> OptionalInteger(const json& args, std::string_view key) {
   const auto value = OptionalNumber(args, key);
-  if (!value) return std::nullopt;
-  if (!js::IsInteger(*value) || std::fabs(*value) > 1e9) Malformed(key, "expected an integer");
+  if (!value) {
+    return std::nullopt;
+  }
+  if (!js::IsInteger(*value) || std::fabs(*value) > 1e9) {
+    Malformed(key, "expected an integer");
+  }
   return static_cast<int>(*value);
 }
 
 std::optional<std::string> OptionalString(const json& args, std::string_view key) {
   const json* value = Find(args, key);
-  if (value == nullptr) return std::nullopt;
-  if (!value->is_string()) Malformed(key, "expected a text");
+  if (value == nullptr) {
+    return std::nullopt;
+  }
+  if (!value->is_string()) {
+    Malformed(key, "expected a text");
+  }
   return value->get<std::string>();
 }
 
 std::string RequiredString(const json& args, std::string_view key) {
   auto value = OptionalString(args, key);
-  if (!value) Malformed(key, "required");
+  if (!value) {
+    Malformed(key, "required");
+  }
   return *value;
 }
 
 const json& RequiredObject(const json& args, std::string_view key) {
   const json* value = Find(args, key);
-  if (value == nullptr || !value->is_object()) Malformed(key, "expected an object");
+  if (value == nullptr || !value->is_object()) {
+    Malformed(key, "expected an object");
+  }
   return *value;
 }
 
@@ -85,7 +111,9 @@ T RequiredCode(const json& args, std::string_view key,
                std::optional<T> (*parse)(std::string_view)) {
   const std::string code = RequiredString(args, key);
   const auto value = parse(code);
-  if (!value) Malformed(key, "unknown code \"" + code + "\"");
+  if (!value) {
+    Malformed(key, "unknown code \"" + code + "\"");
+  }
   return *value;
 }
 
@@ -94,9 +122,13 @@ template <class T>
 std::optional<T> OptionalCode(const json& args, std::string_view key,
                               std::optional<T> (*parse)(std::string_view)) {
   const auto code = OptionalString(args, key);
-  if (!code || code->empty()) return std::nullopt;
+  if (!code || code->empty()) {
+    return std::nullopt;
+  }
   const auto value = parse(*code);
-  if (!value) Malformed(key, "unknown code \"" + *code + "\"");
+  if (!value) {
+    Malformed(key, "unknown code \"" + *code + "\"");
+  }
   return value;
 }
 
@@ -104,8 +136,12 @@ void RejectUnknownKeys(const json& object, std::string_view where,
                        std::initializer_list<std::string_view> known) {
   for (const auto& item : object.items()) {
     bool found = false;
-    for (std::string_view key : known) found = found || key == item.key();
-    if (!found) Malformed(where, "unknown field \"" + item.key() + "\"");
+    for (std::string_view key : known) {
+      found = found || key == item.key();
+    }
+    if (!found) {
+      Malformed(where, "unknown field \"" + item.key() + "\"");
+    }
   }
 }
 
@@ -153,22 +189,30 @@ PatientRecord ReadPatientRecord(const json& args) {
 }
 
 std::optional<std::string_view> AsView(const std::optional<std::string>& text) {
-  if (!text) return std::nullopt;
+  if (!text) {
+    return std::nullopt;
+  }
   return std::string_view(*text);
 }
 
 // ---- writing results ----
 
 json Number(double x) {
-  if (std::isnan(x)) return "NaN";
-  if (std::isinf(x)) return x > 0 ? "Infinity" : "-Infinity";
+  if (std::isnan(x)) {
+    return "NaN";
+  }
+  if (std::isinf(x)) {
+    return x > 0 ? "Infinity" : "-Infinity";
+  }
   return x;
 }
 
 json OptionalNumberJson(std::optional<double> x) { return x ? Number(*x) : json(nullptr); }
 
 void PutOptional(json& out, const char* key, std::optional<double> value) {
-  if (value) out[key] = Number(*value);
+  if (value) {
+    out[key] = Number(*value);
+  }
 }
 
 json ProfileJson(const PatientProfile& p) {
@@ -176,14 +220,22 @@ json ProfileJson(const PatientProfile& p) {
               {"species", SpeciesCode(p.species)},
               {"lifeStage", LifeStageCode(p.life_stage)},
               {"currentWeightKg", Number(p.current_weight_kg)}};
-  if (p.age_months) out["ageMonths"] = *p.age_months;
-  if (p.age_days) out["ageDays"] = *p.age_days;
+  if (p.age_months) {
+    out["ageMonths"] = *p.age_months;
+  }
+  if (p.age_days) {
+    out["ageDays"] = *p.age_days;
+  }
   PutOptional(out, "idealWeightKg", p.ideal_weight_kg);
-  if (p.condition) out["condition"] = ConditionCode(*p.condition);
+  if (p.condition) {
+    out["condition"] = ConditionCode(*p.condition);
+  }
   PutOptional(out, "pregnantWeek", p.pregnant_week);
   PutOptional(out, "lactationWeek", p.lactation_week);
   PutOptional(out, "litterSize", p.litter_size);
-  if (p.breed_size) out["breedSize"] = BreedSizeCode(*p.breed_size);
+  if (p.breed_size) {
+    out["breedSize"] = BreedSizeCode(*p.breed_size);
+  }
   PutOptional(out, "activityFactor", p.activity_factor);
   return out;
 }
@@ -225,8 +277,12 @@ json NeonatalJson(const NeonatalEnergy& r) {
 
 Language ReadLanguage(const json& args) {
   const std::string lang = RequiredString(args, "lang");
-  if (lang == "pt") return Language::kPortuguese;
-  if (lang == "es") return Language::kSpanish;
+  if (lang == "pt") {
+    return Language::kPortuguese;
+  }
+  if (lang == "es") {
+    return Language::kSpanish;
+  }
   Malformed("lang", "expected \"pt\" or \"es\"");
 }
 
@@ -241,8 +297,9 @@ const std::map<std::string, Handler, std::less<>>& Handlers() {
          const auto weight = OptionalNumber(a, "latestWeightKg");
          const std::string today = RequiredString(a, "today");
          const auto stand_by = Find(a, "standBy");
-         if (stand_by != nullptr && !stand_by->is_boolean())
+         if (stand_by != nullptr && !stand_by->is_boolean()) {
            Malformed("standBy", "expected a boolean");
+         }
          auto profile = BuildProfile(patient, weight, today);
          if (!profile && stand_by != nullptr && stand_by->get<bool>()) {
            profile = StandByProfile(patient);
@@ -279,7 +336,9 @@ const std::map<std::string, Handler, std::less<>>& Handlers() {
        [](const json& a) -> json {
          const auto issue = CheckWeightPlausibility(RequiredCode(a, "species", ParseSpecies),
                                                     RequiredNumber(a, "weightKg"));
-         if (!issue) return nullptr;
+         if (!issue) {
+           return nullptr;
+         }
          json out = {{"max", Number(issue->max_kg)}};
          PutOptional(out, "asGramsKg", issue->as_grams_kg);
          return out;
@@ -310,7 +369,9 @@ const std::map<std::string, Handler, std::less<>>& Handlers() {
        [](const json& a) -> json {
          const DefaultCoefficient r = DefaultOldSystemCoefficient(ReadProfile(a));
          json out = {{"factor", Number(r.factor)}, {"fromActivity", r.from_activity}};
-         if (r.range) out["range"] = {Number(r.range->first), Number(r.range->second)};
+         if (r.range) {
+           out["range"] = {Number(r.range->first), Number(r.range->second)};
+         }
          return out;
        }},
       {"activityLevels",
@@ -342,7 +403,9 @@ const std::map<std::string, Handler, std::less<>>& Handlers() {
       {"weaningStage",
        [](const json& a) -> json {
          const auto stage = WeaningStageAt(RequiredNumber(a, "ageDays"));
-         if (!stage) return nullptr;
+         if (!stage) {
+           return nullptr;
+         }
          return {{"fromDay", stage->from_day},
                  {"toDay", stage->to_day},
                  {"milkPct", {Number(stage->milk_pct_min), Number(stage->milk_pct_max)}},
@@ -423,7 +486,9 @@ std::string Call(std::string_view name, std::string_view args_json) {
       return ErrorText("Error", "unknown function \"" + std::string(name) + "\"");
     }
     const json args = json::parse(args_json, nullptr, /*allow_exceptions=*/false);
-    if (!args.is_object()) return ErrorText("Error", "arguments must be a JSON object");
+    if (!args.is_object()) {
+      return ErrorText("Error", "arguments must be a JSON object");
+    }
     const json result = {{"ok", handler->second(args)}};
     return result.dump(-1, ' ', false, json::error_handler_t::replace);
   } catch (const CalculationInputError& e) {

@@ -43,7 +43,9 @@ constexpr std::array<FactorRow, 7> kFactorTable = {{
 
 const FactorRow& RowOf(FactorKey key) {
   for (const auto& row : kFactorTable) {
-    if (row.key == key) return row;
+    if (row.key == key) {
+      return row;
+    }
   }
   return kFactorTable[0];
 }
@@ -59,7 +61,9 @@ bool ActivityFactorApplies(const PatientProfile& profile) {
 std::string_view SpeciesWord(Species species) { return species == Species::kDog ? "Cão" : "Gato"; }
 
 std::string_view ConditionSuffix(const PatientProfile& profile) {
-  if (!profile.condition) return " adulto";
+  if (!profile.condition) {
+    return " adulto";
+  }
   switch (*profile.condition) {
     case Condition::kNeutered:
       return profile.species == Species::kCat ? " castrado" : "";
@@ -200,7 +204,9 @@ EnergyResult EnergyRequirement(const PatientProfile& profile) {
     return OldSystemWithDefaultCoefficient(profile);
   }
   // 7. Any other "filhote".
-  if (const auto key = energy::FactorKeyFor(profile)) return FromFactorTable(profile, *key);
+  if (const auto key = energy::FactorKeyFor(profile)) {
+    return FromFactorTable(profile, *key);
+  }
   if (HasLactationData(profile)) {
     return energy::Normalise(profile, energy::LactationFormula(profile));
   }
@@ -226,15 +232,23 @@ OldSystemEnergy OldSystemEnergyFor(const PatientProfile& profile, double coeffic
 DefaultCoefficient DefaultOldSystemCoefficient(const PatientProfile& profile) {
   const bool cat = profile.species == Species::kCat;
   std::optional<std::pair<double, double>> range;
-  if (cat && profile.condition == Condition::kNeutered) range = std::pair{52.0, 75.0};
-  if (cat && !profile.condition) range = std::pair{75.0, 100.0};
+  if (cat && profile.condition == Condition::kNeutered) {
+    range = std::pair{52.0, 75.0};
+  }
+  if (cat && !profile.condition) {
+    range = std::pair{75.0, 100.0};
+  }
   const auto activity = energy::RecordedActivityFactor(profile);
-  if (activity && ActivityFactorApplies(profile)) return {*activity, range, true};
+  if (activity && ActivityFactorApplies(profile)) {
+    return {*activity, range, true};
+  }
   return {energy::OldSystemDefault(profile.species, profile.condition), range, false};
 }
 
 std::span<const ActivityLevel> ActivityLevels(Species species) {
-  if (species == Species::kDog) return kDogActivityLevels;
+  if (species == Species::kDog) {
+    return kDogActivityLevels;
+  }
   return kCatActivityLevels;
 }
 

@@ -53,7 +53,9 @@ constexpr std::array<GrowthRow, 5> kCatGrowth = {{
 template <std::size_t N>
 const GrowthRow* FirstRowAbove(const std::array<GrowthRow, N>& rows, double age) {
   for (const auto& row : rows) {
-    if (row.below > age) return &row;
+    if (row.below > age) {
+      return &row;
+    }
   }
   return nullptr;
 }
@@ -68,7 +70,9 @@ constexpr std::array<double, 7> kCatLactationWeekFactors = {0.9, 0.9, 1.2, 1.2, 
 }  // namespace
 
 EnergyResult Normalise(const PatientProfile& profile, const FormulaResult& result) {
-  if (result.patient_id != profile.id) throw Failure("Resultado de outro paciente.");
+  if (result.patient_id != profile.id) {
+    throw Failure("Resultado de outro paciente.");
+  }
   EnergyResult out;
   out.patient_id = result.patient_id;
   out.weight_basis = WeightBasis::kCurrent;
@@ -143,13 +147,17 @@ FormulaResult LactationFormula(const PatientProfile& profile) {
 }
 
 bool IsExoticCatOfFormulaAge(const PatientProfile& profile) {
-  if (profile.species != Species::kCat || !Has(profile, Condition::kExotic)) return false;
+  if (profile.species != Species::kCat || !Has(profile, Condition::kExotic)) {
+    return false;
+  }
   if (profile.age_days) {
     return *profile.age_days >= kExoticCatFirstDay && *profile.age_days < kExoticCatEndDay;
   }
   // Whole months, not months * 30.44 days: a cat of 6 whole months is six
   // months old even though 6 * 30.44 = 182.64 falls short of day 183.
-  if (profile.age_months) return *profile.age_months >= 6 && *profile.age_months < 48;
+  if (profile.age_months) {
+    return *profile.age_months >= 6 && *profile.age_months < 48;
+  }
   return false;
 }
 
@@ -195,16 +203,28 @@ bool IsNeonatalDog(const PatientProfile& profile) {
 }
 
 bool IsGrowthEligible(const PatientProfile& profile) {
-  if (profile.life_stage != LifeStage::kPuppy) return false;
-  if (Has(profile, Condition::kPregnant) || Has(profile, Condition::kLactating)) return false;
-  if (!profile.age_days) return false;
+  if (profile.life_stage != LifeStage::kPuppy) {
+    return false;
+  }
+  if (Has(profile, Condition::kPregnant) || Has(profile, Condition::kLactating)) {
+    return false;
+  }
+  if (!profile.age_days) {
+    return false;
+  }
   const int days = *profile.age_days;
   if (Has(profile, Condition::kExotic)) {
-    if (profile.species == Species::kDog || days >= kExoticCatFirstDay) return false;
+    if (profile.species == Species::kDog || days >= kExoticCatFirstDay) {
+      return false;
+    }
   }
   if (profile.species == Species::kDog) {
-    if (days < kDogGrowthStartDay) return false;
-    if (profile.ideal_weight_kg) return true;
+    if (days < kDogGrowthStartDay) {
+      return false;
+    }
+    if (profile.ideal_weight_kg) {
+      return true;
+    }
     return days / kDaysPerMonth < (IsLargeBreed(profile) ? 18 : 12);
   }
   return profile.ideal_weight_kg || days < 365;
@@ -270,22 +290,30 @@ FormulaResult GrowthFormula(const PatientProfile& profile) {
 }
 
 std::optional<FactorKey> FactorKeyFor(const PatientProfile& profile) {
-  if (Has(profile, Condition::kLactating)) return std::nullopt;
+  if (Has(profile, Condition::kLactating)) {
+    return std::nullopt;
+  }
   if (Has(profile, Condition::kExotic)) {
     if (profile.species == Species::kCat && profile.age_months && *profile.age_months >= 48) {
       return FactorKey::kAdultIntact;
     }
     return std::nullopt;
   }
-  if (Has(profile, Condition::kPregnant)) return FactorKey::kPregnant;
+  if (Has(profile, Condition::kPregnant)) {
+    return FactorKey::kPregnant;
+  }
   // An obese "filhote" is keyed by its age like an intact one: the weight-loss
   // row works on basis "ideal", and a filhote's ideal weight is its expected
   // adult weight (a 3 kg puppy expected at 30 kg would get NER(30 kg)).
   if (profile.age_days && *profile.age_days >= 28 && *profile.age_days < 56) {
     return FactorKey::kWeaning;
   }
-  if (!profile.age_months) return std::nullopt;
-  if (*profile.age_months < 4) return FactorKey::kPuppyUpTo4Months;
+  if (!profile.age_months) {
+    return std::nullopt;
+  }
+  if (*profile.age_months < 4) {
+    return FactorKey::kPuppyUpTo4Months;
+  }
   return FactorKey::kPuppy4MonthsOn;
 }
 
@@ -311,7 +339,9 @@ std::string_view FactorKeyCode(FactorKey key) {
 
 double OldSystemDefault(Species species, std::optional<Condition> condition) {
   const bool dog = species == Species::kDog;
-  if (!condition) return dog ? 95 : 100;
+  if (!condition) {
+    return dog ? 95 : 100;
+  }
   switch (*condition) {
     case Condition::kNeutered:
       return dog ? 95 : 55;
@@ -330,7 +360,9 @@ double OldSystemDefault(Species species, std::optional<Condition> condition) {
 double OldSystemExponent(Species species) { return species == Species::kDog ? 0.75 : 0.67; }
 
 std::optional<double> RecordedActivityFactor(const PatientProfile& profile) {
-  if (profile.activity_factor && *profile.activity_factor != 0) return profile.activity_factor;
+  if (profile.activity_factor && *profile.activity_factor != 0) {
+    return profile.activity_factor;
+  }
   return std::nullopt;
 }
 

@@ -84,16 +84,22 @@ MilkVolumes NeonatalMilkVolumes(const PatientProfile& profile, double kcal_per_m
 }
 
 std::optional<WeaningStage> WeaningStageAt(double age_days) {
-  if (!std::isfinite(age_days) || age_days < 0 || age_days > 56) return std::nullopt;
+  if (!std::isfinite(age_days) || age_days < 0 || age_days > 56) {
+    return std::nullopt;
+  }
   for (auto it = kWeaningStages.rbegin(); it != kWeaningStages.rend(); ++it) {
-    if (it->from_day <= age_days) return *it;
+    if (it->from_day <= age_days) {
+      return *it;
+    }
   }
   return std::nullopt;
 }
 
 StomachCapacity StomachCapacityFor(std::string_view patient_id, double weight_kg) {
   RequirePatientId(patient_id);
-  if (!(weight_kg > 0)) throw CalculationInputError("Peso inválido.");
+  if (!(weight_kg > 0)) {
+    throw CalculationInputError("Peso inválido.");
+  }
   // 4 ml per 100 g of body weight.
   return {std::string(patient_id), weight_kg * 10 * 4};
 }

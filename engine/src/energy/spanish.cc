@@ -23,7 +23,9 @@ std::vector<CodePoint> Decode(std::string_view text) {
                          : byte >= 0xE0 ? 3
                          : byte >= 0xC0 ? 2
                                         : 1;
-    if (i + length > text.size()) length = 1;
+    if (i + length > text.size()) {
+      length = 1;
+    }
     char32_t value = length == 1 ? byte : byte & (0x7F >> length);
     for (std::size_t k = 1; k < length; ++k) {
       value = (value << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
@@ -37,8 +39,12 @@ std::vector<CodePoint> Decode(std::string_view text) {
 // Lower case of the letters the texts use (ASCII and Latin-1), the way a
 // case-insensitive JavaScript pattern compares them.
 char32_t Fold(char32_t c) {
-  if (c >= U'A' && c <= U'Z') return c + 32;
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
+  if (c >= U'A' && c <= U'Z') {
+    return c + 32;
+  }
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) {
+    return c + 32;
+  }
   return c;
 }
 
@@ -115,8 +121,12 @@ constexpr std::array<Rule, 9> kSpanishRules = {{
 
 std::string SourceForDisplay(std::string_view text, Language language) {
   std::string out(text);
-  if (language != Language::kSpanish) return out;
-  for (const Rule& rule : kSpanishRules) out = Replace(out, rule.from, rule.to, rule.word);
+  if (language != Language::kSpanish) {
+    return out;
+  }
+  for (const Rule& rule : kSpanishRules) {
+    out = Replace(out, rule.from, rule.to, rule.word);
+  }
   return out;
 }
 

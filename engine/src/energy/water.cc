@@ -20,8 +20,12 @@ double WaterByEnergy(double kcal, Species species, std::optional<double> ml_per_
 
 std::optional<double> WaterToOffer(std::optional<double> need_ml,
                                    std::optional<double> moisture_g) {
-  if (!need_ml || !(*need_ml >= 0)) return std::nullopt;
-  if (!moisture_g || !(*moisture_g >= 0)) return std::nullopt;
+  if (!need_ml || !(*need_ml >= 0)) {
+    return std::nullopt;
+  }
+  if (!moisture_g || !(*moisture_g >= 0)) {
+    return std::nullopt;
+  }
   return std::max(0.0, *need_ml - *moisture_g);
 }
 

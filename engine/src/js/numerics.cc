@@ -21,11 +21,15 @@ Decimal FromScientific(const char* text) {
   Decimal d;
   const char* p = text;
   for (; *p != 'e'; ++p) {
-    if (*p != '.') d.digits.push_back(*p);
+    if (*p != '.') {
+      d.digits.push_back(*p);
+    }
   }
   const int exponent = std::atoi(p + 1);
   d.point = exponent + 1;
-  while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
+  while (d.digits.size() > 1 && d.digits.back() == '0') {
+    d.digits.pop_back();
+  }
   return d;
 }
 
@@ -45,7 +49,9 @@ Decimal ShortestDecimal(double x) {
   char buffer[40];
   for (int precision = 1; precision <= 17; ++precision) {
     std::snprintf(buffer, sizeof buffer, "%.*e", precision - 1, x);
-    if (std::strtod(buffer, nullptr) == x) break;
+    if (std::strtod(buffer, nullptr) == x) {
+      break;
+    }
   }
   return FromScientific(buffer);
 }
@@ -71,18 +77,32 @@ std::string ExponentText(int exponent) {
 }  // namespace
 
 std::string NumberToString(double x) {
-  if (std::isnan(x)) return "NaN";
-  if (x == 0) return "0";
-  if (std::isinf(x)) return x < 0 ? "-Infinity" : "Infinity";
+  if (std::isnan(x)) {
+    return "NaN";
+  }
+  if (x == 0) {
+    return "0";
+  }
+  if (std::isinf(x)) {
+    return x < 0 ? "-Infinity" : "Infinity";
+  }
   std::string sign = x < 0 ? "-" : "";
   const Decimal d = ShortestDecimal(std::fabs(x));
   const int k = static_cast<int>(d.digits.size());
   const int n = d.point;
-  if (k <= n && n <= 21) return sign + d.digits + std::string(n - k, '0');
-  if (0 < n && n <= 21) return sign + d.digits.substr(0, n) + "." + d.digits.substr(n);
-  if (-6 < n && n <= 0) return sign + "0." + std::string(-n, '0') + d.digits;
+  if (k <= n && n <= 21) {
+    return sign + d.digits + std::string(n - k, '0');
+  }
+  if (0 < n && n <= 21) {
+    return sign + d.digits.substr(0, n) + "." + d.digits.substr(n);
+  }
+  if (-6 < n && n <= 0) {
+    return sign + "0." + std::string(-n, '0') + d.digits;
+  }
   std::string mantissa = d.digits.substr(0, 1);
-  if (k > 1) mantissa += "." + d.digits.substr(1);
+  if (k > 1) {
+    mantissa += "." + d.digits.substr(1);
+  }
   return sign + mantissa + "e" + ExponentText(n - 1);
 }
 
@@ -93,7 +113,9 @@ std::string OptionalNumberToString(std::optional<double> value) {
 std::string CommaNumber(double x) {
   std::string text = NumberToString(x);
   for (char& c : text) {
-    if (c == '.') c = ',';
+    if (c == '.') {
+      c = ',';
+    }
   }
   return text;
 }
@@ -102,15 +124,21 @@ double MathRound(double x) {
   // The candidate above, stepped down when x lies below its lower half: every
   // step is exact, so ties go up exactly as in the ECMAScript definition.
   double r = std::ceil(x);
-  if (r - 0.5 > x) r -= 1.0;
+  if (r - 0.5 > x) {
+    r -= 1.0;
+  }
   return r;
 }
 
 double RoundHundredths(double x) { return MathRound(x * 100) / 100; }
 
 std::string ToFixed(double x, int digits) {
-  if (std::isnan(x)) return "NaN";
-  if (std::fabs(x) >= 1e21) return NumberToString(x);
+  if (std::isnan(x)) {
+    return "NaN";
+  }
+  if (std::fabs(x) >= 1e21) {
+    return NumberToString(x);
+  }
   std::string sign;
   if (x < 0) {
     sign = "-";
@@ -132,19 +160,27 @@ std::string ToFixed(double x, int digits) {
       n = "1";
     }
   }
-  if (digits == 0) return sign + n;
-  if (static_cast<int>(n.size()) <= digits) n.insert(0, digits + 1 - n.size(), '0');
+  if (digits == 0) {
+    return sign + n;
+  }
+  if (static_cast<int>(n.size()) <= digits) {
+    n.insert(0, digits + 1 - n.size(), '0');
+  }
   return sign + n.substr(0, n.size() - digits) + "." + n.substr(n.size() - digits);
 }
 
 std::string ToPrecision(double x, int precision) {
-  if (std::isnan(x)) return "NaN";
+  if (std::isnan(x)) {
+    return "NaN";
+  }
   std::string sign;
   if (x < 0) {
     sign = "-";
     x = -x;
   }
-  if (std::isinf(x)) return sign + "Infinity";
+  if (std::isinf(x)) {
+    return sign + "Infinity";
+  }
   std::string m(precision, '0');
   int e = 0;
   if (x != 0) {
@@ -160,23 +196,33 @@ std::string ToPrecision(double x, int precision) {
   }
   if (e < -6 || e >= precision) {
     std::string mantissa = m.substr(0, 1);
-    if (precision > 1) mantissa += "." + m.substr(1);
+    if (precision > 1) {
+      mantissa += "." + m.substr(1);
+    }
     return sign + mantissa + "e" + ExponentText(e);
   }
-  if (e == precision - 1) return sign + m;
-  if (e >= 0) return sign + m.substr(0, e + 1) + "." + m.substr(e + 1);
+  if (e == precision - 1) {
+    return sign + m;
+  }
+  if (e >= 0) {
+    return sign + m.substr(0, e + 1) + "." + m.substr(e + 1);
+  }
   return sign + "0." + std::string(-(e + 1), '0') + m;
 }
 
 bool IsInteger(double x) { return std::isfinite(x) && std::trunc(x) == x; }
 
 std::optional<std::int64_t> DayNumber(std::string_view iso_date) {
-  if (iso_date.size() != 10 || iso_date[4] != '-' || iso_date[7] != '-') return std::nullopt;
+  if (iso_date.size() != 10 || iso_date[4] != '-' || iso_date[7] != '-') {
+    return std::nullopt;
+  }
   auto number = [&](std::size_t from, std::size_t count) -> int {
     int value = 0;
     for (std::size_t i = from; i < from + count; ++i) {
       const char c = iso_date[i];
-      if (c < '0' || c > '9') return -1;
+      if (c < '0' || c > '9') {
+        return -1;
+      }
       value = value * 10 + (c - '0');
     }
     return value;
@@ -184,11 +230,15 @@ std::optional<std::int64_t> DayNumber(std::string_view iso_date) {
   const int year = number(0, 4);
   const int month = number(5, 2);
   const int day = number(8, 2);
-  if (year < 0 || month < 1 || month > 12 || day < 1) return std::nullopt;
+  if (year < 0 || month < 1 || month > 12 || day < 1) {
+    return std::nullopt;
+  }
   const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
   static constexpr int kMonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const int month_days = kMonthDays[month - 1] + (month == 2 && leap ? 1 : 0);
-  if (day > month_days) return std::nullopt;
+  if (day > month_days) {
+    return std::nullopt;
+  }
   // Civil date to day number (proleptic Gregorian), counted from March so
   // that the leap day ends the year.
   const std::int64_t y = month <= 2 ? year - 1 : year;

@@ -11,13 +11,17 @@ namespace {
 
 std::int64_t TodayDayNumber(std::string_view today) {
   const auto day = js::DayNumber(today);
-  if (!day) throw Failure("today is not a valid ISO date: \"" + std::string(today) + "\"");
+  if (!day) {
+    throw Failure("today is not a valid ISO date: \"" + std::string(today) + "\"");
+  }
   return *day;
 }
 
 int Field(std::string_view iso, std::size_t from, std::size_t count) {
   int value = 0;
-  for (std::size_t i = from; i < from + count; ++i) value = value * 10 + (iso[i] - '0');
+  for (std::size_t i = from; i < from + count; ++i) {
+    value = value * 10 + (iso[i] - '0');
+  }
   return value;
 }
 
@@ -64,21 +68,31 @@ std::string_view WeightBasisCode(WeightBasis basis) {
 }
 
 std::optional<Species> ParseSpecies(std::string_view code) {
-  if (code == "cao") return Species::kDog;
-  if (code == "gato") return Species::kCat;
+  if (code == "cao") {
+    return Species::kDog;
+  }
+  if (code == "gato") {
+    return Species::kCat;
+  }
   return std::nullopt;
 }
 
 std::optional<LifeStage> ParseLifeStage(std::string_view code) {
-  if (code == "filhote") return LifeStage::kPuppy;
-  if (code == "adulto") return LifeStage::kAdult;
+  if (code == "filhote") {
+    return LifeStage::kPuppy;
+  }
+  if (code == "adulto") {
+    return LifeStage::kAdult;
+  }
   return std::nullopt;
 }
 
 std::optional<Condition> ParseCondition(std::string_view code) {
   for (Condition c : {Condition::kNeutered, Condition::kObese, Condition::kPregnant,
                       Condition::kLactating, Condition::kExotic}) {
-    if (ConditionCode(c) == code) return c;
+    if (ConditionCode(c) == code) {
+      return c;
+    }
   }
   return std::nullopt;
 }
@@ -86,33 +100,47 @@ std::optional<Condition> ParseCondition(std::string_view code) {
 std::optional<BreedSize> ParseBreedSize(std::string_view code) {
   for (BreedSize s :
        {BreedSize::kSmall, BreedSize::kMedium, BreedSize::kLarge, BreedSize::kGiant}) {
-    if (BreedSizeCode(s) == code) return s;
+    if (BreedSizeCode(s) == code) {
+      return s;
+    }
   }
   return std::nullopt;
 }
 
 std::optional<WeightBasis> ParseWeightBasis(std::string_view code) {
-  if (code == "atual") return WeightBasis::kCurrent;
-  if (code == "ideal") return WeightBasis::kIdeal;
+  if (code == "atual") {
+    return WeightBasis::kCurrent;
+  }
+  if (code == "ideal") {
+    return WeightBasis::kIdeal;
+  }
   return std::nullopt;
 }
 
 std::optional<PatientProfile> BuildProfile(const PatientRecord& patient,
                                            std::optional<double> latest_weight_kg,
                                            std::string_view today) {
-  if (!latest_weight_kg) return std::nullopt;
+  if (!latest_weight_kg) {
+    return std::nullopt;
+  }
   PatientProfile profile;
   profile.id = patient.id;
   profile.species = patient.species;
   profile.life_stage = patient.life_stage;
   profile.current_weight_kg = *latest_weight_kg;
   std::optional<std::string_view> birth;
-  if (patient.birth_date) birth = *patient.birth_date;
+  if (patient.birth_date) {
+    birth = *patient.birth_date;
+  }
   profile.age_months = WholeMonthsOfAge(birth, today);
-  if (patient.life_stage == LifeStage::kPuppy) profile.age_days = WholeDaysOfAge(birth, today);
+  if (patient.life_stage == LifeStage::kPuppy) {
+    profile.age_days = WholeDaysOfAge(birth, today);
+  }
   profile.ideal_weight_kg = patient.ideal_weight_kg;
   profile.condition = patient.condition;
-  if (patient.condition == Condition::kPregnant) profile.pregnant_week = patient.pregnant_week;
+  if (patient.condition == Condition::kPregnant) {
+    profile.pregnant_week = patient.pregnant_week;
+  }
   if (patient.condition == Condition::kLactating) {
     profile.lactation_week = patient.lactation_week;
     profile.litter_size = patient.litter_size;
@@ -144,36 +172,50 @@ double WeightByBasis(const PatientProfile& profile, WeightBasis basis) {
 std::optional<int> WholeMonthsOfAge(std::optional<std::string_view> birth_date,
                                     std::string_view today) {
   TodayDayNumber(today);
-  if (!birth_date || !js::DayNumber(*birth_date)) return std::nullopt;
+  if (!birth_date || !js::DayNumber(*birth_date)) {
+    return std::nullopt;
+  }
   const int months = (Field(today, 0, 4) - Field(*birth_date, 0, 4)) * 12 +
                      (Field(today, 5, 2) - Field(*birth_date, 5, 2)) -
                      (Field(today, 8, 2) < Field(*birth_date, 8, 2) ? 1 : 0);
-  if (months < 0) return std::nullopt;
+  if (months < 0) {
+    return std::nullopt;
+  }
   return months;
 }
 
 std::optional<int> WholeDaysOfAge(std::optional<std::string_view> birth_date,
                                   std::string_view today) {
   const std::int64_t now = TodayDayNumber(today);
-  if (!birth_date) return std::nullopt;
+  if (!birth_date) {
+    return std::nullopt;
+  }
   const auto born = js::DayNumber(*birth_date);
-  if (!born || *born > now) return std::nullopt;
+  if (!born || *born > now) {
+    return std::nullopt;
+  }
   return static_cast<int>(now - *born);
 }
 
 std::optional<LifeStage> SuggestLifeStage(std::optional<std::string_view> birth_date,
                                           std::string_view today) {
   const auto months = WholeMonthsOfAge(birth_date, today);
-  if (!months) return std::nullopt;
+  if (!months) {
+    return std::nullopt;
+  }
   return *months < 12 ? LifeStage::kPuppy : LifeStage::kAdult;
 }
 
 std::optional<ImplausibleWeight> CheckWeightPlausibility(Species species, double weight_kg) {
   const double max_kg = species == Species::kCat ? 20 : 120;
-  if (!(weight_kg > max_kg)) return std::nullopt;
+  if (!(weight_kg > max_kg)) {
+    return std::nullopt;
+  }
   ImplausibleWeight result{max_kg, std::nullopt};
   const double as_grams = weight_kg / 1000;
-  if (as_grams > 0.05 && as_grams <= max_kg) result.as_grams_kg = as_grams;
+  if (as_grams > 0.05 && as_grams <= max_kg) {
+    result.as_grams_kg = as_grams;
+  }
   return result;
 }
 
