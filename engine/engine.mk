@@ -57,6 +57,10 @@ bench-engine: cmake-build engine-wasm
 	@$(BUILD)/engine/zelvana_engine_bench
 	@node engine/wasm/bench.mjs
 
+# The facade in app/src/calc imports the generated module, so type-checking
+# the interface needs it too.
+lint-app: engine-wasm
+
 WASM_TARGETS += engine-wasm
 TEST_TARGETS += test-engine-wasm
 BENCH_TARGETS += bench-engine
