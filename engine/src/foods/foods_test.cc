@@ -1,0 +1,272 @@
+#include "zelvana/foods.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "foods/text.h"
+
+namespace zelvana::foods {
+namespace {
+
+TEST(Text, FoldsAccentsAndMapsCase) {
+  EXPECT_EQ(text::FoldLower("Coração de FRANGO à milanesa"), "coracao de frango a milanesa");
+  EXPECT_EQ(text::FoldUpper("feijão-fradinho"), "FEIJAO-FRADINHO");
+  EXPECT_EQ(text::ToUpper("straße ção"), "STRASSE ÇÃO");
+  EXPECT_EQ(text::ToLower("ÇÃO ÉÊ"), "ção éê");
+  EXPECT_EQ(text::FoldAccents("Łódź Ærø"), "Łodz Ærø");  // no decomposition for Ł, Æ, ø
+  EXPECT_EQ(text::Trim("  a b \t"), "a b");
+}
+
+TEST(Text, CollatesLikePortugueseDictionaries) {
+  const std::vector<std::string> ordered = {"abaco", "Ábaco", "ana", "Ana", "anti-h", "antie"};
+  for (std::size_t i = 0; i + 1 < ordered.size(); ++i) {
+    SCOPED_TRACE(ordered[i] + " < " + ordered[i + 1]);
+    EXPECT_LT(text::Collate(ordered[i], ordered[i + 1]), 0);
+    EXPECT_GT(text::Collate(ordered[i + 1], ordered[i]), 0);
+  }
+  EXPECT_LT(text::Collate("10", "9"), 0);
+  EXPECT_LT(text::Collate("arroz", "arroz branco"), 0);
+  EXPECT_LT(text::Collate("9", "a"), 0);
+  EXPECT_LT(text::Collate("maca", "maçã"), 0);
+  EXPECT_LT(text::Collate("maçã", "macarrao"), 0);
+  EXPECT_EQ(text::Collate("frango", "frango"), 0);
+}
+
+TEST(CulinaryGroup, DecidesFromTheName) {
+  const struct {
+    const char* name;
+    const char* kind;
+    const char* stored;
+    const char* group;  // "" = none
+  } cases[] = {
+      {"BATATA-DOCE, COZIDA", "alimento", "", "carboidratos"},
+      {"LEITE DE COCO", "alimento", "", "sementes"},
+      {"Leite de coco, industrializado", "alimento", "", "sementes"},
+      {"ÁGUA DE COCO", "alimento", "", "outros"},
+      {"MANTEIGA DE AMENDOIM", "alimento", "", "sementes"},
+      {"MANTEIGA, COM SAL", "alimento", "", "gorduras"},
+      {"FRANGO, COM OVO", "alimento", "", "ovos_laticinios"},
+      {"FRANGO, PEITO, COZIDO", "alimento", "", "carnes"},
+      {"CARNE-DE-SOL", "alimento", "", "carnes"},
+      {"BOVINO OVOLACTO", "alimento", "", "carnes"},  // OVO only as a whole word
+      {"PETISCO PREMIER FRANGO", "alimento", "", "outros"},
+      {"Ração Premier Cães Adultos", "racao", "", ""},
+      {"SUPLEMENTO X", "suplemento", "carnes", ""},
+      {"FRANGO, PEITO", "alimento", "vegetais", "vegetais"},
+      {"FRANGO, PEITO", "alimento", "inventado", "carnes"},
+      {"VÍSCERAS DE FRANGO", "alimento", "", "carnes"},
+      {"MIUDOS", "alimento", "", "carnes"},
+      {"MALTODEXTRINA", "alimento", "", "carboidratos"},
+      {"NATTO", "alimento", "", "leguminosas"},
+      {"ÓLEO DE SOJA", "alimento", "", "gorduras"},
+      {"SARDINHA, EM ÓLEO", "alimento", "", "peixes"},
+      {"QUEIJO, MINAS", "alimento", "", "ovos_laticinios"},
+      {"COUVE-FLOR, COZIDA", "alimento", "", "vegetais"},
+      {"SALSA, CRUA", "alimento", "", "temperos"},
+      {"PÊRA, CRUA", "alimento", "", "frutas"},
+      {"XYZ", "alimento", "", "outros"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(CulinaryGroupOf(c.name, c.kind, c.stored).value_or(""), c.group);
+  }
+  EXPECT_EQ(CulinaryGroups().size(), 11u);
+}
+
+TEST(TutorName, DerivesFromTableNames) {
+  const struct {
+    const char* name;
+    const char* expected;
+  } cases[] = {
+      {"FRANGO, PEITO, SEM PELE, COZIDO", "Peito de frango, sem pele, cozido"},
+      {"SUÍNO, COSTELA, ASSADA", "Costela suína, assada"},
+      {"BOVINO, CARNE MOÍDA, CRUA", "Carne bovina, moída, crua"},
+      {"BOVINO, APENAS CARNE", "Carne bovina"},
+      {"BOVINO, FILÉ MIGNON, GRELHADO", "Filé mignon bovino, grelhado"},
+      {"BOVINO, FÍGADO, CRU", "Fígado bovino, cru"},
+      {"FRANGO, COXA, COM PELE", "Coxa de frango, com pele"},
+      {"PEIXE, TILÁPIA, FILÉ", "Tilápia, filé"},
+      {"OVINO, PALETA", "Paleta ovina"},
+      {"ARROZ, BRANCO, COZIDO", "Arroz, branco, cozido"},
+      {"FRANGO", "Frango"},
+      {"  Ração Seca Adulto  ", "Ração Seca Adulto"},
+      {"123", "123"},
+      {"mamão papaia", "Mamão papaia"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(TutorFoodName("f1", c.name, {}), c.expected);
+  }
+}
+
+TEST(TutorName, ClinicLabelWinsAndIsCapitalised) {
+  const std::unordered_map<std::string, std::string> labels = {{"f1", "FRANGO DA CASA"},
+                                                               {"f2", "  "}};
+  EXPECT_EQ(TutorFoodName("f1", "FRANGO, PEITO", labels), "Frango da casa");
+  EXPECT_EQ(TutorFoodName("f2", "FRANGO, PEITO", labels), "Peito de frango");
+  EXPECT_EQ(CapitalizeForTutor("ÁGUA de COCO"), "ÁGUA de COCO");  // 8 of 11 letters upper: 72 %
+  EXPECT_EQ(CapitalizeForTutor("ÁGUA DE COCo"), "Água de coco");   // 10 of 11: above 80 %
+}
+
+TEST(SpanishName, TranslatesPhrasesThenWordsKeepingCase) {
+  const struct {
+    const char* portuguese;
+    const char* spanish;
+  } cases[] = {
+      {"FRANGO, PEITO, SEM PELE, COZIDO", "POLLO, PECHUGA, SIN PIEL, COCIDO"},
+      {"Frango, peito, cozido", "Pollo, pechuga, cocido"},
+      {"BATATA DOCE, COZIDA", "CAMOTE, COCIDA"},
+      {"Batata-doce assada", "Camote asada"},
+      {"batata  doce", "camote"},
+      {"GRÃO DE BICO, CRU", "GARBANZO, CRUDO"},
+      {"grao-de-bico", "garbanzo"},
+      {"Batata inglesa", "Papa"},
+      {"FEIJÃO VERDE", "JUDÍA VERDE"},
+      {"Leite de coco", "Leche de coco"},
+      {"ÓLEO DE PEIXE", "ACEITE DE PESCADO"},
+      {"oleo de peixe", "aceite de pescado"},
+      {"FIGADO BOVINO", "HÍGADO VACUNO"},  // without the accent too
+      {"COUVE-FLOR", "COLIFLOR"},
+      {"ovo de CODORNA", "huevo de CODORNIZ"},
+      {"BATATAS DOCES", "PAPAS DULCES"},  // not the phrase: plural words
+      {"Xyz 12", "Xyz 12"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.portuguese);
+    EXPECT_EQ(SpanishFoodName(c.portuguese), c.spanish);
+  }
+  EXPECT_GE(SpanishDictionarySize(), 480u);
+}
+
+TEST(Stem, DropsPluralThenGenderEnding) {
+  EXPECT_EQ(Stem("frangos"), "frang");
+  EXPECT_EQ(Stem("cozidos"), "cozid");
+  EXPECT_EQ(Stem("ovos"), "ovo");
+  EXPECT_EQ(Stem("ovo"), "ovo");
+  EXPECT_EQ(Stem("arroz"), "arroz");
+  EXPECT_EQ(Stem("peito"), "peit");
+}
+
+FoodRecord Food(std::string id, std::string name, std::string kind = "alimento",
+                std::string table = "", std::string clinic = "") {
+  FoodRecord f;
+  f.id = std::move(id);
+  f.name = std::move(name);
+  f.kind = std::move(kind);
+  f.food_table = std::move(table);
+  f.clinic_id = std::move(clinic);
+  return f;
+}
+
+std::vector<std::string> Ids(const std::vector<SearchHit>& hits) {
+  std::vector<std::string> ids;
+  for (const SearchHit& hit : hits) ids.push_back(hit.entry->food.id);
+  return ids;
+}
+
+class FoodIndexTest : public ::testing::Test {
+ protected:
+  FoodIndex index_{Language::kPortuguese,
+                   {Food("peito", "FRANGO, PEITO, COZIDO"),
+                    Food("coxa", "FRANGO, COXA, ASSADA"),
+                    Food("arroz", "ARROZ, BRANCO, COZIDO", "alimento", "taco"),
+                    Food("racao", "Ração Frango Adulto", "racao", "usda"),
+                    Food("clinica", "Frango cozido da clínica", "alimento", "taco", "c1"),
+                    Food("figado", "FÍGADO DE FRANGO, CRU")}};
+};
+
+TEST_F(FoodIndexTest, FullMatchesComeFirstByScore) {
+  SearchFilters filters;
+  const auto hits = index_.Search("frangos cozidos", filters);
+  ASSERT_FALSE(hits.empty());
+  // Both words match in "FRANGO, PEITO, COZIDO" and in the clinic's food;
+  // equal scores go by key, where a blank sorts before a comma.
+  EXPECT_EQ(Ids(hits), (std::vector<std::string>{"clinica", "peito"}));
+  EXPECT_FALSE(hits[0].approximate);
+  // frang: exact stem (3) + cozid: exact stem (3) + starts with first stem (2)
+  // + 10 per hit; the phrase "frangos cozidos" is in no key.
+  EXPECT_EQ(hits[0].score, 28);
+}
+
+TEST_F(FoodIndexTest, PartialMatchesAreApproximate) {
+  const auto hits = index_.Search("frango cozido xyzzy", SearchFilters{});
+  ASSERT_EQ(hits.size(), 2u);  // two of three stems: at least ceil(3 / 2) = 2
+  EXPECT_TRUE(hits[0].approximate);
+  EXPECT_EQ(Ids(hits), (std::vector<std::string>{"clinica", "peito"}));
+  EXPECT_TRUE(index_.Search("xyzzy", SearchFilters{}).empty());
+}
+
+TEST_F(FoodIndexTest, TableFilterHidesOtherTablesBaseFoodsOnly) {
+  SearchFilters filters;
+  filters.table = "zelvana";
+  EXPECT_EQ(Ids(index_.Search("frango", filters)),
+            (std::vector<std::string>{"clinica", "coxa", "peito", "figado", "racao"}));
+  filters.table = "taco";
+  EXPECT_EQ(Ids(index_.Search("arroz", filters)), (std::vector<std::string>{"arroz"}));
+  filters.table = "zelvana";
+  EXPECT_TRUE(index_.Search("arroz", filters).empty());
+  filters.table = "todas";
+  EXPECT_EQ(Ids(index_.Search("arroz", filters)), (std::vector<std::string>{"arroz"}));
+  EXPECT_EQ(index_.TablesOnOffer(), (std::vector<std::string>{"zelvana", "taco"}));
+  EXPECT_EQ(ChooseTable(index_.TablesOnOffer(), "tbca"), "zelvana");
+  EXPECT_EQ(ChooseTable(index_.TablesOnOffer(), "taco"), "taco");
+  EXPECT_EQ(ChooseTable(index_.TablesOnOffer(), "todas"), "todas");
+}
+
+TEST_F(FoodIndexTest, ModesAndEmptyQueries) {
+  SearchFilters filters;
+  filters.mode = SearchMode::kBeginsWith;
+  EXPECT_EQ(Ids(index_.Search("frango, p", filters)), (std::vector<std::string>{"peito"}));
+  filters.mode = SearchMode::kContains;
+  const auto contains = index_.Search("cozido", filters);
+  EXPECT_EQ(Ids(contains), (std::vector<std::string>{"arroz", "clinica", "peito"}));
+  EXPECT_EQ(contains[0].score, 0);
+
+  SearchFilters empty;
+  EXPECT_TRUE(index_.Search("  ", empty).empty());
+  empty.list_all = true;
+  EXPECT_EQ(index_.Search("", empty).size(), 6u);
+  SearchFilters group;
+  group.group = "carboidratos";
+  EXPECT_EQ(Ids(index_.Search("", group)), (std::vector<std::string>{"arroz"}));
+  SearchFilters kind;
+  kind.kind = "racao";
+  EXPECT_EQ(Ids(index_.Search("frango", kind)), (std::vector<std::string>{"racao"}));
+}
+
+TEST_F(FoodIndexTest, ArchivedFoodsAreNamedButNeverFound) {
+  index_.Extend({Food("velho", "FRANGO ANTIGO"), Food("peito", "renomeado")});
+  ASSERT_NE(index_.Find("velho"), nullptr);
+  EXPECT_FALSE(index_.Find("velho")->food.active);
+  EXPECT_EQ(index_.Find("peito")->food.name, "FRANGO, PEITO, COZIDO");
+  const auto ids = Ids(index_.Search("frango antigo", SearchFilters{}));
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), "velho"), 0);
+}
+
+TEST(FoodIndex, SpanishInterfaceMatchesBothLanguages) {
+  FoodRecord with_es = Food("a", "FRANGO, PEITO");
+  with_es.name_es = "Pechuga de pollo";
+  FoodIndex index(Language::kSpanish, {with_es, Food("b", "FÍGADO BOVINO")});
+  EXPECT_EQ(index.Find("a")->display_name, "Pechuga de pollo");
+  EXPECT_EQ(index.Find("a")->key, "pechuga de pollo | frango, peito");
+  EXPECT_EQ(index.Find("b")->display_name, "HÍGADO VACUNO");
+  EXPECT_EQ(Ids(index.Search("pollo", SearchFilters{})), (std::vector<std::string>{"a"}));
+  EXPECT_EQ(Ids(index.Search("frango", SearchFilters{})), (std::vector<std::string>{"a"}));
+  EXPECT_EQ(Ids(index.Search("higado", SearchFilters{})), (std::vector<std::string>{"b"}));
+}
+
+TEST(FoodIndex, TiesKeepLocaleOrderThenLoadOrder) {
+  FoodIndex index(Language::kPortuguese,
+                  {Food("2", "Maçã crua"), Food("1", "Maca crua"), Food("3", "Maca crua")});
+  // Keys fold to the same text; equal keys keep the load order.
+  EXPECT_EQ(Ids(index.Search("crua", SearchFilters{})), (std::vector<std::string>{"2", "1", "3"}));
+  SearchFilters limited;
+  limited.limit = 2;
+  EXPECT_EQ(index.Search("crua", limited).size(), 2u);
+}
+
+}  // namespace
+}  // namespace zelvana::foods
