@@ -1391,6 +1391,94 @@ ok(
   'Cão adulto: 95 × peso^0,75 (sistema antigo)',
 );
 
+// JavaScript number texts of awkward values, through both builds' C libraries.
+{
+  const values = [
+    0,
+    1,
+    -1,
+    0.1,
+    0.5,
+    1.005,
+    -2.5,
+    2.5,
+    0.125,
+    1e21,
+    1e-7,
+    1e-6,
+    0.49999999999999994,
+    1.5e21,
+    -1.5e-7,
+    0.1 + 0.2,
+    1 / 3,
+    3.25,
+    95,
+    1e300,
+    5e-324,
+    1.7976931348623157e308,
+    -0.4,
+    -0.5,
+    0.165,
+    10.95,
+    1.45,
+    -3.25,
+    1.125,
+    999.9999999999999,
+    1000.0000000000001,
+    123456,
+    0.0123,
+    9.995,
+    2 ** 53,
+    -1e-10,
+    4294967296.5,
+    1234.5678,
+    0.000001234,
+    2.675,
+    1.845,
+    -2.345,
+    8.325,
+    0.045,
+    1e-5,
+    123.456e10,
+  ];
+  // A deterministic spread of ordinary values as well.
+  let seed = 12345;
+  const random = () => (seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648;
+  for (let i = 0; i < 40; i++) values.push((random() - 0.5) * 10 ** Math.floor(random() * 12 - 4));
+  values.forEach((value, i) => {
+    const fixedDigits = [0, 1, 2, 3, 5][i % 5];
+    const precision = [1, 2, 3, 4, 10][i % 5];
+    ok(
+      `numbers: ${String(value)} (toFixed(${fixedDigits}), toPrecision(${precision}))`,
+      'internal.numberTexts',
+      { value, fixedDigits, precision },
+      {
+        string: String(value),
+        comma: String(value).replace('.', ','),
+        fixed: value.toFixed(fixedDigits),
+        precision: value.toPrecision(precision),
+        round: String(Math.round(value)),
+        hundredths: String(Math.round(value * 100) / 100),
+      },
+    );
+  });
+  for (const value of [NaN, Infinity, -Infinity]) {
+    ok(
+      `numbers: ${String(value)}`,
+      'internal.numberTexts',
+      { value: String(value) },
+      {
+        string: String(value),
+        comma: String(value),
+        fixed: value.toFixed(2),
+        precision: value.toPrecision(3),
+        round: String(Math.round(value)),
+        hundredths: String(Math.round(value * 100) / 100),
+      },
+    );
+  }
+}
+
 // Boundary.
 err(
   'boundary: unknown function',

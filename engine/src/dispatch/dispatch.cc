@@ -467,6 +467,23 @@ const std::map<std::string, Handler, std::less<>>& Handlers() {
          RequireMenuOfPatient(RequiredString(a, "menuPatientId"), RequiredString(a, "patientId"));
          return nullptr;
        }},
+      // The JavaScript number rules of one value, so that the golden table
+      // checks them in both builds (their C libraries print differently).
+      {"internal.numberTexts",
+       [](const json& a) -> json {
+         const double value = RequiredNumber(a, "value");
+         const auto digits = OptionalInteger(a, "fixedDigits").value_or(2);
+         const auto precision = OptionalInteger(a, "precision").value_or(3);
+         if (digits < 0 || digits > 100 || precision < 1 || precision > 100) {
+           Malformed("fixedDigits", "out of range");
+         }
+         return {{"string", js::NumberToString(value)},
+                 {"comma", js::CommaNumber(value)},
+                 {"fixed", js::ToFixed(value, digits)},
+                 {"precision", js::ToPrecision(value, precision)},
+                 {"round", js::NumberToString(js::MathRound(value))},
+                 {"hundredths", js::NumberToString(js::RoundHundredths(value))}};
+       }},
   };
   return handlers;
 }
