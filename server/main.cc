@@ -25,6 +25,7 @@ void Usage() {
   --workers N          request threads (default 8)                    [ZELVANA_WORKERS]
   --access-ttl SECONDS lifetime of access tokens (default 3600)       [ZELVANA_ACCESS_TTL]
   --signin-per-ip N    sign-in attempts per IP per 5 minutes (default 60)
+  --refresh-reuse-grace SECONDS  a rotated refresh token still renews this long (default 10)
   --schema FILE        serve another schema declaration (tests' fixture schema)
   --quiet              no request log
 )";
@@ -93,6 +94,7 @@ int main(int argc, char** argv) {
     else if (arg == "--access-ttl") o.access_ttl_seconds = std::max(5, std::atoi(value().c_str()));
     else if (arg == "--signin-per-ip") o.signin_per_ip = std::max(1, std::atoi(value().c_str()));
     else if (arg == "--schema") o.schema_file = value();
+    else if (arg == "--refresh-reuse-grace") o.refresh_reuse_grace_seconds = std::max(0, std::atoi(value().c_str()));
     else if (arg == "--quiet") o.log_requests = false;
     else if (arg == "--help" || arg == "-h") {
       Usage();

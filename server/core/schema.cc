@@ -227,6 +227,11 @@ Schema Schema::Parse(std::string_view text) {
       else if (key == "created") column.stamp = AutoStamp::kCreated;
       else if (key == "updated") column.stamp = AutoStamp::kUpdated;
       else if (key == "default") column.default_literal = value;
+      else if (key == "auto") {
+        if (value != "token40" && value != "caller" && value != "days180") Fail(line, "unknown auto value");
+        column.generator = value;
+        column.readonly = true;
+      }
       else if (key == "ondelete") {
         if (!column.ref) Fail(line, "ondelete before ref");
         if (value != "cascade" && value != "setnull") Fail(line, "bad ondelete");

@@ -33,6 +33,9 @@ struct Column {
   bool readonly = false;     // never written through /rest/v1
   bool translatable = false; // has a NAME_es twin (the twin is a column too)
   AutoStamp stamp = AutoStamp::kNone;
+  // Value the server sets on insert: "token40" (40 random hexadecimal
+  // characters), "caller" (the caller's user id), "days180" (now + 180 days).
+  std::string generator;
   std::optional<std::string> default_literal;  // SQL literal, both dialects
   std::optional<ForeignKey> ref;
 };

@@ -7,6 +7,7 @@
 
 #include "core/ddl.h"
 #include "core/errors.h"
+#include "core/jwt.h"
 
 namespace zelvana::core {
 
@@ -597,6 +598,9 @@ WriteResult TableService::Insert(store::Connection& c, const Caller& caller, con
       }
       for (const Column& column : table.columns) {
         if (column.stamp != AutoStamp::kNone) values.emplace_back(&column, now);
+        if (column.generator == "token40") values.emplace_back(&column, RandomHex(20));
+        if (column.generator == "caller") values.emplace_back(&column, caller.user_id);
+        if (column.generator == "days180") values.emplace_back(&column, TimestampFromNow(180 * 86400));
       }
       CheckNewRow(c, caller, table, Operation::kInsert, values);
       SqlText out;

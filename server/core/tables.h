@@ -23,8 +23,8 @@ struct TableLimits {
 
 struct ReadOptions {
   bool count_exact = false;
-  std::optional<int64_t> range_offset;  // from a Range header
-  std::optional<int64_t> range_limit;
+  std::optional<int64_t> range_offset;  // overrides offset= when set
+  std::optional<int64_t> range_limit;   // caps limit= when set
 };
 
 struct ReadResult {

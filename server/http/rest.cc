@@ -58,25 +58,6 @@ void CheckAccept(const httplib::Request& req) {
   }
 }
 
-// "Range: 0-24" (items).
-void ParseRange(const httplib::Request& req, core::ReadOptions& options) {
-  const std::string range = req.get_header_value("Range");
-  if (range.empty()) return;
-  const size_t dash = range.find('-');
-  if (dash == std::string::npos) throw core::ApiError(416, "PGRST103", "Requested range not satisfiable");
-  int64_t from = 0, to = -1;
-  auto [e1, c1] = std::from_chars(range.data(), range.data() + dash, from);
-  if (c1 != std::errc() || e1 != range.data() + dash || from < 0) {
-    throw core::ApiError(416, "PGRST103", "Requested range not satisfiable");
-  }
-  options.range_offset = from;
-  if (dash + 1 < range.size()) {
-    auto [e2, c2] = std::from_chars(range.data() + dash + 1, range.data() + range.size(), to);
-    if (c2 != std::errc() || to < from) throw core::ApiError(416, "PGRST103", "Requested range not satisfiable");
-    options.range_limit = to - from + 1;
-  }
-}
-
 std::string ContentRange(int64_t offset, size_t count, std::optional<int64_t> total) {
   const std::string tail = total ? std::to_string(*total) : "*";
   if (count == 0) return "*/" + tail;
@@ -117,7 +98,6 @@ void Server::Impl::HandleRest(const httplib::Request& req, httplib::Response& re
   if (req.method == "GET" || req.method == "HEAD") {
     core::ReadOptions options;
     options.count_exact = prefer.count_exact;
-    ParseRange(req, options);
     core::ReadResult result = store::InTransaction(*connection, false, [&] {
       return tables->Read(*connection, caller, table, query, options);
     });

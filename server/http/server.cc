@@ -267,7 +267,7 @@ void Server::Start() {
                                  o.backend_url.empty() ? base_url() : o.backend_url,
                                  o.public_url.empty() ? (o.backend_url.empty() ? base_url() : o.backend_url)
                                                       : o.public_url,
-                                 o.data_dir + "/outbox", s.autoconfirm, o.access_ttl_seconds, 10,
+                                 o.data_dir + "/outbox", s.autoconfirm, o.access_ttl_seconds, o.refresh_reuse_grace_seconds,
                                  o.signin_per_email, o.signin_per_ip, o.password_word_list});
   s.running = true;
   s.thread = std::thread([&s] { s.http.listen_after_bind(); });

@@ -32,6 +32,7 @@ struct Options {
   int access_ttl_seconds = 3600;
   int signin_per_ip = 60;            // attempts per 5 minutes
   int signin_per_email = 10;
+  int refresh_reuse_grace_seconds = 10;  // a rotated refresh token still renews this long
   int64_t max_rows = 10000;
   std::string password_word_list = "/usr/share/dict/cracklib-small";
   bool log_requests = true;

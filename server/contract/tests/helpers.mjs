@@ -1,0 +1,106 @@
+// Starts real zelvana-server processes for the contract tests and gives the
+// tests @supabase/supabase-js clients for them. The database follows
+// ZELVANA_TEST_DB: "sqlite" (a fresh data folder per server) or "postgres"
+// (a fresh database per server in the cluster of ZELVANA_TEST_PG).
+import { spawn, execFileSync } from 'node:child_process';
+import { createHmac, randomUUID } from 'node:crypto';
+import { mkdtempSync, readFileSync, readdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { createClient } from '@supabase/supabase-js';
+
+const bin = process.env.ZELVANA_SERVER_BIN ?? '../../build/server/zelvana-server';
+const work = process.env.ZELVANA_TEST_WORK ?? '/tmp';
+export const dbKind = process.env.ZELVANA_TEST_DB ?? 'sqlite';
+
+function createDatabase() {
+  const name = 'zv_' + randomUUID().replaceAll('-', '');
+  const url = new URL(process.env.ZELVANA_TEST_PG);
+  execFileSync('psql', ['-h', url.hostname, '-p', url.port, '-U', 'postgres', '-d', 'postgres', '-q', '-c',
+    `CREATE DATABASE ${name}`]);
+  return `${process.env.ZELVANA_TEST_PG}/${name}`;
+}
+
+/** Starts a server; options: { autoconfirm: 'on'|'off', args: [] }. */
+export async function startServer({ autoconfirm = 'on', args = [] } = {}) {
+  const data = mkdtempSync(join(work, 'data-'));
+  const argv = ['--data', data, '--port', '0', '--autoconfirm', autoconfirm, '--quiet', '--signin-per-ip', '10000',
+    ...args];
+  if (dbKind === 'postgres') argv.push('--database', createDatabase());
+  const child = spawn(bin, argv, { stdio: ['ignore', 'pipe', 'pipe'] });
+  let stderr = '';
+  child.stderr.on('data', (d) => { stderr += d; });
+  const url = await new Promise((resolve, reject) => {
+    let out = '';
+    const timer = setTimeout(() => reject(new Error('server did not start: ' + stderr)), 20000);
+    child.stdout.on('data', (d) => {
+      out += d;
+      const m = out.match(/serving at (http:\/\/[^\s/]+)\//);
+      if (m) { clearTimeout(timer); resolve(m[1]); }
+    });
+    child.on('exit', (code) => { clearTimeout(timer); reject(new Error(`server exited ${code}: ${stderr}`)); });
+  });
+  const config = await (await fetch(url + '/config.json')).json();
+  return {
+    url,
+    data,
+    key: config.publishableKey,
+    jwtKey: readFileSync(join(data, 'keys', 'jwt-signing.key'), 'utf8').trim(),
+    client(options = {}) {
+      return createClient(url, config.publishableKey, {
+        auth: { persistSession: false, autoRefreshToken: false, detectSessionInUrl: false },
+        ...options,
+      });
+    },
+    /** Raw request with the publishable key (and a token when given). */
+    async raw(path, { method = 'GET', token, headers = {}, body } = {}) {
+      return fetch(url + path, {
+        method,
+        headers: { apikey: config.publishableKey, Authorization: `Bearer ${token ?? config.publishableKey}`, ...headers },
+        body,
+      });
+    },
+    outbox() {
+      try {
+        return readdirSync(join(data, 'outbox')).sort().map((f) => readFileSync(join(data, 'outbox', f), 'utf8'));
+      } catch {
+        return [];
+      }
+    },
+    async stop() {
+      child.kill('SIGTERM');
+      await new Promise((r) => child.once('exit', r));
+    },
+  };
+}
+
+let counter = 0;
+export function uniqueEmail(tag = 'u') {
+  counter += 1;
+  return `${tag}${Date.now()}${counter}@example.com`;
+}
+
+export const PASSWORD = 'Lua1983cao';
+
+/** Signs up (autoconfirm server) and returns { client, user, session }. */
+export async function signUp(server, email = uniqueEmail()) {
+  const client = server.client();
+  const { data, error } = await client.auth.signUp({ email, password: PASSWORD });
+  if (error) throw error;
+  if (!data.session) throw new Error('expected a session at sign-up');
+  return { client, email, user: data.user, session: data.session };
+}
+
+/** A signed-in user with a clinic of their own. */
+export async function clinicOwner(server, name = 'Clínica') {
+  const u = await signUp(server);
+  const { data, error } = await u.client.rpc('create_clinic', { p_clinic_name: name, p_full_name: 'Dra. Ana', p_crmv: null });
+  if (error) throw error;
+  return { ...u, clinicId: data };
+}
+
+/** An HS256 token signed with the server's own key (for expiry tests). */
+export function signToken(jwtKey, claims) {
+  const enc = (o) => Buffer.from(JSON.stringify(o)).toString('base64url');
+  const input = `${enc({ alg: 'HS256', typ: 'JWT' })}.${enc(claims)}`;
+  return `${input}.${createHmac('sha256', jwtKey).update(input).digest('base64url')}`;
+}

@@ -1,0 +1,32 @@
+# Backend server (server/): contract tests on SQLite and PostgreSQL, a bounded
+# fuzz run of the query parser, and the benchmark (on demand).
+
+.PHONY: test-server-contract test-server-fuzz bench-server
+
+SERVER_FUZZ_BIN = $(BUILD)/server/zelvana_query_fuzz
+
+# Starts real servers (and a throwaway PostgreSQL 15 cluster), runs the
+# supabase-js contract suite on both databases, cleans up; fails loudly.
+test-server-contract: cmake-build
+	@server/testing/run-contract.sh $(BUILD)
+
+# libFuzzer needs clang; built here, outside CMake, so the main build keeps
+# its compiler. The run is bounded in time.
+$(SERVER_FUZZ_BIN): server/fuzz/query_fuzz.cc server/core/query.cc server/core/query.h server/core/errors.h
+	@mkdir -p $(dir $@)
+	@clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+	  -I server server/fuzz/query_fuzz.cc server/core/query.cc -o $@
+
+test-server-fuzz: $(SERVER_FUZZ_BIN)
+	@mkdir -p $(BUILD)/server/fuzz-corpus
+	@cp -n server/fuzz/corpus/* $(BUILD)/server/fuzz-corpus/ 2>/dev/null || true
+	@$(SERVER_FUZZ_BIN) -max_total_time=30 -max_len=4096 -timeout=5 -print_final_stats=0 \
+	  $(BUILD)/server/fuzz-corpus >$(BUILD)/server/fuzz.log 2>&1 \
+	  || { tail -40 $(BUILD)/server/fuzz.log; exit 1; }
+	@echo "server fuzz: query parser survived a 30 s run"
+
+bench-server: cmake-build
+	@$(BUILD)/server/zelvana_server_bench --benchmark_min_time=1
+
+TEST_TARGETS += test-server-contract test-server-fuzz
+BENCH_TARGETS += bench-server
