@@ -85,7 +85,7 @@ enum class Language { kPortuguese, kSpanish };
 struct IndexEntry {
   FoodRecord food;
   std::string table;                   // food_table, or "zelvana"
-  std::optional<std::string_view> group;  // culinary group
+  std::optional<std::string_view> group;  // culinary group (none for a product)
   bool product = false;                // product_menu_id is set
   std::string display_name;
   std::string key;  // folded display name (" | " folded stored name when they differ)

@@ -93,8 +93,9 @@ FoodIndex::FoodIndex(Language language, std::vector<FoodRecord> foods) : languag
 IndexEntry FoodIndex::MakeEntry(FoodRecord food) const {
   IndexEntry entry;
   entry.table = food.food_table.empty() ? "zelvana" : food.food_table;
-  entry.group = CulinaryGroupOf(food.name, food.kind, food.food_group);
   entry.product = !food.product_menu_id.empty();
+  // A commercial product behaves as a ração: no culinary group.
+  if (!entry.product) entry.group = CulinaryGroupOf(food.name, food.kind, food.food_group);
   if (language_ == Language::kSpanish) {
     entry.display_name =
         text::Trim(food.name_es).empty() ? SpanishFoodName(food.name) : food.name_es;
