@@ -7,8 +7,14 @@ export const ROOT = resolve(import.meta.dirname, '../..');
 export const GOLDEN_FILE = resolve(ROOT, 'engine/testdata/golden.json');
 const GENERATED = resolve(ROOT, 'app/src/calc/generated');
 
+// Diet formulation keeps its cases in a file of its own; its cases run after
+// the others, in order (they load foods into the engine for the next ones).
+export const GOLDEN_DIET_FILE = resolve(ROOT, 'engine/testdata/golden_diet.json');
+
 export async function loadGolden() {
-  return JSON.parse(await readFile(GOLDEN_FILE, 'utf8')).cases;
+  const core = JSON.parse(await readFile(GOLDEN_FILE, 'utf8')).cases;
+  const diet = JSON.parse(await readFile(GOLDEN_DIET_FILE, 'utf8')).cases;
+  return [...core, ...diet];
 }
 
 /** Instantiates the built module from its bytes (under Node it must not fetch a path). */

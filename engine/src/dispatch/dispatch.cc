@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 
+#include "dispatch/diet_calls.h"
 #include "energy/formulas.h"
 #include "zelvana/energy.h"
 #include "zelvana/errors.h"
@@ -499,14 +500,17 @@ std::string Call(std::string_view name, std::string_view args_json) {
   try {
     const auto& handlers = Handlers();
     const auto handler = handlers.find(name);
-    if (handler == handlers.end()) {
+    // Diet formulation registers its names in dispatch/diet_calls.cc.
+    const dispatch::DietHandler* diet =
+        handler == handlers.end() ? dispatch::FindDietCall(name) : nullptr;
+    if (handler == handlers.end() && diet == nullptr) {
       return ErrorText("Error", "unknown function \"" + std::string(name) + "\"");
     }
     const json args = json::parse(args_json, nullptr, /*allow_exceptions=*/false);
     if (!args.is_object()) {
       return ErrorText("Error", "arguments must be a JSON object");
     }
-    const json result = {{"ok", handler->second(args)}};
+    const json result = {{"ok", diet != nullptr ? (*diet)(args) : handler->second(args)}};
     return result.dump(-1, ' ', false, json::error_handler_t::replace);
   } catch (const CalculationInputError& e) {
     return ErrorText("CalculationInputError", e.what());
