@@ -8,11 +8,11 @@
 // exposing anything.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtemp, rm } from 'node:fs/promises';
+import { mkdtemp, readdir, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { build } from 'vite';
-import { launchChromium, startStatic } from './harness.mjs';
+import { DIST, launchChromium, startStatic } from './harness.mjs';
 import { difference, expectedAnswer, loadGolden } from '../../../engine/wasm/golden.mjs';
 
 const APP = resolve(import.meta.dirname, '../..');
@@ -79,4 +79,12 @@ test('the engine is fetched as a separate .wasm file', async () => {
   await page.evaluate(() => window.__zelvanaCalc.loadEngine());
   assert.deepEqual(wasm, ['application/wasm']);
   await page.close();
+});
+
+test('the built application carries the same engine', async () => {
+  const assets = (await readdir(join(DIST, 'assets'))).filter((name) => name.endsWith('.wasm'));
+  assert.equal(assets.length, 1, `one engine in app/dist/assets: ${assets}`);
+  const shipped = await readFile(join(DIST, 'assets', assets[0]));
+  const tested = await readFile(join(APP, 'src/calc/generated/engine.wasm'));
+  assert.ok(shipped.equals(tested), 'app/dist holds another build of the engine');
 });
