@@ -1,0 +1,140 @@
+// Benchmarks of the backend, run on demand (make bench):
+//  - a 1,000-row page of patients as JSON through the server (HTTP, access
+//    rules, JSON), against the same query on SQLite directly in the same run;
+//  - small pages read by several concurrent clients.
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "http/server.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+struct World {
+  std::string dir;
+  std::unique_ptr<zelvana::server::Server> server;
+  std::string token;
+  std::string clinic;
+  std::string key;
+
+  World() {
+    dir = std::filesystem::temp_directory_path() / ("zelvana-bench-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    zelvana::server::Options o;
+    o.data_dir = dir;
+    o.port = 0;
+    o.log_requests = false;
+    o.autoconfirm = true;
+    o.workers = 8;
+    server = std::make_unique<zelvana::server::Server>(o);
+    server->Start();
+    key = server->publishable_key();
+    httplib::Client c("127.0.0.1", server->port());
+    httplib::Headers h = {{"apikey", key}};
+    auto up = c.Post("/auth/v1/signup", h, R"({"email":"bench@example.com","password":"Lua1983cao"})", "application/json");
+    token = Json::parse(up->body)["access_token"];
+    h.emplace("Authorization", "Bearer " + token);
+    auto clinic_res = c.Post("/rest/v1/rpc/create_clinic", h,
+                             R"({"p_clinic_name":"Bench","p_full_name":"Ana","p_crmv":null})", "application/json");
+    clinic = Json::parse(clinic_res->body).get<std::string>();
+    Json rows = Json::array();
+    for (int i = 0; i < 1000; ++i) {
+      rows.push_back({{"clinic_id", clinic}, {"name", "Paciente " + std::to_string(10000 + i)},
+                      {"species", i % 2 ? "gato" : "cao"}, {"ideal_weight_kg", 3.5 + i % 40},
+                      {"notes", "Observações do paciente número " + std::to_string(i)}, {"food_restrictions", Json::array({"frango"})}});
+    }
+    auto ins = c.Post("/rest/v1/patients", h, rows.dump(), "application/json");
+    if (!ins || ins->status != 201) throw std::runtime_error("seeding failed");
+  }
+  ~World() {
+    server->Stop();
+    std::filesystem::remove_all(dir);
+  }
+  httplib::Headers Headers() const { return {{"apikey", key}, {"Authorization", "Bearer " + token}}; }
+  std::string PagePath(int limit) const {
+    return "/rest/v1/patients?select=*&clinic_id=eq." + clinic + "&active=eq.true&order=name.asc,id.asc&limit=" +
+           std::to_string(limit);
+  }
+};
+
+World& TheWorld() {
+  static World world;
+  return world;
+}
+
+void BM_PageThroughServer(benchmark::State& state) {
+  World& w = TheWorld();
+  httplib::Client c("127.0.0.1", w.server->port());
+  c.set_keep_alive(true);
+  const std::string path = w.PagePath(1000);
+  size_t bytes = 0;
+  for (auto _ : state) {
+    auto res = c.Get(path, w.Headers());
+    if (!res || res->status != 200) state.SkipWithError("request failed");
+    bytes = res->body.size();
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.counters["rows"] = 1000;
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_PageThroughServer)->Unit(benchmark::kMillisecond);
+
+// The same query on SQLite directly, rows turned into JSON text as well.
+void BM_PageSqliteDirect(benchmark::State& state) {
+  World& w = TheWorld();
+  sqlite3* db = nullptr;
+  sqlite3_open_v2((w.dir + "/zelvana.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(db,
+                     "SELECT * FROM patients WHERE clinic_id = ? AND active = 1 ORDER BY name ASC NULLS LAST, id ASC "
+                     "NULLS LAST LIMIT 1000",
+                     -1, &stmt, nullptr);
+  for (auto _ : state) {
+    sqlite3_bind_text(stmt, 1, w.clinic.c_str(), -1, SQLITE_TRANSIENT);
+    Json rows = Json::array();
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+      Json row = Json::object();
+      for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+        const char* name = sqlite3_column_name(stmt, i);
+        switch (sqlite3_column_type(stmt, i)) {
+          case SQLITE_NULL: row[name] = nullptr; break;
+          case SQLITE_INTEGER: row[name] = sqlite3_column_int64(stmt, i); break;
+          case SQLITE_FLOAT: row[name] = sqlite3_column_double(stmt, i); break;
+          default: row[name] = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+        }
+      }
+      rows.push_back(std::move(row));
+    }
+    sqlite3_reset(stmt);
+    std::string text = rows.dump();
+    benchmark::DoNotOptimize(text);
+  }
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  state.counters["rows"] = 1000;
+}
+BENCHMARK(BM_PageSqliteDirect)->Unit(benchmark::kMillisecond);
+
+// Many clients reading 50-row pages at once (each thread its own connection).
+void BM_ConcurrentClients(benchmark::State& state) {
+  World& w = TheWorld();
+  httplib::Client c("127.0.0.1", w.server->port());
+  c.set_keep_alive(true);
+  const std::string path = w.PagePath(50);
+  for (auto _ : state) {
+    auto res = c.Get(path, w.Headers());
+    if (!res || res->status != 200) state.SkipWithError("request failed");
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ConcurrentClients)->Threads(1)->Threads(4)->Threads(8)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
