@@ -68,8 +68,8 @@ struct FoodRecord {
   std::string id;
   std::string name;
   std::string name_es;
-  std::string kind;  // "alimento", "racao", "suplemento"
-  std::string species;  // "", "cao", "gato"
+  std::string kind;       // "alimento", "racao", "suplemento"
+  std::string species;    // "", "cao", "gato"
   std::string clinic_id;  // empty for a base food
   std::string source;
   std::string food_group;
@@ -84,9 +84,9 @@ enum class Language { kPortuguese, kSpanish };
 // An index entry: the food as loaded plus what search needs.
 struct IndexEntry {
   FoodRecord food;
-  std::string table;                   // food_table, or "zelvana"
+  std::string table;                      // food_table, or "zelvana"
   std::optional<std::string_view> group;  // culinary group (none for a product)
-  bool product = false;                // product_menu_id is set
+  bool product = false;                   // product_menu_id is set
   std::string display_name;
   std::string key;  // folded display name (" | " folded stored name when they differ)
   // Precomputed for search.

@@ -104,8 +104,8 @@ double FoodKcalPer100g(const NutrientValues& per100g, Atwater atwater);
 
 // Estimate of the recipe's ash (mineral matter).
 struct MineralMatter {
-  bool ok = false;     // at least one food contributed
-  double grams = 0;    // sum of grams x ash / 100, rounded to 9 decimals
+  bool ok = false;                    // at least one food contributed
+  double grams = 0;                   // sum of grams x ash / 100, rounded to 9 decimals
   std::vector<std::string> no_data;   // foods without ash nor moisture, protein and fat
   std::vector<std::string> negative;  // foods whose difference came out below zero
   // Foods whose ash came by difference without carbohydrate or fibre data: the
@@ -194,7 +194,7 @@ struct DistributionTargets {
 };
 
 struct MacroShare {
-  std::string_view code;  // proteina, gordura_total, carboidrato
+  std::string_view code;          // proteina, gordura_total, carboidrato
   std::optional<double> percent;  // absent when the menu has no data for it
   std::optional<PercentRange> range;
   std::string_view status;  // adequado, abaixo, acima, sem_referencia, sem_dado
@@ -221,11 +221,11 @@ EnergyDistribution ComputeEnergyDistribution(const NutrientValues& totals, doubl
 // ---- water ----
 
 struct WaterBalance {
-  std::optional<double> need_ml;         // ml per day, as given
-  std::optional<double> food_water_ml;   // moisture of the day's food (1 g = 1 ml)
-  std::optional<double> recipe_water_ml; // moisture of the whole recipe
-  bool show_recipe_water = false;        // the day differs from the recipe by > 0.5 %
-  std::optional<double> offer_ml;        // max(0, need - food water)
+  std::optional<double> need_ml;          // ml per day, as given
+  std::optional<double> food_water_ml;    // moisture of the day's food (1 g = 1 ml)
+  std::optional<double> recipe_water_ml;  // moisture of the whole recipe
+  bool show_recipe_water = false;         // the day differs from the recipe by > 0.5 %
+  std::optional<double> offer_ml;         // max(0, need - food water)
 };
 
 // The day's water. `need_ml` is the need per day (water by weight or by
@@ -252,13 +252,13 @@ struct RatioRange {
 struct Ratio {
   std::string_view key;    // calcio_fosforo, potassio_sodio, zinco_cobre, omega6_omega3, epa_dha
   std::string_view label;  // "Ca:P", "K:Na", "Zn:Cu", "Ômega 6:3", "EPA:DHA"
-  std::string_view numerator;    // nutrient codes
+  std::string_view numerator;  // nutrient codes
   std::string_view denominator;
-  std::optional<double> value;   // numerator / denominator when both exist and denominator > 0
-  std::optional<std::string_view> reason;  // "sem_dado" or "zero" when there is no value
+  std::optional<double> value;  // numerator / denominator when both exist and denominator > 0
+  std::optional<std::string_view> reason;   // "sem_dado" or "zero" when there is no value
   std::optional<std::string_view> missing;  // the nutrient the reason is about
   std::optional<RatioRange> range;
-  std::optional<std::string_view> status;   // "baixa", "ok", "alta" (value and range present)
+  std::optional<std::string_view> status;  // "baixa", "ok", "alta" (value and range present)
 };
 
 // Reference range of a ratio for a species ("cao", "gato") and life stage
@@ -288,7 +288,7 @@ std::string RatioMissingHint(const Ratio& ratio);
 // The calcium-to-phosphorus check on per-day amounts (mg).
 struct CalciumPhosphorusCheck {
   double ratio = 0;
-  std::string_view status;  // baixa, ok, alta
+  std::string_view status;        // baixa, ok, alta
   double calcium_for_target = 0;  // phosphorus x target
   RatioRange range;
   std::optional<std::string> flag;  // "Ca:P baixa ({r}:1)" / "Ca:P alta ({r}:1)"
@@ -321,9 +321,9 @@ std::vector<RatioProjection> ProjectRatios(const NutrientValues& totals,
 // ---- urine pH ----
 
 struct UrinePh {
-  std::string_view status;  // "ok", "sem_umidade", "sem_dado"
+  std::string_view status;                // "ok", "sem_umidade", "sem_dado"
   std::vector<std::string_view> missing;  // sem_dado: nutrients without data
-  std::optional<double> eb;  // base excess, mmol/kg DM
+  std::optional<double> eb;               // base excess, mmol/kg DM
   std::optional<double> ph;
   // g per kg of dry matter of calcio, magnesio, sodio, potassio, fosforo,
   // metionina, cistina, cloro (in that order).
@@ -334,7 +334,7 @@ struct UrinePh {
   // without it counts wholly as dry matter): the pH is then an estimate.
   std::vector<std::string_view> estimate_missing;
   bool eb_above_peak = false;  // EB > 600, past the top of the pH curve
-  std::string message;  // the missing-data, no-moisture or estimate text; empty otherwise
+  std::string message;         // the missing-data, no-moisture or estimate text; empty otherwise
 };
 
 // Predicted urine pH of a menu for a dog or a cat (other species: none):
@@ -349,10 +349,10 @@ std::optional<UrinePh> PredictUrinePh(std::string_view patient_id, std::string_v
 // ---- ration-only comparison ----
 
 struct RationOnly {
-  double scale = 0;         // day energy / rations' energy
-  NutrientValues totals;    // the rations' totals x scale
-  double grams_per_day = 0; // rations' grams x scale
-  double share_pct = 0;     // min(100, rations' energy / menu energy x 100)
+  double scale = 0;          // day energy / rations' energy
+  NutrientValues totals;     // the rations' totals x scale
+  double grams_per_day = 0;  // rations' grams x scale
+  double share_pct = 0;      // min(100, rations' energy / menu energy x 100)
   double ration_energy_kcal = 0;
   double day_energy_kcal = 0;
 };

@@ -118,8 +118,8 @@ double EntryBasisFactor(EntryBasis basis, std::optional<double> portion_grams);
 //   vit_a 1 "RE" -> 3.333333333 (UI); zinco 250 "mg" per kg -> 25 (mg);
 //   calcio 0.5 "g" per portion of 5 g -> 10000 (mg).
 // REQUIRES: `code` is in the catalogue (otherwise throws Failure).
-double ConvertValue(std::string_view code, double value, std::string_view unit,
-                    EntryBasis basis, std::optional<double> portion_grams);
+double ConvertValue(std::string_view code, double value, std::string_view unit, EntryBasis basis,
+                    std::optional<double> portion_grams);
 
 // Grams check: whether an amount per 100 g, expressed in grams, exceeds
 // 100.5 g. Only mass units take part; kcal and UI never trip it.

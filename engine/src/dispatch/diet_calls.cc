@@ -18,8 +18,8 @@
 namespace zelvana::dispatch {
 namespace {
 
-using nlohmann::json;
 using menu::NutrientValues;
+using nlohmann::json;
 
 // ---- reading arguments (same conventions as the rest of the dispatcher:
 // ---- null or omitted = absent; "NaN", "Infinity", "-Infinity" as numbers)
@@ -29,20 +29,34 @@ using menu::NutrientValues;
 }
 
 const json* Find(const json& object, std::string_view key) {
-  if (!object.is_object()) return nullptr;
+  if (!object.is_object()) {
+    return nullptr;
+  }
   const auto it = object.find(key);
-  if (it == object.end() || it->is_null()) return nullptr;
+  if (it == object.end() || it->is_null()) {
+    return nullptr;
+  }
   return &*it;
 }
 
 std::optional<double> AsNumber(const json* value, std::string_view where) {
-  if (value == nullptr) return std::nullopt;
-  if (value->is_number()) return value->get<double>();
+  if (value == nullptr) {
+    return std::nullopt;
+  }
+  if (value->is_number()) {
+    return value->get<double>();
+  }
   if (value->is_string()) {
     const auto& text = value->get_ref<const std::string&>();
-    if (text == "NaN") return std::nan("");
-    if (text == "Infinity") return HUGE_VAL;
-    if (text == "-Infinity") return -HUGE_VAL;
+    if (text == "NaN") {
+      return std::nan("");
+    }
+    if (text == "Infinity") {
+      return HUGE_VAL;
+    }
+    if (text == "-Infinity") {
+      return -HUGE_VAL;
+    }
   }
   Malformed(where, "expected a number");
 }
@@ -53,61 +67,89 @@ std::optional<double> OptNumber(const json& args, std::string_view key) {
 
 double ReqNumber(const json& args, std::string_view key) {
   const auto value = OptNumber(args, key);
-  if (!value) Malformed(key, "required");
+  if (!value) {
+    Malformed(key, "required");
+  }
   return *value;
 }
 
 std::optional<std::string> OptString(const json& args, std::string_view key) {
   const json* value = Find(args, key);
-  if (value == nullptr) return std::nullopt;
-  if (!value->is_string()) Malformed(key, "expected a text");
+  if (value == nullptr) {
+    return std::nullopt;
+  }
+  if (!value->is_string()) {
+    Malformed(key, "expected a text");
+  }
   return value->get<std::string>();
 }
 
 std::string ReqString(const json& args, std::string_view key) {
   auto value = OptString(args, key);
-  if (!value) Malformed(key, "required");
+  if (!value) {
+    Malformed(key, "required");
+  }
   return *value;
 }
 
 bool OptBool(const json& args, std::string_view key) {
   const json* value = Find(args, key);
-  if (value == nullptr) return false;
-  if (!value->is_boolean()) Malformed(key, "expected a boolean");
+  if (value == nullptr) {
+    return false;
+  }
+  if (!value->is_boolean()) {
+    Malformed(key, "expected a boolean");
+  }
   return value->get<bool>();
 }
 
 const json& ReqArray(const json& args, std::string_view key) {
   const json* value = Find(args, key);
-  if (value == nullptr || !value->is_array()) Malformed(key, "expected a list");
+  if (value == nullptr || !value->is_array()) {
+    Malformed(key, "expected a list");
+  }
   return *value;
 }
 
 menu::Atwater ReadAtwater(const json& args, std::string_view key = "atwater") {
   const auto code = OptString(args, key);
-  if (!code) return menu::Atwater::kModified;
+  if (!code) {
+    return menu::Atwater::kModified;
+  }
   const auto atwater = menu::ParseAtwater(*code);
-  if (!atwater) Malformed(key, "unknown code \"" + *code + "\"");
+  if (!atwater) {
+    Malformed(key, "unknown code \"" + *code + "\"");
+  }
   return *atwater;
 }
 
 // A map code -> amount. Null values are no data.
 NutrientValues ReadValues(const json* object, std::string_view where) {
   NutrientValues values;
-  if (object == nullptr) return values;
-  if (!object->is_object()) Malformed(where, "expected an object of amounts");
+  if (object == nullptr) {
+    return values;
+  }
+  if (!object->is_object()) {
+    Malformed(where, "expected an object of amounts");
+  }
   for (const auto& item : object->items()) {
-    if (item.value().is_null()) continue;
+    if (item.value().is_null()) {
+      continue;
+    }
     values.Set(item.key(), *AsNumber(&item.value(), where));
   }
   return values;
 }
 
 menu::FoodComposition ReadComposition(const json& food, std::string_view fallback_id) {
-  if (!food.is_object()) Malformed("compositions", "expected objects");
+  if (!food.is_object()) {
+    Malformed("compositions", "expected objects");
+  }
   menu::FoodComposition composition;
   composition.id = OptString(food, "id").value_or(std::string(fallback_id));
-  if (composition.id.empty()) Malformed("compositions", "a food without id");
+  if (composition.id.empty()) {
+    Malformed("compositions", "a food without id");
+  }
   composition.name = OptString(food, "name").value_or("");
   composition.per100g = ReadValues(Find(food, "per100g"), "per100g");
   return composition;
@@ -116,9 +158,13 @@ menu::FoodComposition ReadComposition(const json& food, std::string_view fallbac
 // Compositions as a map food id -> {id, name, per100g} or as a list.
 void ReadCompositions(const json& value, menu::CompositionStore& store) {
   if (value.is_object()) {
-    for (const auto& item : value.items()) store.Put(ReadComposition(item.value(), item.key()));
+    for (const auto& item : value.items()) {
+      store.Put(ReadComposition(item.value(), item.key()));
+    }
   } else if (value.is_array()) {
-    for (const json& food : value) store.Put(ReadComposition(food, ""));
+    for (const json& food : value) {
+      store.Put(ReadComposition(food, ""));
+    }
   } else {
     Malformed("compositions", "expected an object or a list");
   }
@@ -126,58 +172,81 @@ void ReadCompositions(const json& value, menu::CompositionStore& store) {
 
 menu::Menu ReadMenu(const json& args) {
   const json* m = Find(args, "menu");
-  if (m == nullptr || !m->is_object()) Malformed("menu", "expected an object");
+  if (m == nullptr || !m->is_object()) {
+    Malformed("menu", "expected an object");
+  }
   menu::Menu result;
   result.id = OptString(*m, "id").value_or("");
   result.patient_id = ReqString(*m, "patientId");
   for (const json& item : ReqArray(*m, "items")) {
-    if (!item.is_object()) Malformed("menu.items", "expected objects");
+    if (!item.is_object()) {
+      Malformed("menu.items", "expected objects");
+    }
     result.items.push_back({ReqString(item, "foodId"), ReqNumber(item, "grams")});
   }
   return result;
 }
 
 std::optional<menu::PercentRange> ReadRange(const json* value, std::string_view where) {
-  if (value == nullptr) return std::nullopt;
-  if (!value->is_object()) Malformed(where, "expected {min, max}");
-  return menu::PercentRange{AsNumber(Find(*value, "min"), where), AsNumber(Find(*value, "max"), where)};
+  if (value == nullptr) {
+    return std::nullopt;
+  }
+  if (!value->is_object()) {
+    Malformed(where, "expected {min, max}");
+  }
+  return menu::PercentRange{AsNumber(Find(*value, "min"), where),
+                            AsNumber(Find(*value, "max"), where)};
 }
 
 std::optional<menu::PercentRange> PathologyRange(const json& p, const char* min_key,
                                                  const char* max_key) {
   const auto min = OptNumber(p, min_key);
   const auto max = OptNumber(p, max_key);
-  if (!min && !max) return std::nullopt;
+  if (!min && !max) {
+    return std::nullopt;
+  }
   return menu::PercentRange{min, max};
 }
 
 // ---- writing results ----
 
 json Number(double x) {
-  if (std::isnan(x)) return "NaN";
-  if (std::isinf(x)) return x > 0 ? "Infinity" : "-Infinity";
+  if (std::isnan(x)) {
+    return "NaN";
+  }
+  if (std::isinf(x)) {
+    return x > 0 ? "Infinity" : "-Infinity";
+  }
   return x;
 }
 
 void Put(json& out, const char* key, const std::optional<double>& value) {
-  if (value) out[key] = Number(*value);
+  if (value) {
+    out[key] = Number(*value);
+  }
 }
 
 json ValuesJson(const NutrientValues& values) {
   json out = json::object();
-  for (const menu::NutrientAmount& amount : values.items()) out[amount.code] = Number(amount.value);
+  for (const menu::NutrientAmount& amount : values.items()) {
+    out[amount.code] = Number(amount.value);
+  }
   return out;
 }
 
 json Strings(const std::vector<std::string>& items) {
   json out = json::array();
-  for (const std::string& item : items) out.push_back(item);
+  for (const std::string& item : items) {
+    out.push_back(item);
+  }
   return out;
 }
 
 json Views(const std::vector<std::string_view>& items) {
   json out = json::array();
-  for (std::string_view item : items) out.push_back(item);
+  for (std::string_view item : items) {
+    out.push_back(item);
+  }
   return out;
 }
 
@@ -190,13 +259,17 @@ json NutrientJson(const nutrients::Nutrient& n) {
               {"position", nutrients::NutrientPosition(n.code)},
               {"sortKey", nutrients::DisplaySortKey(n.code)},
               {"evaluationGroup", nutrients::EvaluationGroup(n.code)}};
-  if (const auto group = nutrients::SupplementGroup(n.code)) out["supplementGroup"] = *group;
+  if (const auto group = nutrients::SupplementGroup(n.code)) {
+    out["supplementGroup"] = *group;
+  }
   return out;
 }
 
 json GroupsJson(std::span<const nutrients::Group> groups) {
   json out = json::array();
-  for (const nutrients::Group& g : groups) out.push_back({{"code", g.code}, {"label", g.label}});
+  for (const nutrients::Group& g : groups) {
+    out.push_back({{"code", g.code}, {"label", g.label}});
+  }
   return out;
 }
 
@@ -240,9 +313,9 @@ json PortionJson(const menu::Portion& p) {
 }
 
 json RangeJson(const menu::RatioRange& r) {
-  json out = {{"min", Number(r.min)},       {"max", Number(r.max)},
-              {"target", Number(r.target)}, {"source", r.source},
-              {"suggestion", r.suggestion}, {"validated", r.validated},
+  json out = {{"min", Number(r.min)},           {"max", Number(r.max)},
+              {"target", Number(r.target)},     {"source", r.source},
+              {"suggestion", r.suggestion},     {"validated", r.validated},
               {"text", menu::RatioRangeText(r)}};
   return out;
 }
@@ -261,16 +334,22 @@ json RatioJson(const menu::Ratio& r) {
     out["text"] = menu::RatioMissingText(r);
     out["hint"] = menu::RatioMissingHint(r);
   }
-  if (r.range) out["range"] = RangeJson(*r.range);
+  if (r.range) {
+    out["range"] = RangeJson(*r.range);
+  }
   if (r.status) {
     out["status"] = *r.status;
-    if (*r.status != "ok") out["outOfRange"] = menu::RatioOutOfRangeText(*r.range);
+    if (*r.status != "ok") {
+      out["outOfRange"] = menu::RatioOutOfRangeText(*r.range);
+    }
   }
   return out;
 }
 
 foods::FoodRecord ReadFood(const json& row) {
-  if (!row.is_object()) Malformed("foods", "expected rows");
+  if (!row.is_object()) {
+    Malformed("foods", "expected rows");
+  }
   foods::FoodRecord food;
   food.id = ReqString(row, "id");
   food.name = OptString(row, "name").value_or("");
@@ -284,7 +363,9 @@ foods::FoodRecord ReadFood(const json& row) {
   food.food_table = OptString(row, "food_table").value_or("");
   food.product_menu_id = OptString(row, "product_menu_id").value_or("");
   if (const json* active = Find(row, "active"); active != nullptr) {
-    if (!active->is_boolean()) Malformed("foods.active", "expected a boolean");
+    if (!active->is_boolean()) {
+      Malformed("foods.active", "expected a boolean");
+    }
     food.active = active->get<bool>();
   }
   return food;
@@ -299,24 +380,23 @@ std::vector<foods::FoodRecord> ReadFoods(const json& args) {
   out.reserve(rows.size());
   for (const json& row : rows) {
     foods::FoodRecord food = ReadFood(row);
-    if (clinic && !food.clinic_id.empty() && food.clinic_id != *clinic) continue;
+    if (clinic && !food.clinic_id.empty() && food.clinic_id != *clinic) {
+      continue;
+    }
     out.push_back(std::move(food));
   }
   return out;
 }
 
 json EntryJson(const foods::IndexEntry& e) {
-  json out = {{"id", e.food.id},
-              {"name", e.food.name},
-              {"displayName", e.display_name},
-              {"kind", e.food.kind},
-              {"species", e.food.species},
-              {"clinicId", e.food.clinic_id},
-              {"source", e.food.source},
-              {"table", e.table},
-              {"product", e.product},
-              {"active", e.food.active}};
-  if (e.group) out["group"] = *e.group;
+  json out = {
+      {"id", e.food.id},         {"name", e.food.name},       {"displayName", e.display_name},
+      {"kind", e.food.kind},     {"species", e.food.species}, {"clinicId", e.food.clinic_id},
+      {"source", e.food.source}, {"table", e.table},          {"product", e.product},
+      {"active", e.food.active}};
+  if (e.group) {
+    out["group"] = *e.group;
+  }
   return out;
 }
 
@@ -357,10 +437,16 @@ json WithCompositions(const json& args, F&& compute) {
 std::unordered_map<std::string, std::string> ReadLabels(const json& args) {
   std::unordered_map<std::string, std::string> labels;
   const json* value = Find(args, "labels");
-  if (value == nullptr) return labels;
-  if (!value->is_object()) Malformed("labels", "expected an object food id -> name");
+  if (value == nullptr) {
+    return labels;
+  }
+  if (!value->is_object()) {
+    Malformed("labels", "expected an object food id -> name");
+  }
   for (const auto& item : value->items()) {
-    if (item.value().is_string()) labels.emplace(item.key(), item.value().get<std::string>());
+    if (item.value().is_string()) {
+      labels.emplace(item.key(), item.value().get<std::string>());
+    }
   }
   return labels;
 }
@@ -371,7 +457,9 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
       {"nutrientCatalogue",
        [](const json&) -> json {
          json list = json::array();
-         for (const nutrients::Nutrient& n : nutrients::Catalogue()) list.push_back(NutrientJson(n));
+         for (const nutrients::Nutrient& n : nutrients::Catalogue()) {
+           list.push_back(NutrientJson(n));
+         }
          json composites = json::array();
          for (const nutrients::Composite& c : nutrients::CompositeNutrients()) {
            composites.push_back({{"code", c.code}, {"parts", Views(c.parts)}});
@@ -384,7 +472,9 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
                  {"synonyms", {{"ag_linoleico", "omega6_la"}, {"ag_araquidico", "omega6_aa"}}}};
        }},
       {"nutrient",
-       [](const json& a) -> json { return NutrientJson(nutrients::GetNutrient(ReqString(a, "code"))); }},
+       [](const json& a) -> json {
+         return NutrientJson(nutrients::GetNutrient(ReqString(a, "code")));
+       }},
       {"nutrientPosition",
        [](const json& a) -> json { return nutrients::NutrientPosition(ReqString(a, "code")); }},
       {"nutrientSortKey",
@@ -405,18 +495,21 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
        [](const json& a) -> json {
          const std::string code = ReqString(a, "basis");
          const auto basis = nutrients::ParseEntryBasis(code);
-         if (!basis) Malformed("basis", "unknown code \"" + code + "\"");
+         if (!basis) {
+           Malformed("basis", "unknown code \"" + code + "\"");
+         }
          return Number(nutrients::EntryBasisFactor(*basis, OptNumber(a, "portionGrams")));
        }},
       {"convertNutrientValue",
        [](const json& a) -> json {
          const std::string code = OptString(a, "basis").value_or("100g");
          const auto basis = nutrients::ParseEntryBasis(code);
-         if (!basis) Malformed("basis", "unknown code \"" + code + "\"");
-         return Number(nutrients::ConvertValue(ReqString(a, "code"),
-                                               OptNumber(a, "value").value_or(std::nan("")),
-                                               ReqString(a, "unit"), *basis,
-                                               OptNumber(a, "portionGrams")));
+         if (!basis) {
+           Malformed("basis", "unknown code \"" + code + "\"");
+         }
+         return Number(nutrients::ConvertValue(
+             ReqString(a, "code"), OptNumber(a, "value").value_or(std::nan("")),
+             ReqString(a, "unit"), *basis, OptNumber(a, "portionGrams")));
        }},
       {"gramsCheck",
        [](const json& a) -> json {
@@ -427,7 +520,9 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
          const auto r = nutrients::ComputeCarbohydrateByDifference(
              {OptNumber(a, "proteina"), OptNumber(a, "materia_mineral"),
               OptNumber(a, "gordura_total"), OptNumber(a, "fibra_total"), OptNumber(a, "umidade")});
-         if (!r.missing.empty()) return {{"missing", Views(r.missing)}};
+         if (!r.missing.empty()) {
+           return {{"missing", Views(r.missing)}};
+         }
          return {{"raw", Number(r.raw)}, {"value", Number(r.value)}, {"negative", r.negative}};
        }},
       // ---- foods ----
@@ -456,7 +551,9 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
        [](const json& a) -> json {
          const std::string id = ReqString(a, "indexId");
          const std::string lang = OptString(a, "lang").value_or("pt");
-         if (lang != "pt" && lang != "es") Malformed("lang", "expected \"pt\" or \"es\"");
+         if (lang != "pt" && lang != "es") {
+           Malformed("lang", "expected \"pt\" or \"es\"");
+         }
          auto index = std::make_unique<foods::FoodIndex>(
              lang == "es" ? foods::Language::kSpanish : foods::Language::kPortuguese, ReadFoods(a));
          const json out = {{"size", index->size()}, {"tables", index->TablesOnOffer()}};
@@ -501,9 +598,10 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
          std::lock_guard lock(state.mutex);
          const std::vector<std::string> tables =
              RequireIndex(state, ReqString(a, "indexId")).TablesOnOffer();
-         return {{"tables", tables},
-                 {"chosen", foods::ChooseTable(tables, OptString(a, "remembered").value_or("zelvana"))},
-                 {"showSelector", tables.size() >= 2}};
+         return {
+             {"tables", tables},
+             {"chosen", foods::ChooseTable(tables, OptString(a, "remembered").value_or("zelvana"))},
+             {"showSelector", tables.size() >= 2}};
        }},
       {"searchFoods",
        [](const json& a) -> json {
@@ -516,7 +614,9 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
          filters.list_all = OptBool(a, "listAll");
          const std::string mode = OptString(a, "mode").value_or("");
          const auto parsed = foods::ParseSearchMode(mode);
-         if (!parsed) Malformed("mode", "unknown code \"" + mode + "\"");
+         if (!parsed) {
+           Malformed("mode", "unknown code \"" + mode + "\"");
+         }
          filters.mode = *parsed;
          if (const auto limit = OptNumber(a, "limit")) {
            if (!js::IsInteger(*limit) || *limit < 0 || *limit > 1e6) {
@@ -541,15 +641,17 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
       {"loadCompositions",
        [](const json& a) -> json {
          const json* value = Find(a, "compositions");
-         if (value == nullptr) Malformed("compositions", "required");
+         if (value == nullptr) {
+           Malformed("compositions", "required");
+         }
          menu::CompositionStore incoming;
          ReadCompositions(*value, incoming);  // read everything before touching the store
          State& state = GetState();
          std::lock_guard lock(state.mutex);
          if (value->is_object()) {
            for (const auto& item : value->items()) {
-             state.compositions.Put(*incoming.Find(
-                 OptString(item.value(), "id").value_or(item.key())));
+             state.compositions.Put(
+                 *incoming.Find(OptString(item.value(), "id").value_or(item.key())));
            }
          } else {
            for (const json& food : *value) {
@@ -566,9 +668,13 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
          if (ids == nullptr) {
            state.compositions.Clear();
          } else {
-           if (!ids->is_array()) Malformed("ids", "expected a list");
+           if (!ids->is_array()) {
+             Malformed("ids", "expected a list");
+           }
            for (const json& id : *ids) {
-             if (id.is_string()) state.compositions.Drop(id.get<std::string>());
+             if (id.is_string()) {
+               state.compositions.Drop(id.get<std::string>());
+             }
            }
          }
          return {{"size", state.compositions.size()}};
@@ -589,7 +695,8 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
          const menu::Menu m = ReadMenu(a);
          const menu::Atwater atwater = ReadAtwater(a);
          return WithCompositions(a, [&](const menu::CompositionStore& store) {
-           return ValuesJson(menu::ProductComposition(menu::ComposeMenu(patient, m, store, atwater)));
+           return ValuesJson(
+               menu::ProductComposition(menu::ComposeMenu(patient, m, store, atwater)));
          });
        }},
       {"foodKcal",
@@ -599,58 +706,67 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
          auto result = [&](const NutrientValues& per100g) -> json {
            const double kcal = menu::FoodKcalPer100g(per100g, atwater);
            json out = {{"kcalPer100g", Number(kcal)}};
-           if (grams) out["kcal"] = Number(*grams / 100 * kcal);
+           if (grams) {
+             out["kcal"] = Number(*grams / 100 * kcal);
+           }
            return out;
          };
-         if (const json* per100g = Find(a, "per100g")) return result(ReadValues(per100g, "per100g"));
+         if (const json* per100g = Find(a, "per100g")) {
+           return result(ReadValues(per100g, "per100g"));
+         }
          State& state = GetState();
          std::lock_guard lock(state.mutex);
          const menu::FoodComposition* food = state.compositions.Find(ReqString(a, "foodId"));
-         if (food == nullptr) return nullptr;
+         if (food == nullptr) {
+           return nullptr;
+         }
          return result(food->per100g);
        }},
       {"menuPortion",
        [](const json& a) -> json {
-         const auto portion =
-             menu::DailyPortion(ReqNumber(a, "totalGrams"), ReqNumber(a, "energyKcal"),
-                                OptNumber(a, "portionGrams"), OptNumber(a, "targetKcal"),
-                                OptNumber(a, "mealsPerDay").value_or(std::nan("")));
+         const auto portion = menu::DailyPortion(
+             ReqNumber(a, "totalGrams"), ReqNumber(a, "energyKcal"), OptNumber(a, "portionGrams"),
+             OptNumber(a, "targetKcal"), OptNumber(a, "mealsPerDay").value_or(std::nan("")));
          return portion ? PortionJson(*portion) : json(nullptr);
        }},
       {"fixedPortion",
        [](const json& a) -> json {
-         return PortionJson(menu::FixedPortion(
-             ReqNumber(a, "totalGrams"), ReqNumber(a, "energyKcal"),
-             OptNumber(a, "portionGrams").value_or(std::nan("")),
-             OptNumber(a, "mealsPerDay").value_or(std::nan(""))));
+         return PortionJson(menu::FixedPortion(ReqNumber(a, "totalGrams"),
+                                               ReqNumber(a, "energyKcal"),
+                                               OptNumber(a, "portionGrams").value_or(std::nan("")),
+                                               OptNumber(a, "mealsPerDay").value_or(std::nan(""))));
        }},
       {"targetPortion",
        [](const json& a) -> json {
-         return PortionJson(menu::TargetPortion(
-             ReqNumber(a, "totalGrams"), ReqNumber(a, "energyKcal"),
-             OptNumber(a, "targetKcal").value_or(std::nan("")),
-             OptNumber(a, "mealsPerDay").value_or(std::nan(""))));
+         return PortionJson(
+             menu::TargetPortion(ReqNumber(a, "totalGrams"), ReqNumber(a, "energyKcal"),
+                                 OptNumber(a, "targetKcal").value_or(std::nan("")),
+                                 OptNumber(a, "mealsPerDay").value_or(std::nan(""))));
        }},
       {"energyDistribution",
        [](const json& a) -> json {
          std::optional<menu::DistributionTargets> custom;
          if (const json* c = Find(a, "customDistribution")) {
-           if (!c->is_object()) Malformed("customDistribution", "expected an object");
+           if (!c->is_object()) {
+             Malformed("customDistribution", "expected an object");
+           }
            custom = menu::DistributionTargets{ReadRange(Find(*c, "proteina"), "proteina"),
                                               ReadRange(Find(*c, "gordura_total"), "gordura_total"),
                                               ReadRange(Find(*c, "carboidrato"), "carboidrato")};
          }
          std::optional<menu::DistributionTargets> pathology;
          if (const json* p = Find(a, "pathology")) {
-           if (!p->is_object()) Malformed("pathology", "expected an object");
-           pathology = menu::DistributionTargets{
-               PathologyRange(*p, "protein_pct_min", "protein_pct_max"),
-               PathologyRange(*p, "fat_pct_min", "fat_pct_max"),
-               PathologyRange(*p, "carb_pct_min", "carb_pct_max")};
+           if (!p->is_object()) {
+             Malformed("pathology", "expected an object");
+           }
+           pathology =
+               menu::DistributionTargets{PathologyRange(*p, "protein_pct_min", "protein_pct_max"),
+                                         PathologyRange(*p, "fat_pct_min", "fat_pct_max"),
+                                         PathologyRange(*p, "carb_pct_min", "carb_pct_max")};
          }
-         const auto d = menu::ComputeEnergyDistribution(
-             ReadValues(Find(a, "totals"), "totals"), ReqNumber(a, "energyKcal"), ReadAtwater(a),
-             custom, pathology);
+         const auto d = menu::ComputeEnergyDistribution(ReadValues(Find(a, "totals"), "totals"),
+                                                        ReqNumber(a, "energyKcal"), ReadAtwater(a),
+                                                        custom, pathology);
          json shares = json::array();
          for (const menu::MacroShare& s : d.shares) {
            json share = {{"code", s.code},
@@ -681,25 +797,31 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
       {"menuRatios",
        [](const json& a) -> json {
          json out = json::array();
-         for (const menu::Ratio& r : menu::ComputeRatios(ReadValues(Find(a, "totals"), "totals"),
-                                                         ReqString(a, "species"),
-                                                         ReqString(a, "lifeStage"))) {
+         for (const menu::Ratio& r :
+              menu::ComputeRatios(ReadValues(Find(a, "totals"), "totals"), ReqString(a, "species"),
+                                  ReqString(a, "lifeStage"))) {
            out.push_back(RatioJson(r));
          }
          return out;
        }},
       {"calciumPhosphorusCheck",
        [](const json& a) -> json {
-         const auto check = menu::CheckCalciumPhosphorus(
-             OptNumber(a, "calciumMg"), OptNumber(a, "phosphorusMg"), ReqString(a, "species"),
-             ReqString(a, "lifeStage"));
-         if (!check) return nullptr;
+         const auto check =
+             menu::CheckCalciumPhosphorus(OptNumber(a, "calciumMg"), OptNumber(a, "phosphorusMg"),
+                                          ReqString(a, "species"), ReqString(a, "lifeStage"));
+         if (!check) {
+           return nullptr;
+         }
          json out = {{"ratio", Number(check->ratio)},
                      {"status", check->status},
                      {"calciumForTarget", Number(check->calcium_for_target)},
                      {"range", RangeJson(check->range)}};
-         if (check->flag) out["flag"] = *check->flag;
-         if (check->hint) out["hint"] = *check->hint;
+         if (check->flag) {
+           out["flag"] = *check->flag;
+         }
+         if (check->hint) {
+           out["hint"] = *check->hint;
+         }
          return out;
        }},
       {"projectRatios",
@@ -718,7 +840,9 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
            }
            return out;
          };
-         if (const json* per100g = Find(a, "per100g")) return project(ReadValues(per100g, "per100g"));
+         if (const json* per100g = Find(a, "per100g")) {
+           return project(ReadValues(per100g, "per100g"));
+         }
          State& state = GetState();
          std::lock_guard lock(state.mutex);
          const std::string food_id = ReqString(a, "foodId");
@@ -733,11 +857,19 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
          const menu::Atwater atwater = ReadAtwater(a);
          return WithCompositions(a, [&](const menu::CompositionStore& store) -> json {
            const auto ph = menu::PredictUrinePh(patient, species, m, store, atwater);
-           if (!ph) return nullptr;
+           if (!ph) {
+             return nullptr;
+           }
            json out = {{"status", ph->status}, {"validated", false}};
-           if (!ph->message.empty()) out["message"] = ph->message;
-           if (ph->status == "sem_dado") out["missing"] = Views(ph->missing);
-           if (ph->status != "ok") return out;
+           if (!ph->message.empty()) {
+             out["message"] = ph->message;
+           }
+           if (ph->status == "sem_dado") {
+             out["missing"] = Views(ph->missing);
+           }
+           if (ph->status != "ok") {
+             return out;
+           }
            out["eb"] = Number(*ph->eb);
            out["ph"] = Number(*ph->ph);
            out["phText"] = [&] {
@@ -746,7 +878,9 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
              return t;
            }();
            json per_kg = json::object();
-           for (const auto& v : ph->g_per_kg_dm) per_kg[v.code] = Number(v.value);
+           for (const auto& v : ph->g_per_kg_dm) {
+             per_kg[v.code] = Number(v.value);
+           }
            out["gPerKgDm"] = per_kg;
            out["chlorideMg"] = {{"intrinsic", Number(*ph->chloride_intrinsic_mg)},
                                 {"registered", Number(*ph->chloride_registered_mg)}};
@@ -761,7 +895,9 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
          const std::string patient = ReqString(a, "patientId");
          const menu::Menu m = ReadMenu(a);
          const json* ration_json = Find(a, "rationMenu");
-         if (ration_json == nullptr) Malformed("rationMenu", "required");
+         if (ration_json == nullptr) {
+           Malformed("rationMenu", "required");
+         }
          const menu::Menu rations = ReadMenu(json{{"menu", *ration_json}});
          const menu::Atwater atwater = ReadAtwater(a);
          const menu::Atwater ration_atwater =
@@ -786,14 +922,18 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
       {"purineLevel",
        [](const json& a) -> json {
          const auto level = menu::PurineLevel(ReqString(a, "name"));
-         if (!level) return nullptr;
+         if (!level) {
+           return nullptr;
+         }
          return {{"level", *level}, {"label", menu::PurineLevelLabel(*level)}};
        }},
       {"flaggedPurines",
        [](const json& a) -> json {
          std::vector<std::string> names;
          for (const json& name : ReqArray(a, "names")) {
-           if (!name.is_string()) Malformed("names", "expected texts");
+           if (!name.is_string()) {
+             Malformed("names", "expected texts");
+           }
            names.push_back(name.get<std::string>());
          }
          json out = json::array();

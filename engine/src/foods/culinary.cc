@@ -29,11 +29,11 @@ constexpr std::array<Group, 11> kCulinaryGroups = {{
 // Words of commercial products: a food named after a brand or a product line
 // is not a culinary ingredient.
 constexpr std::string_view kCommercialWords[] = {
-    "ADIMAX",  "PREMIER", "FARMINA", "NUTRIPHARME", "NUTRASAFFE", "BOOSTER",  "LECKER",
-    "FRISKIES", "PURINA", "CAOLAGENO", "PETISCO",   "PETISCOS",   "SNACK",    "SNACKS",
-    "COOKIE",  "GOURMET", "CREMINHO", "SABOR",      "UMIDO",      "RACAS",    "PORTE",
-    "DENTAL",  "BALANCE", "KETOCAL",  "KETOKCAL",   "NUTRIPEA",   "NUTRIRICE", "ALFAFLY",
-    "SCOOP",   "SACHE",   "NATTU"};
+    "ADIMAX",   "PREMIER", "FARMINA",   "NUTRIPHARME", "NUTRASAFFE", "BOOSTER",   "LECKER",
+    "FRISKIES", "PURINA",  "CAOLAGENO", "PETISCO",     "PETISCOS",   "SNACK",     "SNACKS",
+    "COOKIE",   "GOURMET", "CREMINHO",  "SABOR",       "UMIDO",      "RACAS",     "PORTE",
+    "DENTAL",   "BALANCE", "KETOCAL",   "KETOKCAL",    "NUTRIPEA",   "NUTRIRICE", "ALFAFLY",
+    "SCOOP",    "SACHE",   "NATTU"};
 
 // The word lists in the order they are tried. A trailing '*' marks a prefix.
 struct GroupWords {
@@ -44,27 +44,26 @@ struct GroupWords {
 const std::vector<GroupWords>& WordLists() {
   static const auto* const lists = new std::vector<GroupWords>{
       {"gorduras",
-       {"OLEO", "AZEITE", "BANHA", "MANTEIGA", "GORDURA", "TCM", "TCMS", "TOUCINHO", "BACON", "SEBO",
-        "GHEE"}},
+       {"OLEO", "AZEITE", "BANHA", "MANTEIGA", "GORDURA", "TCM", "TCMS", "TOUCINHO", "BACON",
+        "SEBO", "GHEE"}},
       {"ovos_laticinios",
        {"OVO", "OVOS", "GEMA", "CLARA", "ALBUMINA", "QUEIJO", "RICOTA", "IOGURTE", "LEITE", "KEFIR",
         "REQUEIJAO", "COTTAGE", "COALHADA", "SORO"}},
       {"peixes",
-       {"PEIXE", "PEIXES", "TILAPIA", "SALMAO", "SARDINHA", "ATUM", "MERLUZA", "PESCADA",
-        "BACALHAU", "TRUTA", "CACAO", "CORVINA", "PESCADINHA", "ANCHOVA", "CAVALINHA", "CRUSTACEO",
-        "CAMARAO", "CARANGUEJO", "SIRI", "LAGOSTA", "MOLUSCO", "MEXILHAO", "MARISCO", "LULA",
-        "POLVO", "OSTRA", "VIEIRA"}},
+       {"PEIXE",     "PEIXES",    "TILAPIA", "SALMAO",     "SARDINHA", "ATUM",       "MERLUZA",
+        "PESCADA",   "BACALHAU",  "TRUTA",   "CACAO",      "CORVINA",  "PESCADINHA", "ANCHOVA",
+        "CAVALINHA", "CRUSTACEO", "CAMARAO", "CARANGUEJO", "SIRI",     "LAGOSTA",    "MOLUSCO",
+        "MEXILHAO",  "MARISCO",   "LULA",    "POLVO",      "OSTRA",    "VIEIRA"}},
       {"carnes",
-       {"CARNE",   "CARNES",   "BOVINO",  "BOVINA",   "BOI",       "VACA",     "VITELA",
-        "BUFALO",  "BUFALA",   "FRANGO",  "GALINHA",  "PERU",      "PATO",     "GANSO",
-        "CODORNA", "AVESTRUZ", "EMA",     "SUINO",    "SUINA",     "PORCO",    "JAVALI",
-        "CORDEIRO", "CARNEIRO", "OVELHA", "CABRA",    "CABRITO",   "COELHO",   "VEADO",
-        "CAVALO",  "RA",       "JACARE",  "LARVA",    "INSETO",    "INSETOS",  "GRILO",
-        "FIGADO",  "CORACAO",  "MOELA",   "RIM",      "RINS",      "BUCHO",    "LINGUA",
-        "MIOLO",   "BACO",     "PULMAO",  "TRAQUEIA", "VISCERA*",  "MIUDO*",   "PATINHO",
-        "ALCATRA", "ACEM",     "MUSCULO", "COXAO",    "MAMINHA",   "PICANHA",  "FRALDINHA",
-        "CUPIM",   "PALETA",   "LAGARTO", "COSTELA",  "LOMBO",     "PERNIL",   "SOBRECOXA",
-        "COXA",    "PEITO",    "ASA",     "PESCOCO",  "PE",        "PATA",     "CALDO"}},
+       {"CARNE",   "CARNES",  "BOVINO",  "BOVINA",  "BOI",     "VACA",     "VITELA",    "BUFALO",
+        "BUFALA",  "FRANGO",  "GALINHA", "PERU",    "PATO",    "GANSO",    "CODORNA",   "AVESTRUZ",
+        "EMA",     "SUINO",   "SUINA",   "PORCO",   "JAVALI",  "CORDEIRO", "CARNEIRO",  "OVELHA",
+        "CABRA",   "CABRITO", "COELHO",  "VEADO",   "CAVALO",  "RA",       "JACARE",    "LARVA",
+        "INSETO",  "INSETOS", "GRILO",   "FIGADO",  "CORACAO", "MOELA",    "RIM",       "RINS",
+        "BUCHO",   "LINGUA",  "MIOLO",   "BACO",    "PULMAO",  "TRAQUEIA", "VISCERA*",  "MIUDO*",
+        "PATINHO", "ALCATRA", "ACEM",    "MUSCULO", "COXAO",   "MAMINHA",  "PICANHA",   "FRALDINHA",
+        "CUPIM",   "PALETA",  "LAGARTO", "COSTELA", "LOMBO",   "PERNIL",   "SOBRECOXA", "COXA",
+        "PEITO",   "ASA",     "PESCOCO", "PE",      "PATA",    "CALDO"}},
       {"sementes",
        {"SEMENTE", "SEMENTES", "CHIA", "LINHACA", "GERGELIM", "GIRASSOL", "CASTANHA", "CASTANHAS",
         "AMENDOA", "AMENDOAS", "AVELA", "NOZ", "NOZES", "AMENDOIM", "PINHAO", "PISTACHE",
@@ -73,35 +72,35 @@ const std::vector<GroupWords>& WordLists() {
        {"FEIJAO", "LENTILHA", "ERVILHA", "GRAO-DE-BICO", "GRAO", "SOJA", "TOFU", "MISSO", "NATTO*",
         "TREMOCO", "FAVA", "EDAMAME"}},
       {"carboidratos",
-       {"ARROZ",   "BATATA",   "BATATA-DOCE", "MANDIOCA", "MACAXEIRA", "AIPIM",    "MANDIOQUINHA",
-        "BAROA",   "INHAME",   "CARA",        "ARARUTA",  "TAPIOCA",   "AVEIA",    "QUINOA",
-        "AMARANTO", "MILHO",   "TRIGO",       "CEVADA",   "CENTEIO",   "PAINCO",   "SORGO",
-        "MACARRAO", "MASSA",   "PAO",         "BISCOITO", "PIPOCA",    "AMIDO",    "FECULA",
-        "FARINHA", "FAARINHA", "FARELO",      "FLOCOS",   "MALTO*",    "MALTODEXTRINA",
-        "POLVILHO", "CUSCUZ"}},
+       {"ARROZ",        "BATATA", "BATATA-DOCE", "MANDIOCA",      "MACAXEIRA", "AIPIM",
+        "MANDIOQUINHA", "BAROA",  "INHAME",      "CARA",          "ARARUTA",   "TAPIOCA",
+        "AVEIA",        "QUINOA", "AMARANTO",    "MILHO",         "TRIGO",     "CEVADA",
+        "CENTEIO",      "PAINCO", "SORGO",       "MACARRAO",      "MASSA",     "PAO",
+        "BISCOITO",     "PIPOCA", "AMIDO",       "FECULA",        "FARINHA",   "FAARINHA",
+        "FARELO",       "FLOCOS", "MALTO*",      "MALTODEXTRINA", "POLVILHO",  "CUSCUZ"}},
       {"frutas",
-       {"ABACATE", "AVOCADO", "ABACAXI", "ACEROLA", "ACAI",     "AMEIXA",   "AMORA",
-        "ATEMOIA", "BANANA",  "CAQUI",   "CRANBERRY", "DAMASCO", "GOIABA",  "JACA",
-        "JATOBA",  "KIWI",    "LARANJA", "LICHIA",   "LIMAO",    "MACA",     "MAMAO",
-        "MANGA",   "MARACUJA", "MELANCIA", "MELAO",  "MIRTILO",  "MORANGO",  "PERA",
-        "PESSEGO", "PITANGA", "ROMA",    "TANGERINA", "UVA",     "ABIU",     "FRAMBOESA",
-        "CEREJA",  "FIGO",    "MEXERICA", "CAJU",    "GRAVIOLA", "CUPUACU",  "ALFARROBA"}},
+       {"ABACATE", "AVOCADO",  "ABACAXI",  "ACEROLA",   "ACAI",     "AMEIXA",  "AMORA",
+        "ATEMOIA", "BANANA",   "CAQUI",    "CRANBERRY", "DAMASCO",  "GOIABA",  "JACA",
+        "JATOBA",  "KIWI",     "LARANJA",  "LICHIA",    "LIMAO",    "MACA",    "MAMAO",
+        "MANGA",   "MARACUJA", "MELANCIA", "MELAO",     "MIRTILO",  "MORANGO", "PERA",
+        "PESSEGO", "PITANGA",  "ROMA",     "TANGERINA", "UVA",      "ABIU",    "FRAMBOESA",
+        "CEREJA",  "FIGO",     "MEXERICA", "CAJU",      "GRAVIOLA", "CUPUACU", "ALFARROBA"}},
       {"vegetais",
-       {"ABOBORA",   "ABOBRINHA", "ACELGA",  "AGRIAO",     "AIPO",         "AIPO-RABANO",
-        "ALCACHOFRA", "ALFACE",   "ALGA",    "ALGA-MARINHA", "ALGAS",      "ALMEIRAO",
-        "ASPARGO",   "BERINJELA", "BETERRABA", "BROCOLIS", "BROTO",        "CENOURA",
-        "CHUCHU",    "COGUMELO",  "COGUMELOS", "COUVE",    "COUVE-FLOR",   "COUVE-MANTEIGA",
-        "COUVE-DE-BRUXELAS", "ESCAROLA", "ESPINAFRE", "JILO", "MAXIXE",    "NABO",
-        "NORI",      "ORA-PRO-NOBIS", "PEPINO", "PIMENTAO", "QUIABO",      "RABANETE",
-        "REPOLHO",   "REPOLHO-BRANCO", "REPOLHO-ROXO", "RUCULA", "TOMATE", "VAGEM",
-        "BARDANA",   "RAIZ",      "CHICORIA", "RADITE",    "MOSTARDA",     "KALE",
-        "SALSAO"}},
-      {"temperos",
-       {"ALECRIM",  "ALFAVACA", "ALHO",     "ALHO-PORO", "CANELA",    "COENTRO",  "CRAVO",
-        "CRAVO-DA-INDIA", "CURCUMA", "ACAFRAO", "ENDRO", "GENGIBRE",  "HORTELA",  "LOURO",
-        "MANJERICAO", "OREGANO", "PAPRICA", "PIMENTA",   "SALSA",     "SALSINHA", "SALVIA",
-        "TOMILHO",  "CEBOLINHA", "CEBOLA",  "SAL",       "VINAGRE",   "BAUNILHA", "EXTRATO",
-        "ERVA",     "ERVAS"}},
+       {"ABOBORA",     "ABOBRINHA",     "ACELGA",         "AGRIAO",         "AIPO",
+        "AIPO-RABANO", "ALCACHOFRA",    "ALFACE",         "ALGA",           "ALGA-MARINHA",
+        "ALGAS",       "ALMEIRAO",      "ASPARGO",        "BERINJELA",      "BETERRABA",
+        "BROCOLIS",    "BROTO",         "CENOURA",        "CHUCHU",         "COGUMELO",
+        "COGUMELOS",   "COUVE",         "COUVE-FLOR",     "COUVE-MANTEIGA", "COUVE-DE-BRUXELAS",
+        "ESCAROLA",    "ESPINAFRE",     "JILO",           "MAXIXE",         "NABO",
+        "NORI",        "ORA-PRO-NOBIS", "PEPINO",         "PIMENTAO",       "QUIABO",
+        "RABANETE",    "REPOLHO",       "REPOLHO-BRANCO", "REPOLHO-ROXO",   "RUCULA",
+        "TOMATE",      "VAGEM",         "BARDANA",        "RAIZ",           "CHICORIA",
+        "RADITE",      "MOSTARDA",      "KALE",           "SALSAO"}},
+      {"temperos", {"ALECRIM", "ALFAVACA",       "ALHO",       "ALHO-PORO", "CANELA",    "COENTRO",
+                    "CRAVO",   "CRAVO-DA-INDIA", "CURCUMA",    "ACAFRAO",   "ENDRO",     "GENGIBRE",
+                    "HORTELA", "LOURO",          "MANJERICAO", "OREGANO",   "PAPRICA",   "PIMENTA",
+                    "SALSA",   "SALSINHA",       "SALVIA",     "TOMILHO",   "CEBOLINHA", "CEBOLA",
+                    "SAL",     "VINAGRE",        "BAUNILHA",   "EXTRATO",   "ERVA",      "ERVAS"}},
   };
   return *lists;
 }
@@ -116,13 +115,17 @@ std::vector<std::string> Tokens(std::string_view folded_upper) {
   std::vector<std::string> tokens;
   std::string current;
   auto flush = [&] {
-    if (current.empty()) return;
+    if (current.empty()) {
+      return;
+    }
     tokens.push_back(current);
     if (current.find('-') != std::string::npos) {
       std::string piece;
       for (char ch : current + "-") {
         if (ch == '-') {
-          if (!piece.empty()) tokens.push_back(piece);
+          if (!piece.empty()) {
+            tokens.push_back(piece);
+          }
           piece.clear();
         } else {
           piece.push_back(ch);
@@ -168,7 +171,9 @@ const WordTable& Table() {
         }
       }
     }
-    for (std::string_view word : kCommercialWords) t->commercial.emplace(word);
+    for (std::string_view word : kCommercialWords) {
+      t->commercial.emplace(word);
+    }
     return t;
   }();
   return *table;
@@ -180,28 +185,42 @@ std::span<const Group> CulinaryGroups() { return kCulinaryGroups; }
 
 bool IsCulinaryGroup(std::string_view code) {
   for (const Group& g : kCulinaryGroups) {
-    if (g.code == code) return true;
+    if (g.code == code) {
+      return true;
+    }
   }
   return false;
 }
 
 std::optional<std::string_view> CulinaryGroupOf(std::string_view name, std::string_view kind,
                                                 std::string_view stored_group) {
-  if (kind != "alimento") return std::nullopt;
+  if (kind != "alimento") {
+    return std::nullopt;
+  }
   for (const Group& g : kCulinaryGroups) {
-    if (g.code == stored_group) return g.code;
+    if (g.code == stored_group) {
+      return g.code;
+    }
   }
   const std::string_view first_part = name.substr(0, name.find(','));
   const std::string head = text::FoldUpper(text::Trim(first_part));
-  if (StartsWith(head, "LEITE DE COCO")) return "sementes";
-  if (StartsWith(head, "AGUA DE COCO")) return "outros";
+  if (StartsWith(head, "LEITE DE COCO")) {
+    return "sementes";
+  }
+  if (StartsWith(head, "AGUA DE COCO")) {
+    return "outros";
+  }
   for (std::string_view nut : {"AMENDOIM", "AMENDOA", "CASTANHA"}) {
-    if (StartsWith(head, "MANTEIGA DE " + std::string(nut))) return "sementes";
+    if (StartsWith(head, "MANTEIGA DE " + std::string(nut))) {
+      return "sementes";
+    }
   }
   const std::vector<std::string> tokens = Tokens(head);
   const WordTable& table = Table();
   for (const std::string& token : tokens) {
-    if (table.commercial.contains(token)) return "outros";
+    if (table.commercial.contains(token)) {
+      return "outros";
+    }
   }
   // The first group in list order that any token matches.
   std::size_t best = table.lists->size();
@@ -210,14 +229,18 @@ std::optional<std::string_view> CulinaryGroupOf(std::string_view name, std::stri
       best = std::min(best, it->second);
     }
     for (const auto& [prefix, group_index] : table.prefixes) {
-      if (StartsWith(token, prefix)) best = std::min(best, group_index);
+      if (StartsWith(token, prefix)) {
+        best = std::min(best, group_index);
+      }
     }
   }
   if (best < table.lists->size()) {
     const std::string_view group = (*table.lists)[best].group;
     if (group == "carnes") {
       for (const std::string& token : Tokens(text::FoldUpper(name))) {
-        if (token == "OVO" || token == "OVOS") return "ovos_laticinios";
+        if (token == "OVO" || token == "OVOS") {
+          return "ovos_laticinios";
+        }
       }
     }
     return group;

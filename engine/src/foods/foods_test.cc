@@ -108,7 +108,7 @@ TEST(TutorName, ClinicLabelWinsAndIsCapitalised) {
   EXPECT_EQ(TutorFoodName("f1", "FRANGO, PEITO", labels), "Frango da casa");
   EXPECT_EQ(TutorFoodName("f2", "FRANGO, PEITO", labels), "Peito de frango");
   EXPECT_EQ(CapitalizeForTutor("ÁGUA de COCO"), "ÁGUA de COCO");  // 8 of 11 letters upper: 72 %
-  EXPECT_EQ(CapitalizeForTutor("ÁGUA DE COCo"), "Água de coco");   // 10 of 11: above 80 %
+  EXPECT_EQ(CapitalizeForTutor("ÁGUA DE COCo"), "Água de coco");  // 10 of 11: above 80 %
 }
 
 TEST(SpanishName, TranslatesPhrasesThenWordsKeepingCase) {
@@ -163,15 +163,16 @@ FoodRecord Food(std::string id, std::string name, std::string kind = "alimento",
 
 std::vector<std::string> Ids(const std::vector<SearchHit>& hits) {
   std::vector<std::string> ids;
-  for (const SearchHit& hit : hits) ids.push_back(hit.entry->food.id);
+  for (const SearchHit& hit : hits) {
+    ids.push_back(hit.entry->food.id);
+  }
   return ids;
 }
 
 class FoodIndexTest : public ::testing::Test {
  protected:
   FoodIndex index_{Language::kPortuguese,
-                   {Food("peito", "FRANGO, PEITO, COZIDO"),
-                    Food("coxa", "FRANGO, COXA, ASSADA"),
+                   {Food("peito", "FRANGO, PEITO, COZIDO"), Food("coxa", "FRANGO, COXA, ASSADA"),
                     Food("arroz", "ARROZ, BRANCO, COZIDO", "alimento", "taco"),
                     Food("racao", "Ração Frango Adulto", "racao", "usda"),
                     Food("clinica", "Frango cozido da clínica", "alimento", "taco", "c1"),

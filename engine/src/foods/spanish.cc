@@ -44,7 +44,9 @@ const Dictionary& GetDictionary() {
     // spelling that is itself a dictionary word keeps that word's meaning.
     for (const SpanishWord& word : SpanishWords()) {
       const std::string folded = text::FoldUpper(word.portuguese);
-      if (!d->exact.contains(folded)) d->folded.emplace(folded, word.spanish);
+      if (!d->exact.contains(folded)) {
+        d->folded.emplace(folded, word.spanish);
+      }
     }
     return d;
   }();
@@ -61,8 +63,12 @@ CasePattern PatternOf(std::u32string_view word) {
   bool first_upper = false;
   bool first_letter = true;
   for (char32_t c : word) {
-    if (!text::IsLetter(c)) continue;
-    if (text::IsLower(c)) any_lower = true;
+    if (!text::IsLetter(c)) {
+      continue;
+    }
+    if (text::IsLower(c)) {
+      any_lower = true;
+    }
     if (text::IsUpper(c)) {
       if (first_letter) {
         first_upper = true;
@@ -72,8 +78,12 @@ CasePattern PatternOf(std::u32string_view word) {
     }
     first_letter = false;
   }
-  if (!any_lower) return CasePattern::kUpper;
-  if (first_upper && !any_upper_after_first) return CasePattern::kCapitalized;
+  if (!any_lower) {
+    return CasePattern::kUpper;
+  }
+  if (first_upper && !any_upper_after_first) {
+    return CasePattern::kCapitalized;
+  }
   return CasePattern::kLower;
 }
 
@@ -99,16 +109,26 @@ std::size_t MatchPhrase(std::u32string_view s, std::size_t at, const Phrase& phr
   for (std::size_t w = 0; w < phrase.words.size(); ++w) {
     if (w > 0) {
       const std::size_t gap = i;
-      while (i < s.size() && IsSeparator(s[i])) ++i;
-      if (i == gap) return 0;
+      while (i < s.size() && IsSeparator(s[i])) {
+        ++i;
+      }
+      if (i == gap) {
+        return 0;
+      }
     }
     for (char32_t expected : phrase.words[w]) {
-      if (i >= s.size() || Simple(s[i]) != expected) return 0;
+      if (i >= s.size() || Simple(s[i]) != expected) {
+        return 0;
+      }
       ++i;
     }
-    if (w == 0) *first_word_end = i;
+    if (w == 0) {
+      *first_word_end = i;
+    }
   }
-  if (i < s.size() && text::IsLetter(s[i])) return 0;
+  if (i < s.size() && text::IsLetter(s[i])) {
+    return 0;
+  }
   return i - at;
 }
 
@@ -123,9 +143,13 @@ std::string TranslateWord(std::u32string_view word) {
              folded != dictionary.folded.end()) {
     replacement = &folded->second;
   }
-  if (replacement != nullptr) return ApplyPattern(*replacement, PatternOf(word));
+  if (replacement != nullptr) {
+    return ApplyPattern(*replacement, PatternOf(word));
+  }
   const std::size_t hyphen = word.find(U'-');
-  if (hyphen == std::u32string_view::npos) return utf8;
+  if (hyphen == std::u32string_view::npos) {
+    return utf8;
+  }
   // A compound the dictionary does not know: its pieces one by one.
   return TranslateWord(word.substr(0, hyphen)) + "-" + TranslateWord(word.substr(hyphen + 1));
 }
@@ -149,19 +173,22 @@ std::string SpanishFoodName(std::string_view portuguese_name) {
     for (const Phrase& phrase : Phrases()) {
       std::size_t first_word_end = 0;
       const std::size_t length = MatchPhrase(s, i, phrase, &first_word_end);
-      if (length == 0) continue;
+      if (length == 0) {
+        continue;
+      }
       const std::u32string_view first_word(s.data() + i, first_word_end - i);
       out += ApplyPattern(phrase.spanish, PatternOf(first_word));
       i += length;
       replaced = true;
       break;
     }
-    if (replaced) continue;
+    if (replaced) {
+      continue;
+    }
     // A word: letters, with hyphens inside ("COUVE-FLOR").
     std::size_t end = i;
-    while (end < s.size() &&
-           (text::IsLetter(s[end]) ||
-            (s[end] == '-' && end + 1 < s.size() && text::IsLetter(s[end + 1])))) {
+    while (end < s.size() && (text::IsLetter(s[end]) || (s[end] == '-' && end + 1 < s.size() &&
+                                                         text::IsLetter(s[end + 1])))) {
       ++end;
     }
     out += TranslateWord(std::u32string_view(s).substr(i, end - i));

@@ -23,32 +23,76 @@ constexpr std::string_view kExtendedABase =
     "UuUuWwYyYZzZzZz-";
 
 char32_t UpperChar(char32_t c) {
-  if (c >= 'a' && c <= 'z') return c - 32;
-  if (c < 0x80) return c;
-  if (c == 0xB5) return 0x39C;  // micro sign -> Greek capital mu
-  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;
-  if (c == 0xFF) return 0x178;
-  if (c == 0x131) return 'I';
-  if (c == 0x17F) return 'S';
-  if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177)) return (c & 1) ? c - 1 : c;
-  if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return (c & 1) ? c : c - 1;
-  if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) return c - 32;  // Greek
-  if (c >= 0x430 && c <= 0x44F) return c - 32;                  // Cyrillic
-  if (c >= 0x450 && c <= 0x45F) return c - 80;
+  if (c >= 'a' && c <= 'z') {
+    return c - 32;
+  }
+  if (c < 0x80) {
+    return c;
+  }
+  if (c == 0xB5) {
+    return 0x39C;  // micro sign -> Greek capital mu
+  }
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) {
+    return c - 32;
+  }
+  if (c == 0xFF) {
+    return 0x178;
+  }
+  if (c == 0x131) {
+    return 'I';
+  }
+  if (c == 0x17F) {
+    return 'S';
+  }
+  if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177)) {
+    return (c & 1) ? c - 1 : c;
+  }
+  if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) {
+    return (c & 1) ? c : c - 1;
+  }
+  if (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) {
+    return c - 32;  // Greek
+  }
+  if (c >= 0x430 && c <= 0x44F) {
+    return c - 32;  // Cyrillic
+  }
+  if (c >= 0x450 && c <= 0x45F) {
+    return c - 80;
+  }
   return c;
 }
 
 char32_t LowerChar(char32_t c) {
-  if (c >= 'A' && c <= 'Z') return c + 32;
-  if (c < 0x80) return c;
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
-  if (c == 0x178) return 0xFF;
-  if (c == 0x130) return 'i';
-  if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177)) return (c & 1) ? c : c + 1;
-  if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return (c & 1) ? c + 1 : c;
-  if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) return c + 32;
-  if (c >= 0x410 && c <= 0x42F) return c + 32;
-  if (c >= 0x400 && c <= 0x40F) return c + 80;
+  if (c >= 'A' && c <= 'Z') {
+    return c + 32;
+  }
+  if (c < 0x80) {
+    return c;
+  }
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) {
+    return c + 32;
+  }
+  if (c == 0x178) {
+    return 0xFF;
+  }
+  if (c == 0x130) {
+    return 'i';
+  }
+  if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177)) {
+    return (c & 1) ? c : c + 1;
+  }
+  if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) {
+    return (c & 1) ? c + 1 : c;
+  }
+  if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) {
+    return c + 32;
+  }
+  if (c >= 0x410 && c <= 0x42F) {
+    return c + 32;
+  }
+  if (c >= 0x400 && c <= 0x40F) {
+    return c + 80;
+  }
   return c;
 }
 
@@ -67,11 +111,13 @@ std::uint16_t AccentWeight(char32_t c) {
   static constexpr std::u32string_view kCedilla = U"ÇçĢģĶķĻļŅņŖŗŞşŢţ";
   static constexpr std::u32string_view kOgonek = U"ĄąĘęĮįŲų";
   static constexpr std::u32string_view kMacron = U"ĀāĒēĪīŌōŪū";
-  const std::u32string_view classes[] = {kAcute, kGrave,        kBreve, kCircumflex, kCaron,
-                                         kRing,  kDiaeresis,    kDoubleAcute, kTilde, kDot,
-                                         kCedilla, kOgonek, kMacron};
-  for (std::uint16_t i = 0; i < std::size(classes); ++i) {
-    if (classes[i].find(c) != std::u32string_view::npos) return 2 + i;
+  const std::u32string_view classes[] = {kAcute,   kGrave,     kBreve,       kCircumflex, kCaron,
+                                         kRing,    kDiaeresis, kDoubleAcute, kTilde,      kDot,
+                                         kCedilla, kOgonek,    kMacron};
+  for (std::size_t i = 0; i < std::size(classes); ++i) {
+    if (classes[i].find(c) != std::u32string_view::npos) {
+      return static_cast<std::uint16_t>(2 + i);
+    }
   }
   return 1;
 }
@@ -200,7 +246,9 @@ std::u32string Decode(std::string_view utf8) {
     bool valid = length > 0 && i + length <= utf8.size();
     for (int k = 1; valid && k < length; ++k) {
       const auto b = static_cast<unsigned char>(utf8[i + k]);
-      if ((b & 0xC0) != 0x80) valid = false;
+      if ((b & 0xC0) != 0x80) {
+        valid = false;
+      }
       c = (c << 6) | (b & 0x3F);
     }
     if (!valid) {
@@ -217,14 +265,20 @@ std::u32string Decode(std::string_view utf8) {
 std::string Encode(std::u32string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (char32_t c : text) AppendUtf8(out, c);
+  for (char32_t c : text) {
+    AppendUtf8(out, c);
+  }
   return out;
 }
 
 char32_t FoldChar(char32_t c) {
   char base = '-';
-  if (c >= 0xC0 && c <= 0xFF) base = kLatin1Base[c - 0xC0];
-  if (c >= 0x100 && c <= 0x17F) base = kExtendedABase[c - 0x100];
+  if (c >= 0xC0 && c <= 0xFF) {
+    base = kLatin1Base[c - 0xC0];
+  }
+  if (c >= 0x100 && c <= 0x17F) {
+    base = kExtendedABase[c - 0x100];
+  }
   return base == '-' ? c : static_cast<char32_t>(base);
 }
 
@@ -232,20 +286,34 @@ bool IsUpper(char32_t c) { return LowerChar(c) != c || c == 0x130; }
 bool IsLower(char32_t c) { return UpperChar(c) != c || c == 0xDF; }
 
 bool IsLetter(char32_t c) {
-  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return true;
-  if (c == 0xAA || c == 0xB5 || c == 0xBA) return true;
-  if (c >= 0xC0 && c <= 0x24F) return c != 0xD7 && c != 0xF7;
-  if (c >= 0x370 && c <= 0x3FF) return true;
-  if (c >= 0x400 && c <= 0x4FF) return true;
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+    return true;
+  }
+  if (c == 0xAA || c == 0xB5 || c == 0xBA) {
+    return true;
+  }
+  if (c >= 0xC0 && c <= 0x24F) {
+    return c != 0xD7 && c != 0xF7;
+  }
+  if (c >= 0x370 && c <= 0x3FF) {
+    return true;
+  }
+  if (c >= 0x400 && c <= 0x4FF) {
+    return true;
+  }
   return false;
 }
 
-bool IsBlank(char32_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v' || c == 0xA0; }
+bool IsBlank(char32_t c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v' || c == 0xA0;
+}
 
 std::string FoldAccents(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
-  for (char32_t c : Decode(utf8)) AppendUtf8(out, FoldChar(c));
+  for (char32_t c : Decode(utf8)) {
+    AppendUtf8(out, FoldChar(c));
+  }
   return out;
 }
 
@@ -265,7 +333,9 @@ std::string ToUpper(std::string_view utf8) {
 std::string ToLower(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
-  for (char32_t c : Decode(utf8)) AppendUtf8(out, LowerChar(c));
+  for (char32_t c : Decode(utf8)) {
+    AppendUtf8(out, LowerChar(c));
+  }
   return out;
 }
 
@@ -276,7 +346,9 @@ std::string FoldLower(std::string_view utf8) {
     // Fast path for plain ASCII, the bulk of food names.
     if (b >= 0x80) {
       out.clear();
-      for (char32_t c : Decode(utf8)) AppendUtf8(out, LowerChar(FoldChar(c)));
+      for (char32_t c : Decode(utf8)) {
+        AppendUtf8(out, LowerChar(FoldChar(c)));
+      }
       return out;
     }
     out.push_back(static_cast<char>(b >= 'A' && b <= 'Z' ? b + 32 : b));
@@ -300,7 +372,9 @@ std::string FoldUpper(std::string_view utf8) {
 
 std::string CapitalizeFirst(std::string_view utf8) {
   std::u32string chars = Decode(utf8);
-  if (chars.empty()) return std::string(utf8);
+  if (chars.empty()) {
+    return std::string(utf8);
+  }
   std::string out;
   if (chars[0] == 0xDF) {
     out = "SS";
@@ -315,8 +389,12 @@ std::string Trim(std::string_view utf8) {
   const std::u32string chars = Decode(utf8);
   std::size_t begin = 0;
   std::size_t end = chars.size();
-  while (begin < end && IsBlank(chars[begin])) ++begin;
-  while (end > begin && IsBlank(chars[end - 1])) --end;
+  while (begin < end && IsBlank(chars[begin])) {
+    ++begin;
+  }
+  while (end > begin && IsBlank(chars[end - 1])) {
+    --end;
+  }
   return Encode(std::u32string_view(chars).substr(begin, end - begin));
 }
 

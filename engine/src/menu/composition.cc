@@ -16,7 +16,9 @@ namespace {
 constexpr int kCatalogueSize = 111;
 
 void AddOnce(std::vector<std::string>& ids, const std::string& id) {
-  if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+  if (std::find(ids.begin(), ids.end(), id) == ids.end()) {
+    ids.push_back(id);
+  }
 }
 
 double RoundTo9Decimals(double x) { return js::MathRound(x * 1e9) / 1e9; }
@@ -31,16 +33,22 @@ NutrientValues::NutrientValues() { slot_by_position_.fill(-1); }
 
 int NutrientValues::Slot(std::string_view code) const {
   const int position = nutrients::NutrientPosition(code);
-  if (position < kCatalogueSize) return slot_by_position_[position];
+  if (position < kCatalogueSize) {
+    return slot_by_position_[position];
+  }
   for (std::size_t i = 0; i < items_.size(); ++i) {
-    if (items_[i].code == code) return static_cast<int>(i);
+    if (items_[i].code == code) {
+      return static_cast<int>(i);
+    }
   }
   return -1;
 }
 
 std::optional<double> NutrientValues::Get(std::string_view code) const {
   const int slot = Slot(code);
-  if (slot < 0) return std::nullopt;
+  if (slot < 0) {
+    return std::nullopt;
+  }
   return items_[slot].value;
 }
 
@@ -51,7 +59,9 @@ void NutrientValues::Set(std::string_view code, double value) {
     return;
   }
   const int position = nutrients::NutrientPosition(code);
-  if (position < kCatalogueSize) slot_by_position_[position] = static_cast<int>(items_.size());
+  if (position < kCatalogueSize) {
+    slot_by_position_[position] = static_cast<int>(items_.size());
+  }
   items_.push_back({std::string(code), value});
 }
 
@@ -85,8 +95,12 @@ AtwaterFactors FactorsOf(Atwater atwater) {
 }
 
 std::optional<Atwater> ParseAtwater(std::string_view code) {
-  if (code == "padrao") return Atwater::kStandard;
-  if (code == "modificado") return Atwater::kModified;
+  if (code == "padrao") {
+    return Atwater::kStandard;
+  }
+  if (code == "modificado") {
+    return Atwater::kModified;
+  }
   return std::nullopt;
 }
 
@@ -126,7 +140,9 @@ MenuComposition ComposeMenu(std::string_view patient_id, const Menu& menu,
     }
     result.total_grams += item.grams;
     for (const NutrientAmount& amount : food->per100g.items()) {
-      if (!std::isfinite(amount.value)) continue;
+      if (!std::isfinite(amount.value)) {
+        continue;
+      }
       result.totals.Add(amount.code, amount.value * item.grams / 100);
     }
   }
@@ -169,17 +185,23 @@ MenuComposition ComposeMenu(std::string_view patient_id, const Menu& menu,
   for (std::size_t i = 0; i < menu.items.size(); ++i) {
     const FoodComposition* food = foods[i];
     const MenuItem& item = menu.items[i];
-    if (food == nullptr) continue;
+    if (food == nullptr) {
+      continue;
+    }
     if (item.grams > 0 && result.has_moisture) {
       const auto food_moisture = food->per100g.Get("umidade");
       if (!food_moisture || !std::isfinite(*food_moisture)) {
         AddOnce(result.foods_without_moisture, item.food_id);
       }
     }
-    if (!(item.grams > 0)) continue;
+    if (!(item.grams > 0)) {
+      continue;
+    }
     auto finite = [&](std::string_view code) -> std::optional<double> {
       const auto value = food->per100g.Get(code);
-      if (value && std::isfinite(*value)) return value;
+      if (value && std::isfinite(*value)) {
+        return value;
+      }
       return std::nullopt;
     };
     double ash = 0;
@@ -194,7 +216,9 @@ MenuComposition ComposeMenu(std::string_view patient_id, const Menu& menu,
         continue;
       }
       const auto carbohydrate = finite("carboidrato");
-      if (!carbohydrate) AddOnce(result.mineral_matter.approximate, item.food_id);
+      if (!carbohydrate) {
+        AddOnce(result.mineral_matter.approximate, item.food_id);
+      }
       ash = 100 - *water - *protein - *fat - carbohydrate.value_or(0) -
             finite("fibra_total").value_or(0);
       if (ash < -0.000000001) {
@@ -206,18 +230,24 @@ MenuComposition ComposeMenu(std::string_view patient_id, const Menu& menu,
     ash_sum += item.grams * ash / 100;
   }
   result.mineral_matter.ok = contributed;
-  if (contributed) result.mineral_matter.grams = RoundTo9Decimals(ash_sum);
+  if (contributed) {
+    result.mineral_matter.grams = RoundTo9Decimals(ash_sum);
+  }
   return result;
 }
 
 // ---- portion ----
 
 Portion FixedPortion(double total_grams, double energy_kcal, double portion_grams, double meals) {
-  if (!(total_grams > 0)) throw CalculationInputError("O cardápio não tem alimentos.");
+  if (!(total_grams > 0)) {
+    throw CalculationInputError("O cardápio não tem alimentos.");
+  }
   if (!std::isfinite(portion_grams) || !(portion_grams > 0)) {
     throw CalculationInputError("A porção diária deve ser maior que zero.");
   }
-  if (!IsMeals(meals)) throw CalculationInputError("Número de refeições inválido.");
+  if (!IsMeals(meals)) {
+    throw CalculationInputError("Número de refeições inválido.");
+  }
   Portion portion;
   portion.fixed = true;
   portion.scale = portion_grams / total_grams;
@@ -228,11 +258,15 @@ Portion FixedPortion(double total_grams, double energy_kcal, double portion_gram
 }
 
 Portion TargetPortion(double total_grams, double energy_kcal, double target_kcal, double meals) {
-  if (!(energy_kcal > 0)) throw CalculationInputError("O cardápio não tem energia.");
+  if (!(energy_kcal > 0)) {
+    throw CalculationInputError("O cardápio não tem energia.");
+  }
   if (!std::isfinite(target_kcal) || !(target_kcal > 0)) {
     throw CalculationInputError("A energia desejada deve ser maior que zero.");
   }
-  if (!IsMeals(meals)) throw CalculationInputError("Número de refeições inválido.");
+  if (!IsMeals(meals)) {
+    throw CalculationInputError("Número de refeições inválido.");
+  }
   Portion portion;
   portion.scale = target_kcal / energy_kcal;
   portion.grams_per_day = total_grams * portion.scale;
@@ -256,11 +290,21 @@ std::optional<Portion> DailyPortion(double total_grams, double energy_kcal,
 // ---- energy distribution ----
 
 std::string_view DistributionStatusLabel(std::string_view status) {
-  if (status == "adequado") return "Adequado";
-  if (status == "abaixo") return "Abaixo";
-  if (status == "acima") return "Acima";
-  if (status == "sem_referencia") return "Sem referência";
-  if (status == "sem_dado") return "Sem dado";
+  if (status == "adequado") {
+    return "Adequado";
+  }
+  if (status == "abaixo") {
+    return "Abaixo";
+  }
+  if (status == "acima") {
+    return "Acima";
+  }
+  if (status == "sem_referencia") {
+    return "Sem referência";
+  }
+  if (status == "sem_dado") {
+    return "Sem dado";
+  }
   return status;
 }
 
@@ -268,7 +312,9 @@ EnergyDistribution ComputeEnergyDistribution(const NutrientValues& totals, doubl
                                              Atwater atwater,
                                              const std::optional<DistributionTargets>& custom,
                                              const std::optional<DistributionTargets>& pathology) {
-  if (!(energy_kcal > 0)) throw CalculationInputError("O cardápio não tem energia.");
+  if (!(energy_kcal > 0)) {
+    throw CalculationInputError("O cardápio não tem energia.");
+  }
   EnergyDistribution result;
   const DistributionTargets* targets = nullptr;
   if (custom) {
@@ -291,7 +337,9 @@ EnergyDistribution ComputeEnergyDistribution(const NutrientValues& totals, doubl
   for (const auto& macro : macros) {
     MacroShare share;
     share.code = macro.code;
-    if (targets != nullptr) share.range = targets->*macro.range;
+    if (targets != nullptr) {
+      share.range = targets->*macro.range;
+    }
     const std::optional<double> total = totals.Get(macro.code);
     if (!total) {
       share.status = "sem_dado";
@@ -320,7 +368,9 @@ WaterBalance ComputeWater(std::optional<double> need_ml, std::optional<double> m
   WaterBalance water;
   water.need_ml = need_ml;
   const std::optional<double> moisture = moisture_total_g;
-  if (moisture) water.recipe_water_ml = *moisture;
+  if (moisture) {
+    water.recipe_water_ml = *moisture;
+  }
   if (moisture && scale) {
     water.food_water_ml = *moisture * *scale;
     water.show_recipe_water = std::fabs(*scale - 1) > 0.005;
@@ -339,7 +389,9 @@ RationOnly CompareRationOnly(const MenuComposition& menu, const MenuComposition&
   if (menu.atwater != rations.atwater) {
     throw CalculationInputError("Ração e cardápio com fatores de energia diferentes.");
   }
-  if (!(menu.energy_kcal > 0)) throw CalculationInputError("O cardápio precisa ter energia.");
+  if (!(menu.energy_kcal > 0)) {
+    throw CalculationInputError("O cardápio precisa ter energia.");
+  }
   if (!(rations.energy_kcal > 0)) {
     throw CalculationInputError(
         "A ração do cardápio não tem energia (proteína, gordura e carboidrato sem cadastro).");

@@ -15,17 +15,22 @@ namespace {
 
 NutrientValues Values(std::initializer_list<std::pair<const char*, double>> items) {
   NutrientValues values;
-  for (const auto& [code, value] : items) values.Set(code, value);
+  for (const auto& [code, value] : items) {
+    values.Set(code, value);
+  }
   return values;
 }
 
-FoodComposition FoodOf(std::string id, std::initializer_list<std::pair<const char*, double>> items) {
+FoodComposition FoodOf(std::string id,
+                       std::initializer_list<std::pair<const char*, double>> items) {
   return {std::move(id), "", Values(items)};
 }
 
 Menu MenuOf(std::initializer_list<std::pair<const char*, double>> items) {
   Menu menu{"m1", "p1", {}};
-  for (const auto& [food, grams] : items) menu.items.push_back({food, grams});
+  for (const auto& [food, grams] : items) {
+    menu.items.push_back({food, grams});
+  }
   return menu;
 }
 
@@ -64,8 +69,12 @@ TEST(Compose, AtwaterEnergyWithBothFactorSets) {
 
 TEST(Compose, TotalsPerBasisAndMissingFoods) {
   CompositionStore store;
-  store.Put(FoodOf("a", {{"umidade", 70}, {"proteina", 20}, {"gordura_total", 5},
-                         {"materia_mineral", 1}, {"calcio", 10}, {"energia", 130}}));
+  store.Put(FoodOf("a", {{"umidade", 70},
+                         {"proteina", 20},
+                         {"gordura_total", 5},
+                         {"materia_mineral", 1},
+                         {"calcio", 10},
+                         {"energia", 130}}));
   store.Put(FoodOf("b", {{"proteina", 10}, {"carboidrato", 50}, {"calcio", NAN}}));
   store.Put(FoodOf("empty", {}));
   const MenuComposition c =
@@ -74,7 +83,7 @@ TEST(Compose, TotalsPerBasisAndMissingFoods) {
   EXPECT_EQ(c.missing_foods, (std::vector<std::string>{"gone"}));
   EXPECT_DOUBLE_EQ(c.total_grams, 400);
   EXPECT_DOUBLE_EQ(c.totals.Get("proteina").value(), 50);
-  EXPECT_DOUBLE_EQ(c.totals.Get("calcio").value(), 20);  // NaN is no data
+  EXPECT_DOUBLE_EQ(c.totals.Get("calcio").value(), 20);    // NaN is no data
   EXPECT_DOUBLE_EQ(c.totals.Get("energia").value(), 260);  // declared energy, summed only
   EXPECT_DOUBLE_EQ(c.energy_kcal, 50 * 4 + 10 * 9 + 50 * 4);
   EXPECT_DOUBLE_EQ(c.dry_matter_grams, 400 - 140);
@@ -115,8 +124,11 @@ TEST(Compose, WithoutProximateDataThereIsNoEnergy) {
 
 TEST(Compose, AshByDifferenceTakesOutFibreAndFlagsNegatives) {
   CompositionStore store;
-  store.Put(FoodOf("diff", {{"umidade", 60}, {"proteina", 20}, {"gordura_total", 10},
-                            {"carboidrato", 5}, {"fibra_total", 3}}));
+  store.Put(FoodOf("diff", {{"umidade", 60},
+                            {"proteina", 20},
+                            {"gordura_total", 10},
+                            {"carboidrato", 5},
+                            {"fibra_total", 3}}));
   store.Put(FoodOf("nocarb", {{"umidade", 70}, {"proteina", 20}, {"gordura_total", 8}}));
   store.Put(FoodOf("neg", {{"umidade", 80}, {"proteina", 20}, {"gordura_total", 5}}));
   const MenuComposition c =
@@ -131,9 +143,13 @@ TEST(Compose, AshByDifferenceTakesOutFibreAndFlagsNegatives) {
 TEST(Compose, RefusesBadGramsAndAnotherPatientsMenu) {
   CompositionStore store;
   store.Put(FoodOf("f", {{"proteina", 1}}));
-  EXPECT_EQ(ErrorOf([&] { ComposeMenu("p1", MenuOf({{"f", NAN}}), store); }),
+  EXPECT_EQ(ErrorOf([&] {
+              ComposeMenu("p1", MenuOf({{"f", NAN}}), store);
+            }),
             "Quantidade inválida para o alimento f: NaN g.");
-  EXPECT_EQ(ErrorOf([&] { ComposeMenu("p1", MenuOf({{"f", -2.5}}), store); }),
+  EXPECT_EQ(ErrorOf([&] {
+              ComposeMenu("p1", MenuOf({{"f", -2.5}}), store);
+            }),
             "Quantidade inválida para o alimento f: -2.5 g.");
   try {
     ComposeMenu("p2", MenuOf({{"f", 1}}), store);
@@ -154,7 +170,9 @@ TEST(Compose, RefusesBadGramsAndAnotherPatientsMenu) {
 // 2.041333 g.
 TEST(Compose, RealRecipeFromTheSeedAgreesWithTheHandComputation) {
   std::ifstream rows(std::string(ZELVANA_REPO_ROOT) + "/data/foods/food_nutrients.csv");
-  if (!rows) GTEST_SKIP() << "seed tables not present";
+  if (!rows) {
+    GTEST_SKIP() << "seed tables not present";
+  }
   const std::string chicken = "2d7e0930-2482-51e0-874c-a15e9859cc9a";
   const std::string rice = "df96ae10-9074-5848-a4de-b105ba27505e";
   CompositionStore store;
@@ -167,7 +185,9 @@ TEST(Compose, RealRecipeFromTheSeedAgreesWithTheHandComputation) {
     const auto second = line.find(',', first + 1);
     const std::string id = line.substr(0, first);
     FoodComposition* food = id == chicken ? &chicken_food : id == rice ? &rice_food : nullptr;
-    if (food == nullptr) continue;
+    if (food == nullptr) {
+      continue;
+    }
     food->per100g.Set(line.substr(first + 1, second - first - 1),
                       std::stod(line.substr(second + 1)));
   }
@@ -231,7 +251,8 @@ TEST(EnergyDistribution, JudgesEachMacroAgainstTheTargetInForce) {
                                    std::nullopt};
   const DistributionTargets pathology{PercentRange{40, 60}, PercentRange{std::nullopt, 50},
                                       PercentRange{}};
-  const auto by_custom = ComputeEnergyDistribution(totals, 400, Atwater::kStandard, custom, pathology);
+  const auto by_custom =
+      ComputeEnergyDistribution(totals, 400, Atwater::kStandard, custom, pathology);
   EXPECT_EQ(by_custom.target_source, "personalizado");
   EXPECT_DOUBLE_EQ(by_custom.shares[0].percent.value(), 50);
   EXPECT_EQ(by_custom.shares[0].status, "abaixo");
@@ -258,15 +279,15 @@ TEST(Water, OfferWhatTheFoodDoesNotBring) {
   EXPECT_TRUE(w.show_recipe_water);
   EXPECT_FALSE(ComputeWater(600, 350, 1.004).show_recipe_water);
   EXPECT_DOUBLE_EQ(ComputeWater(100, 350, 1).offer_ml.value(), 0);
-  EXPECT_FALSE(ComputeWater(600, std::nullopt, 1).offer_ml);  // no moisture data
+  EXPECT_FALSE(ComputeWater(600, std::nullopt, 1).offer_ml);    // no moisture data
   EXPECT_FALSE(ComputeWater(600, 350, std::nullopt).offer_ml);  // no portion
   EXPECT_FALSE(ComputeWater(std::nullopt, 350, 1).offer_ml);
 }
 
 TEST(Ratios, ValuesRangesAndReasons) {
-  const auto adult = ComputeRatios(Values({{"calcio", 1200}, {"fosforo", 1000}, {"potassio", 100},
-                                           {"sodio", 0}, {"zinco", 10}}),
-                                   "cao", "adulto");
+  const auto adult = ComputeRatios(
+      Values({{"calcio", 1200}, {"fosforo", 1000}, {"potassio", 100}, {"sodio", 0}, {"zinco", 10}}),
+      "cao", "adulto");
   ASSERT_EQ(adult.size(), 5u);
   EXPECT_DOUBLE_EQ(adult[0].value.value(), 1.2);
   EXPECT_EQ(adult[0].status.value(), "ok");
@@ -281,7 +302,8 @@ TEST(Ratios, ValuesRangesAndReasons) {
   EXPECT_EQ(RatioMissingText(adult[2]), "sem dado");
   EXPECT_FALSE(adult[4].range);  // EPA:DHA has no range
 
-  const auto kitten = ComputeRatios(Values({{"calcio", 1600}, {"fosforo", 1000}}), "gato", "filhote");
+  const auto kitten =
+      ComputeRatios(Values({{"calcio", 1600}, {"fosforo", 1000}}), "gato", "filhote");
   EXPECT_EQ(kitten[0].status.value(), "alta");
   EXPECT_EQ(RatioOutOfRangeText(*kitten[0].range), "Fora da faixa de 1:1 a 1,5:1.");
   EXPECT_EQ(RatioRangeText(*kitten[0].range), "Faixa usada: 1:1 a 1,5:1 (a validar).");
@@ -318,7 +340,8 @@ TEST(Ratios, CalciumPhosphorusCheckOnDailyAmounts) {
 
 TEST(Ratios, ProjectionMovesTotalsAndFloorsAtZero) {
   const NutrientValues totals = Values({{"calcio", 100}, {"fosforo", 100}, {"zinco", 10}});
-  const auto added = ProjectRatios(totals, Values({{"calcio", 500}, {"cobre", 2}}), 20, "cao", "adulto");
+  const auto added =
+      ProjectRatios(totals, Values({{"calcio", 500}, {"cobre", 2}}), 20, "cao", "adulto");
   ASSERT_EQ(added.size(), 2u);
   EXPECT_EQ(added[0].key, "calcio_fosforo");
   EXPECT_DOUBLE_EQ(added[0].before.value(), 1);
@@ -335,10 +358,18 @@ TEST(Ratios, ProjectionMovesTotalsAndFloorsAtZero) {
 
 TEST(UrinePh, FormulaAndStatuses) {
   CompositionStore store;
-  store.Put(FoodOf("f", {{"umidade", 50}, {"proteina", 20}, {"gordura_total", 10},
-                         {"carboidrato", 15}, {"calcio", 500}, {"magnesio", 50}, {"sodio", 200},
-                         {"potassio", 300}, {"fosforo", 400}, {"metionina", 400},
-                         {"cistina", 200}, {"cloro", 100}}));
+  store.Put(FoodOf("f", {{"umidade", 50},
+                         {"proteina", 20},
+                         {"gordura_total", 10},
+                         {"carboidrato", 15},
+                         {"calcio", 500},
+                         {"magnesio", 50},
+                         {"sodio", 200},
+                         {"potassio", 300},
+                         {"fosforo", 400},
+                         {"metionina", 400},
+                         {"cistina", 200},
+                         {"cloro", 100}}));
   const auto ph = PredictUrinePh("p1", "cao", MenuOf({{"f", 200}}), store, Atwater::kStandard);
   ASSERT_TRUE(ph);
   EXPECT_EQ(ph->status, "ok");
@@ -346,8 +377,8 @@ TEST(UrinePh, FormulaAndStatuses) {
   // Chloride 460 mg intrinsic + 200 mg registered = 660 mg -> 6.6 g/kg DM.
   EXPECT_DOUBLE_EQ(*ph->chloride_intrinsic_mg, 460);
   EXPECT_DOUBLE_EQ(*ph->chloride_registered_mg, 200);
-  const double eb = 49.9 * 10 + 82.3 * 1 + 43.5 * 4 + 25.6 * 6 - 64.6 * 8 - 13.4 * 8 - 16.6 * 4 -
-                    28.3 * 6.6;
+  const double eb =
+      49.9 * 10 + 82.3 * 1 + 43.5 * 4 + 25.6 * 6 - 64.6 * 8 - 13.4 * 8 - 16.6 * 4 - 28.3 * 6.6;
   EXPECT_NEAR(*ph->eb, eb, 1e-9);
   EXPECT_NEAR(*ph->ph, 6.269 + 0.0036 * eb - 0.000003 * eb * eb, 1e-12);
   EXPECT_TRUE(ph->estimate_missing.empty());
@@ -361,7 +392,8 @@ TEST(UrinePh, FormulaAndStatuses) {
             "Estimativa: algum alimento do cardápio não tem Magnésio, Sódio, Potássio, Fósforo, "
             "Metionina, Cistina, Umidade cadastrado.");
 
-  const auto no_moisture = PredictUrinePh("p1", "cao", MenuOf({{"dry", 10}}), store, Atwater::kStandard);
+  const auto no_moisture =
+      PredictUrinePh("p1", "cao", MenuOf({{"dry", 10}}), store, Atwater::kStandard);
   EXPECT_EQ(no_moisture->status, "sem_umidade");
   store.Put(FoodOf("partial", {{"umidade", 50}, {"calcio", 10}}));
   const auto missing =
@@ -370,18 +402,21 @@ TEST(UrinePh, FormulaAndStatuses) {
   EXPECT_EQ(missing->message,
             "Sem dado de Magnésio, Sódio, Potássio, Fósforo, Metionina, Cistina, Cloro nos "
             "alimentos do cardápio.");
-  EXPECT_EQ(ErrorOf([&] { PredictUrinePh("p2", "cao", MenuOf({{"f", 1}}), store, Atwater::kStandard); }),
+  EXPECT_EQ(ErrorOf([&] {
+              PredictUrinePh("p2", "cao", MenuOf({{"f", 1}}), store, Atwater::kStandard);
+            }),
             "Cardápio de outro paciente.");
 }
 
 TEST(RationOnly, ScalesTheRationsToTheDaysEnergy) {
   CompositionStore store;
-  store.Put(FoodOf("racao", {{"proteina", 25}, {"gordura_total", 10}, {"carboidrato", 40},
-                             {"calcio", 1000}}));
+  store.Put(FoodOf(
+      "racao", {{"proteina", 25}, {"gordura_total", 10}, {"carboidrato", 40}, {"calcio", 1000}}));
   store.Put(FoodOf("frango", {{"proteina", 30}, {"gordura_total", 5}}));
   const MenuComposition menu =
       ComposeMenu("p1", MenuOf({{"racao", 100}, {"frango", 100}}), store, Atwater::kStandard);
-  const MenuComposition rations = ComposeMenu("p1", MenuOf({{"racao", 100}}), store, Atwater::kStandard);
+  const MenuComposition rations =
+      ComposeMenu("p1", MenuOf({{"racao", 100}}), store, Atwater::kStandard);
   // rations 100 + 90 + 160 = 350 kcal; menu 350 + 120 + 45 = 515 kcal.
   const RationOnly r = CompareRationOnly(menu, rations, 700);
   EXPECT_DOUBLE_EQ(r.scale, 2);
@@ -412,18 +447,12 @@ TEST(Purines, FirstMatchingLevelWins) {
     const char* name;
     const char* level;  // "" = none
   } cases[] = {
-      {"FIGADO DE GALINHA", "muito_alta"},
-      {"Fígado de galinha, cru", "muito_alta"},
-      {"OLEO DE FIGADO DE BACALHAU", ""},
-      {"Leite de vaca", ""},
-      {"CORDEIRO, PERNIL", "alta"},
-      {"BOVINO, FILÉ MIGNON", "moderada"},
-      {"Carne moída", "moderada"},
-      {"FRANGO, PEITO", "baixa_moderada"},
-      {"Ovos cozidos", "muito_baixa"},
-      {"Ovolactovegetariano", ""},
-      {"FARINHA DE PEIXE", "muito_alta"},
-      {"farinha de trigo", ""},
+      {"FIGADO DE GALINHA", "muito_alta"}, {"Fígado de galinha, cru", "muito_alta"},
+      {"OLEO DE FIGADO DE BACALHAU", ""},  {"Leite de vaca", ""},
+      {"CORDEIRO, PERNIL", "alta"},        {"BOVINO, FILÉ MIGNON", "moderada"},
+      {"Carne moída", "moderada"},         {"FRANGO, PEITO", "baixa_moderada"},
+      {"Ovos cozidos", "muito_baixa"},     {"Ovolactovegetariano", ""},
+      {"FARINHA DE PEIXE", "muito_alta"},  {"farinha de trigo", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -433,11 +462,13 @@ TEST(Purines, FirstMatchingLevelWins) {
 }
 
 TEST(Purines, RestrictionFlagsFromItsLowestLevelUp) {
-  const std::vector<std::string> names = {"FIGADO BOVINO", "ATUM", "PATINHO", "FRANGO",
-                                          "FIGADO BOVINO", "ARROZ"};
+  const std::vector<std::string> names = {"FIGADO BOVINO", "ATUM",          "PATINHO",
+                                          "FRANGO",        "FIGADO BOVINO", "ARROZ"};
   auto flagged = [&](const char* restriction) {
     std::vector<std::string> out;
-    for (const auto& f : FlaggedPurines(restriction, names)) out.push_back(f.name);
+    for (const auto& f : FlaggedPurines(restriction, names)) {
+      out.push_back(f.name);
+    }
     return out;
   };
   EXPECT_EQ(flagged("moderada"), (std::vector<std::string>{"FIGADO BOVINO"}));

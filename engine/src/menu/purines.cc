@@ -19,29 +19,51 @@ const std::vector<PurineList>& Levels() {
   static const auto* const levels = new std::vector<PurineList>{
       {"muito_alta",
        "Purinas muito altas",
-       {"figado", "figados", "rim", "rins", "baco", "bacos", "pulmao", "pulmoes", "coracao",
-        "coracoes", "moela", "moelas", "sardinha", "sardinhas", "anchova", "anchovas", "manjuba",
-        "farinha de peixe", "farinha de visceras", "extrato de carne", "levedura", "levedo",
-        "miudo", "miudos", "visceras"}},
+       {"figado",
+        "figados",
+        "rim",
+        "rins",
+        "baco",
+        "bacos",
+        "pulmao",
+        "pulmoes",
+        "coracao",
+        "coracoes",
+        "moela",
+        "moelas",
+        "sardinha",
+        "sardinhas",
+        "anchova",
+        "anchovas",
+        "manjuba",
+        "farinha de peixe",
+        "farinha de visceras",
+        "extrato de carne",
+        "levedura",
+        "levedo",
+        "miudo",
+        "miudos",
+        "visceras"}},
       {"alta", "Purinas altas", {"cordeiro", "carneiro", "atum", "cavala", "arenque"}},
       {"moderada",
        "Purinas moderadas",
-       {"lombo", "suino", "suina", "porco", "pernil", "boi", "bovina", "bovino", "vaca",
-        "vitela", "patinho", "acem", "alcatra", "musculo", "coxao", "fraldinha", "contrafile",
-        "file mignon", "maminha", "picanha", "lagarto", "paleta", "cupim", "peito bovino",
-        "carne moida", "carne de panela", "tilapia", "merluza", "salmao"}},
+       {"lombo",       "suino",           "suina",   "porco",     "pernil",     "boi",
+        "bovina",      "bovino",          "vaca",    "vitela",    "patinho",    "acem",
+        "alcatra",     "musculo",         "coxao",   "fraldinha", "contrafile", "file mignon",
+        "maminha",     "picanha",         "lagarto", "paleta",    "cupim",      "peito bovino",
+        "carne moida", "carne de panela", "tilapia", "merluza",   "salmao"}},
       {"baixa_moderada", "Purinas baixas a moderadas", {"frango", "galinha", "peru"}},
       {"muito_baixa",
        "Purinas muito baixas",
-       {"ovo", "ovos", "clara", "cottage", "ricota", "iogurte", "queijo", "batata", "mandioca",
-        "aipim", "macaxeira", "inhame", "arroz", "aveia", "abobora", "chuchu", "abobrinha",
-        "cenoura", "maca", "pera"}},
+       {"ovo",     "ovos",     "clara",     "cottage",   "ricota", "iogurte", "queijo",
+        "batata",  "mandioca", "aipim",     "macaxeira", "inhame", "arroz",   "aveia",
+        "abobora", "chuchu",   "abobrinha", "cenoura",   "maca",   "pera"}},
   };
   return *levels;
 }
 
-constexpr std::string_view kFatsAndMilk[] = {"oleo",     "azeite", "banha",   "manteiga",
-                                             "gordura",  "leite",  "toucinho"};
+constexpr std::string_view kFatsAndMilk[] = {"oleo",    "azeite", "banha",   "manteiga",
+                                             "gordura", "leite",  "toucinho"};
 
 // Lower case without accents, every run of other characters than a-z and 0-9
 // one blank, padded with blanks: whole words are then " word ".
@@ -56,14 +78,18 @@ std::string Padded(std::string_view name) {
       out.push_back(' ');
     }
   }
-  if (out.back() != ' ') out.push_back(' ');
+  if (out.back() != ' ') {
+    out.push_back(' ');
+  }
   return out;
 }
 
 int Rank(std::string_view level) {
   const auto& levels = Levels();
   for (std::size_t i = 0; i < levels.size(); ++i) {
-    if (levels[i].level == level) return static_cast<int>(i);
+    if (levels[i].level == level) {
+      return static_cast<int>(i);
+    }
   }
   return static_cast<int>(levels.size());
 }
@@ -73,11 +99,15 @@ int Rank(std::string_view level) {
 std::optional<std::string_view> PurineLevel(std::string_view food_name) {
   const std::string name = Padded(food_name);
   for (std::string_view fat : kFatsAndMilk) {
-    if (name.starts_with(" " + std::string(fat) + " ")) return std::nullopt;
+    if (name.starts_with(" " + std::string(fat) + " ")) {
+      return std::nullopt;
+    }
   }
   for (const PurineList& list : Levels()) {
     for (std::string_view word : list.words) {
-      if (name.find(" " + std::string(word) + " ") != std::string::npos) return list.level;
+      if (name.find(" " + std::string(word) + " ") != std::string::npos) {
+        return list.level;
+      }
     }
   }
   return std::nullopt;
@@ -85,7 +115,9 @@ std::optional<std::string_view> PurineLevel(std::string_view food_name) {
 
 std::string_view PurineLevelLabel(std::string_view level) {
   for (const PurineList& list : Levels()) {
-    if (list.level == level) return list.label;
+    if (list.level == level) {
+      return list.label;
+    }
   }
   return level;
 }
@@ -94,17 +126,29 @@ std::vector<FlaggedPurine> FlaggedPurines(std::string_view restriction,
                                           const std::vector<std::string>& food_names) {
   // The lowest level flagged: levels are ranked from muito_alta (0) down.
   int lowest = -1;
-  if (restriction == "moderada") lowest = Rank("muito_alta");
-  if (restriction == "moderada_alta" || restriction == "alta") lowest = Rank("alta");
-  if (restriction == "muito_alta") lowest = Rank("moderada");
+  if (restriction == "moderada") {
+    lowest = Rank("muito_alta");
+  }
+  if (restriction == "moderada_alta" || restriction == "alta") {
+    lowest = Rank("alta");
+  }
+  if (restriction == "muito_alta") {
+    lowest = Rank("moderada");
+  }
   std::vector<FlaggedPurine> flagged;
-  if (lowest < 0) return flagged;
+  if (lowest < 0) {
+    return flagged;
+  }
   std::vector<std::string> seen;
   for (const std::string& name : food_names) {
-    if (std::find(seen.begin(), seen.end(), name) != seen.end()) continue;
+    if (std::find(seen.begin(), seen.end(), name) != seen.end()) {
+      continue;
+    }
     seen.push_back(name);
     const auto level = PurineLevel(name);
-    if (level && Rank(*level) <= lowest) flagged.push_back({name, *level});
+    if (level && Rank(*level) <= lowest) {
+      flagged.push_back({name, *level});
+    }
   }
   return flagged;
 }

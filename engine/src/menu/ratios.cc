@@ -68,8 +68,12 @@ std::optional<RatioRange> RatioReference(std::string_view key, std::string_view 
 }
 
 std::string_view RatioStatus(double value, const RatioRange& range) {
-  if (value < range.min - kTolerance) return "baixa";
-  if (value > range.max + kTolerance) return "alta";
+  if (value < range.min - kTolerance) {
+    return "baixa";
+  }
+  if (value > range.max + kTolerance) {
+    return "alta";
+  }
   return "ok";
 }
 
@@ -93,7 +97,9 @@ std::vector<Ratio> ComputeRatios(const NutrientValues& totals, std::string_view 
       ratio.missing = definition.denominator;
     } else {
       ratio.value = *numerator / *denominator;
-      if (ratio.range) ratio.status = RatioStatus(*ratio.value, *ratio.range);
+      if (ratio.range) {
+        ratio.status = RatioStatus(*ratio.value, *ratio.range);
+      }
     }
     ratios.push_back(ratio);
   }
@@ -111,18 +117,26 @@ std::string RatioOutOfRangeText(const RatioRange& range) {
 }
 
 std::string RatioRangeText(const RatioRange& range) {
-  if (range.suggestion) return "Sugestão: até " + Comma(range.max) + ":1 (a validar).";
+  if (range.suggestion) {
+    return "Sugestão: até " + Comma(range.max) + ":1 (a validar).";
+  }
   return "Faixa usada: " + Comma(range.min) + ":1 a " + Comma(range.max) + ":1 (a validar).";
 }
 
 std::string RatioMissingText(const Ratio& ratio) {
-  if (!ratio.reason) return "";
-  if (*ratio.reason == "sem_dado") return "sem dado";
+  if (!ratio.reason) {
+    return "";
+  }
+  if (*ratio.reason == "sem_dado") {
+    return "sem dado";
+  }
   return std::string(nutrients::GetNutrient(*ratio.missing).name) + " = 0";
 }
 
 std::string RatioMissingHint(const Ratio& ratio) {
-  if (!ratio.missing) return "";
+  if (!ratio.missing) {
+    return "";
+  }
   const std::string name(nutrients::GetNutrient(*ratio.missing).name);
   return "Nenhum alimento do cardápio tem " + name + ". Inclua uma fonte de " + name +
          " para calcular a relação.";
@@ -160,7 +174,9 @@ std::vector<RatioProjection> ProjectRatios(const NutrientValues& totals,
   }
   NutrientValues moved = totals;
   for (const NutrientAmount& amount : food_per100g.items()) {
-    if (!std::isfinite(amount.value)) continue;
+    if (!std::isfinite(amount.value)) {
+      continue;
+    }
     const double next = moved.Get(amount.code).value_or(0) + amount.value * grams / 100;
     moved.Set(amount.code, std::max(0.0, next));
   }
@@ -168,7 +184,9 @@ std::vector<RatioProjection> ProjectRatios(const NutrientValues& totals,
   const std::vector<Ratio> after = ComputeRatios(moved, species, life_stage);
   std::vector<RatioProjection> projection;
   for (std::size_t i = 0; i < before.size(); ++i) {
-    if (!before[i].value && !after[i].value) continue;
+    if (!before[i].value && !after[i].value) {
+      continue;
+    }
     projection.push_back({before[i].key, before[i].label, before[i].value, after[i].value});
   }
   return projection;

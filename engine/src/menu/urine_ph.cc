@@ -15,14 +15,16 @@ struct Term {
   double coefficient;
 };
 constexpr Term kTerms[] = {
-    {"calcio", 49.9},    {"magnesio", 82.3},  {"sodio", 43.5},    {"potassio", 25.6},
-    {"fosforo", -64.6},  {"metionina", -13.4}, {"cistina", -16.6}, {"cloro", -28.3},
+    {"calcio", 49.9},   {"magnesio", 82.3},   {"sodio", 43.5},    {"potassio", 25.6},
+    {"fosforo", -64.6}, {"metionina", -13.4}, {"cistina", -16.6}, {"cloro", -28.3},
 };
 
 std::string Names(const std::vector<std::string_view>& codes) {
   std::string out;
   for (std::size_t i = 0; i < codes.size(); ++i) {
-    if (i > 0) out += ", ";
+    if (i > 0) {
+      out += ", ";
+    }
     out += nutrients::GetNutrient(codes[i]).name;
   }
   return out;
@@ -33,8 +35,12 @@ std::string Names(const std::vector<std::string_view>& codes) {
 std::optional<UrinePh> PredictUrinePh(std::string_view patient_id, std::string_view species,
                                       const Menu& menu, const CompositionStore& compositions,
                                       Atwater atwater) {
-  if (menu.patient_id != patient_id) throw CalculationInputError("Cardápio de outro paciente.");
-  if (species != "cao" && species != "gato") return std::nullopt;
+  if (menu.patient_id != patient_id) {
+    throw CalculationInputError("Cardápio de outro paciente.");
+  }
+  if (species != "cao" && species != "gato") {
+    return std::nullopt;
+  }
   const MenuComposition composition = ComposeMenu(patient_id, menu, compositions, atwater);
   UrinePh result;
   if (!composition.has_moisture || !(composition.dry_matter_grams > 0)) {
@@ -72,7 +78,9 @@ std::optional<UrinePh> PredictUrinePh(std::string_view patient_id, std::string_v
     return result;
   }
   double eb = 0;
-  for (std::size_t i = 0; i < std::size(kTerms); ++i) eb += kTerms[i].coefficient * g_per_kg[i];
+  for (std::size_t i = 0; i < std::size(kTerms); ++i) {
+    eb += kTerms[i].coefficient * g_per_kg[i];
+  }
   result.status = "ok";
   result.eb = eb;
   result.ph = 6.269 + 0.0036 * eb - 0.000003 * eb * eb;
@@ -80,10 +88,14 @@ std::optional<UrinePh> PredictUrinePh(std::string_view patient_id, std::string_v
 
   // An estimate when some food of the menu lacks a nutrient of the formula.
   for (const Term& term : kTerms) {
-    if (term.code == "cloro") continue;
+    if (term.code == "cloro") {
+      continue;
+    }
     for (const MenuItem& item : menu.items) {
       const FoodComposition* food = compositions.Find(item.food_id);
-      if (food == nullptr || !(item.grams > 0)) continue;
+      if (food == nullptr || !(item.grams > 0)) {
+        continue;
+      }
       const auto value = food->per100g.Get(term.code);
       if (!value || !std::isfinite(*value)) {
         result.estimate_missing.push_back(term.code);
@@ -91,7 +103,9 @@ std::optional<UrinePh> PredictUrinePh(std::string_view patient_id, std::string_v
       }
     }
   }
-  if (!composition.foods_without_moisture.empty()) result.estimate_missing.push_back("umidade");
+  if (!composition.foods_without_moisture.empty()) {
+    result.estimate_missing.push_back("umidade");
+  }
   if (!result.estimate_missing.empty()) {
     result.message = "Estimativa: algum alimento do cardápio não tem " +
                      Names(result.estimate_missing) + " cadastrado.";

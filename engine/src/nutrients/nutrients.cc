@@ -64,7 +64,8 @@ constexpr std::array<Nutrient, 111> kCatalogue = {{
     {"gordura_trans", "Gordura trans", "g", "lipidios", "ALIM_GTRANS"},
     {"colesterol", "Colesterol", "mg", "lipidios", "ALIM_COL"},
     {"ag_acetico", "Ácido graxo acético (2:0)", "g", "lipidios", "ALIM_ACIDO_GRAXO_ACETICO"},
-    {"ag_propionico", "Ácido graxo propiônico (3:0)", "g", "lipidios", "ALIM_ACIDO_GRAXO_PROPIONICO"},
+    {"ag_propionico", "Ácido graxo propiônico (3:0)", "g", "lipidios",
+     "ALIM_ACIDO_GRAXO_PROPIONICO"},
     {"ag_butirico", "Ácido graxo butírico (4:0)", "g", "lipidios", "ALIM_ACIDO_GRAXO_BUTIRICO"},
     {"ag_valerico", "Ácido graxo valérico (5:0)", "g", "lipidios", "ALIM_ACIDO_GRAXO_VALERICO"},
     {"ag_caproico", "Ácido graxo caproico (6:0)", "g", "lipidios", "ALIM_ACIDO_GRAXO_CAPROICO"},
@@ -73,11 +74,13 @@ constexpr std::array<Nutrient, 111> kCatalogue = {{
     {"ag_laurico", "Ácido graxo láurico (12:0)", "g", "lipidios", "ALIM_ACIDO_GRAXO_LAURICO"},
     {"ag_miristico", "Ácido graxo mirístico (14:0)", "g", "lipidios", "ALIM_ACIDO_GRAXO_MIRISTICO"},
     {"ag_palmitico", "Ácido graxo palmítico (16:0)", "g", "lipidios", "ALIM_ACIDO_GRAXO_PALMITICO"},
-    {"ag_margaritico", "Ácido graxo margárico (17:0)", "g", "lipidios", "ALIM_ACIDO_GRAXO_MARGARITICO"},
+    {"ag_margaritico", "Ácido graxo margárico (17:0)", "g", "lipidios",
+     "ALIM_ACIDO_GRAXO_MARGARITICO"},
     {"ag_estearico", "Ácido graxo esteárico (18:0)", "g", "lipidios", "ALIM_ACIDO_GRAXO_ESTEARICO"},
     {"ag_oleico", "Ácido graxo oleico (18:1)", "g", "lipidios", "ALIM_ACIDO_GRAXO_OLEICO"},
     {"ag_linoleico", "Ácido graxo linoleico (18:2)", "g", "lipidios", "ALIM_ACIDO_GRAXO_LINOLEICO"},
-    {"ag_araquidico", "Ácido graxo araquídico (20:0)", "g", "lipidios", "ALIM_ACIDO_GRAXO_ARAQUIDICO"},
+    {"ag_araquidico", "Ácido graxo araquídico (20:0)", "g", "lipidios",
+     "ALIM_ACIDO_GRAXO_ARAQUIDICO"},
     {"ag_beenico", "Ácido graxo beênico (22:0)", "g", "lipidios", "ALIM_ACIDO_GRAXO_BEENICO"},
     {"ag_erucico", "Ácido graxo erúcico (22:1)", "g", "lipidios", "ALIM_ACIDO_GRAXO_ERUCICO"},
     {"omega3_total", "Ômega 3 total", "mg", "omegas", "ALIM_O3TOT"},
@@ -97,7 +100,8 @@ constexpr std::array<Nutrient, 111> kCatalogue = {{
     {"metionina_cistina", "Metionina + cistina", "mg", "aminoacidos", "ALIM_METIONINA_CISTINA"},
     {"cistina", "Cistina", "mg", "aminoacidos", "ALIM_CISTINA"},
     {"fenilalanina", "Fenilalanina", "mg", "aminoacidos", "ALIM_FENILALANINA"},
-    {"fenilalanina_tirosina", "Fenilalanina + tirosina", "mg", "aminoacidos", "ALIM_FENILALANINA_TIROSINA"},
+    {"fenilalanina_tirosina", "Fenilalanina + tirosina", "mg", "aminoacidos",
+     "ALIM_FENILALANINA_TIROSINA"},
     {"tirosina", "Tirosina", "mg", "aminoacidos", "ALIM_TIROSINA"},
     {"treonina", "Treonina", "mg", "aminoacidos", "ALIM_TREONINA"},
     {"triptofano", "Triptofano", "mg", "aminoacidos", "ALIM_TRIPTOFANO"},
@@ -162,7 +166,9 @@ constexpr int kUnknownPosition = 9999;
 const std::unordered_map<std::string_view, int>& PositionByCode() {
   static const auto* const positions = [] {
     auto* map = new std::unordered_map<std::string_view, int>();
-    for (int i = 0; i < static_cast<int>(kCatalogue.size()); ++i) map->emplace(kCatalogue[i].code, i);
+    for (int i = 0; i < static_cast<int>(kCatalogue.size()); ++i) {
+      map->emplace(kCatalogue[i].code, i);
+    }
     return map;
   }();
   return *positions;
@@ -170,7 +176,9 @@ const std::unordered_map<std::string_view, int>& PositionByCode() {
 
 int CatalogueGroupPosition(std::string_view group) {
   for (int i = 0; i < static_cast<int>(kCatalogueGroups.size()); ++i) {
-    if (kCatalogueGroups[i].code == group) return i;
+    if (kCatalogueGroups[i].code == group) {
+      return i;
+    }
   }
   return static_cast<int>(kCatalogueGroups.size());
 }
@@ -192,7 +200,9 @@ const Nutrient* FindNutrient(std::string_view code) {
 }
 
 const Nutrient& GetNutrient(std::string_view code) {
-  if (const Nutrient* nutrient = FindNutrient(code)) return *nutrient;
+  if (const Nutrient* nutrient = FindNutrient(code)) {
+    return *nutrient;
+  }
   throw Failure("Nutriente desconhecido: " + std::string(code));
 }
 
@@ -208,10 +218,16 @@ std::span<const Group> SupplementGroups() { return kSupplementGroups; }
 
 std::string_view EvaluationGroup(std::string_view code) {
   const Nutrient* nutrient = FindNutrient(code);
-  if (nutrient == nullptr) return "outros";
+  if (nutrient == nullptr) {
+    return "outros";
+  }
   const std::string_view group = nutrient->group;
-  if (group == "geral" || group == "lipidios" || group == "carboidratos") return "geral";
-  if (group == "aminoacidos" || group == "aminoacidos_ne") return "aminoacidos";
+  if (group == "geral" || group == "lipidios" || group == "carboidratos") {
+    return "geral";
+  }
+  if (group == "aminoacidos" || group == "aminoacidos_ne") {
+    return "aminoacidos";
+  }
   if (group == "fibras" || group == "minerais" || group == "vitaminas" || group == "omegas") {
     return group;
   }
@@ -220,18 +236,24 @@ std::string_view EvaluationGroup(std::string_view code) {
 
 std::optional<std::string_view> SupplementGroup(std::string_view code) {
   const Nutrient* nutrient = FindNutrient(code);
-  if (nutrient == nullptr) return std::nullopt;
+  if (nutrient == nullptr) {
+    return std::nullopt;
+  }
   const std::string_view group = nutrient->group;
   if (group == "vitaminas" || group == "minerais" || group == "omegas" || group == "outros") {
     return group;
   }
-  if (group == "aminoacidos" || group == "aminoacidos_ne") return "aminoacidos";
+  if (group == "aminoacidos" || group == "aminoacidos_ne") {
+    return "aminoacidos";
+  }
   return std::nullopt;
 }
 
 int DisplaySortKey(std::string_view code, bool taurine_as_nonessential) {
   const Nutrient* nutrient = FindNutrient(code);
-  if (nutrient == nullptr) return 99999;
+  if (nutrient == nullptr) {
+    return 99999;
+  }
   if (taurine_as_nonessential && code == "taurina") {
     // After every catalogue position of aminoacidos_ne.
     return CatalogueGroupPosition("aminoacidos_ne") * 1000 + static_cast<int>(kCatalogue.size());
@@ -251,51 +273,89 @@ const std::vector<Composite>& CompositeNutrients() {
 
 std::vector<std::string_view> CompositeParts(std::string_view code) {
   for (const Composite& composite : CompositeNutrients()) {
-    if (composite.code == code) return composite.parts;
+    if (composite.code == code) {
+      return composite.parts;
+    }
   }
   return {};
 }
 
 std::optional<std::string_view> SynonymOf(std::string_view code) {
-  if (code == "ag_linoleico") return "omega6_la";
-  if (code == "ag_araquidico") return "omega6_aa";
+  if (code == "ag_linoleico") {
+    return "omega6_la";
+  }
+  if (code == "ag_araquidico") {
+    return "omega6_aa";
+  }
   return std::nullopt;
 }
 
 std::optional<double> MassScaleMg(std::string_view unit) {
-  if (unit == "mcg") return 0.001;
-  if (unit == "mg") return 1.0;
-  if (unit == "g") return 1000.0;
-  if (unit == "kg") return 1000000.0;
+  if (unit == "mcg") {
+    return 0.001;
+  }
+  if (unit == "mg") {
+    return 1.0;
+  }
+  if (unit == "g") {
+    return 1000.0;
+  }
+  if (unit == "kg") {
+    return 1000000.0;
+  }
   return std::nullopt;
 }
 
 std::optional<double> UnitsPerMg(std::string_view code) {
-  if (code == "vit_a") return 3333.333333;
-  if (code == "vit_d") return 40000.0;
-  if (code == "vit_e") return 1.49;
+  if (code == "vit_a") {
+    return 3333.333333;
+  }
+  if (code == "vit_d") {
+    return 40000.0;
+  }
+  if (code == "vit_e") {
+    return 1.49;
+  }
   return std::nullopt;
 }
 
 std::vector<std::string> OfferedUnits(std::string_view code) {
   const Nutrient& nutrient = GetNutrient(code);
-  if (nutrient.unit == "kcal") return {"kcal"};
-  if (code == "vit_a") return {"UI", "RE", "mcg", "mg", "g"};
-  if (code == "vit_d") return {"UI", "mcg", "mg", "g"};
-  if (code == "vit_e") return {"UI", "mg", "mcg", "g"};
-  if (nutrient.unit == "UI") return {"UI"};
+  if (nutrient.unit == "kcal") {
+    return {"kcal"};
+  }
+  if (code == "vit_a") {
+    return {"UI", "RE", "mcg", "mg", "g"};
+  }
+  if (code == "vit_d") {
+    return {"UI", "mcg", "mg", "g"};
+  }
+  if (code == "vit_e") {
+    return {"UI", "mg", "mcg", "g"};
+  }
+  if (nutrient.unit == "UI") {
+    return {"UI"};
+  }
   std::vector<std::string> units{std::string(nutrient.unit)};
   for (std::string_view unit : {"mcg", "mg", "g", "kg"}) {
-    if (unit != nutrient.unit) units.emplace_back(unit);
+    if (unit != nutrient.unit) {
+      units.emplace_back(unit);
+    }
   }
   units.emplace_back("%");
   return units;
 }
 
 std::optional<EntryBasis> ParseEntryBasis(std::string_view code) {
-  if (code == "100g") return EntryBasis::kPer100g;
-  if (code == "1kg") return EntryBasis::kPerKg;
-  if (code == "porcao") return EntryBasis::kPerPortion;
+  if (code == "100g") {
+    return EntryBasis::kPer100g;
+  }
+  if (code == "1kg") {
+    return EntryBasis::kPerKg;
+  }
+  if (code == "porcao") {
+    return EntryBasis::kPerPortion;
+  }
   return std::nullopt;
 }
 
@@ -326,19 +386,25 @@ double EntryBasisFactor(EntryBasis basis, std::optional<double> portion_grams) {
   return 1;
 }
 
-double ConvertValue(std::string_view code, double value, std::string_view unit,
-                    EntryBasis basis, std::optional<double> portion_grams) {
+double ConvertValue(std::string_view code, double value, std::string_view unit, EntryBasis basis,
+                    std::optional<double> portion_grams) {
   const Nutrient& nutrient = GetNutrient(code);
-  if (!std::isfinite(value) || value < 0) throw CalculationInputError("Valor inválido.");
+  if (!std::isfinite(value) || value < 0) {
+    throw CalculationInputError("Valor inválido.");
+  }
   bool offered = false;
-  for (const std::string& u : OfferedUnits(code)) offered = offered || u == unit;
+  for (const std::string& u : OfferedUnits(code)) {
+    offered = offered || u == unit;
+  }
   if (!offered) {
     throw CalculationInputError("Unidade " + std::string(unit) + " não serve para " +
                                 std::string(nutrient.name) + ".");
   }
   double amount = 0;
   if (unit == "%") {
-    if (value > 100) throw CalculationInputError("Porcentagem acima de 100%.");
+    if (value > 100) {
+      throw CalculationInputError("Porcentagem acima de 100%.");
+    }
     amount = value * 1000 / *MassScaleMg(nutrient.unit);
   } else {
     const double v = value * EntryBasisFactor(basis, portion_grams);
@@ -357,16 +423,17 @@ double ConvertValue(std::string_view code, double value, std::string_view unit,
 bool ExceedsGramsCheck(std::string_view code, double amount_per_100g) {
   const Nutrient& nutrient = GetNutrient(code);
   const std::optional<double> scale = MassScaleMg(nutrient.unit);
-  if (!scale) return false;
+  if (!scale) {
+    return false;
+  }
   return amount_per_100g * *scale / 1000 > 100.5;
 }
 
 CarbohydrateByDifference ComputeCarbohydrateByDifference(const ProximateInputs& inputs) {
   CarbohydrateByDifference result;
   const std::pair<std::string_view, std::optional<double>> ordered[] = {
-      {"proteina", inputs.protein},    {"materia_mineral", inputs.ash},
-      {"gordura_total", inputs.fat},   {"fibra_total", inputs.fiber},
-      {"umidade", inputs.moisture},
+      {"proteina", inputs.protein},  {"materia_mineral", inputs.ash}, {"gordura_total", inputs.fat},
+      {"fibra_total", inputs.fiber}, {"umidade", inputs.moisture},
   };
   double sum = 0;
   for (const auto& [code, value] : ordered) {
@@ -376,7 +443,9 @@ CarbohydrateByDifference ComputeCarbohydrateByDifference(const ProximateInputs& 
       sum += *value;
     }
   }
-  if (!result.missing.empty()) return result;
+  if (!result.missing.empty()) {
+    return result;
+  }
   // Rounded to 9 decimals so that 100 - (33.3 + 66.7) is exactly 0.
   result.raw = js::MathRound((100 - sum) * 1e9) / 1e9;
   result.value = result.raw < 0 ? 0 : result.raw;

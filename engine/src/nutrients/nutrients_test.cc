@@ -23,7 +23,9 @@ TEST(Catalogue, HoldsTheHundredElevenNutrientsInOrder) {
   EXPECT_EQ(catalogue[31].unit, "UI");   // vit_a
   EXPECT_EQ(catalogue.back().code, "purinas");
   EXPECT_EQ(catalogue.back().legacy, "");
-  for (int i = 0; i < 111; ++i) EXPECT_EQ(NutrientPosition(catalogue[i].code), i);
+  for (int i = 0; i < 111; ++i) {
+    EXPECT_EQ(NutrientPosition(catalogue[i].code), i);
+  }
 }
 
 TEST(Catalogue, UnknownCodesFailOrSortLast) {
@@ -62,13 +64,17 @@ std::vector<std::string> CsvFields(const std::string& line) {
 // The seed data carries the catalogue as a table too; the two must agree.
 TEST(Catalogue, AgreesWithTheSeedCatalogueFile) {
   std::ifstream file(std::string(ZELVANA_REPO_ROOT) + "/data/nutrients/catalogue.csv");
-  if (!file) GTEST_SKIP() << "data/nutrients/catalogue.csv not present";
+  if (!file) {
+    GTEST_SKIP() << "data/nutrients/catalogue.csv not present";
+  }
   std::string line;
   std::getline(file, line);
   const std::vector<std::string> header = CsvFields(line);
   auto column = [&](const std::string& name) {
     for (std::size_t i = 0; i < header.size(); ++i) {
-      if (header[i] == name) return static_cast<int>(i);
+      if (header[i] == name) {
+        return static_cast<int>(i);
+      }
     }
     ADD_FAILURE() << "no column " << name;
     return 0;
@@ -77,7 +83,9 @@ TEST(Catalogue, AgreesWithTheSeedCatalogueFile) {
             group = column("group"), legacy = column("legacy");
   std::size_t row = 0;
   while (std::getline(file, line)) {
-    if (line.empty()) continue;
+    if (line.empty()) {
+      continue;
+    }
     const std::vector<std::string> f = CsvFields(line);
     ASSERT_LT(row, Catalogue().size());
     const Nutrient& n = Catalogue()[row];
@@ -98,11 +106,16 @@ TEST(Groups, EvaluationAndSupplementGroupsFollowTheCatalogueGroup) {
     const char* evaluation;
     const char* supplement;  // "" = never supplemented
   } cases[] = {
-      {"energia", "geral", ""},          {"gordura_total", "geral", ""},
-      {"amido", "geral", ""},            {"fibra_total", "fibras", ""},
-      {"calcio", "minerais", "minerais"}, {"vit_a", "vitaminas", "vitaminas"},
-      {"omega3_epa", "omegas", "omegas"}, {"lisina", "aminoacidos", "aminoacidos"},
-      {"glicina", "aminoacidos", "aminoacidos"}, {"carnitina", "outros", "outros"},
+      {"energia", "geral", ""},
+      {"gordura_total", "geral", ""},
+      {"amido", "geral", ""},
+      {"fibra_total", "fibras", ""},
+      {"calcio", "minerais", "minerais"},
+      {"vit_a", "vitaminas", "vitaminas"},
+      {"omega3_epa", "omegas", "omegas"},
+      {"lisina", "aminoacidos", "aminoacidos"},
+      {"glicina", "aminoacidos", "aminoacidos"},
+      {"carnitina", "outros", "outros"},
       {"desconhecido", "outros", ""},
   };
   for (const auto& c : cases) {
@@ -196,7 +209,12 @@ TEST(ValueConversion, RefusesWithTheMessagesOfTheForm) {
       {"calcio", NAN, "mg", EntryBasis::kPer100g, {}, "Valor inválido."},
       {"calcio", INFINITY, "mg", EntryBasis::kPer100g, {}, "Valor inválido."},
       {"calcio", 1, "UI", EntryBasis::kPer100g, {}, "Unidade UI não serve para Cálcio."},
-      {"energia", 1, "g", EntryBasis::kPer100g, {}, "Unidade g não serve para Energia metabolizável."},
+      {"energia",
+       1,
+       "g",
+       EntryBasis::kPer100g,
+       {},
+       "Unidade g não serve para Energia metabolizável."},
       {"vit_d", 1, "RE", EntryBasis::kPer100g, {}, "Unidade RE não serve para Vitamina D."},
       {"calcio", 100.5, "%", EntryBasis::kPer100g, {}, "Porcentagem acima de 100%."},
       {"calcio", 1, "mg", EntryBasis::kPerPortion, {}, "Informe o peso da porção em gramas."},
@@ -221,9 +239,9 @@ TEST(GramsCheck, TripsAbove100Point5GramsOfMassOnly) {
     double amount;
     bool exceeds;
   } cases[] = {
-      {"proteina", 101, true},       {"proteina", 100.5, false},   {"proteina", 100.50001, true},
-      {"calcio", 100500, false},     {"calcio", 100501, true},     {"selenio", 200000000, true},
-      {"energia", 900, false},       {"vit_a", 1e9, false},
+      {"proteina", 101, true},   {"proteina", 100.5, false}, {"proteina", 100.50001, true},
+      {"calcio", 100500, false}, {"calcio", 100501, true},   {"selenio", 200000000, true},
+      {"energia", 900, false},   {"vit_a", 1e9, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.code) + " " + std::to_string(c.amount));
