@@ -548,6 +548,23 @@ std::vector<std::pair<const Column*, SqlValue>> RowValues(const Table& table, co
   return values;
 }
 
+// A team keeps an administrator: a role change or a removal that would leave
+// a clinic's remaining members without one is refused (and rolled back).
+void CheckTeamKeepsAnAdmin(store::Connection& c, const Caller& caller) {
+  std::vector<std::string> clinics = ClinicsWith(caller, Permission::kAdmin);
+  if (clinics.empty()) return;
+  SqlText q;
+  q << "SELECT \"clinic_id\" FROM \"clinic_members\" WHERE \"clinic_id\" IN (";
+  for (size_t i = 0; i < clinics.size(); ++i) {
+    if (i) q << ", ";
+    q.Bind(clinics[i]);
+  }
+  q << ") GROUP BY \"clinic_id\" HAVING SUM(CASE WHEN \"role\" = 'admin' THEN 1 ELSE 0 END) = 0";
+  if (!c.Query(q.sql, q.params).rows.empty()) {
+    throw ApiError(400, "P0001", "A clínica precisa de pelo menos um administrador.");
+  }
+}
+
 }  // namespace
 
 WriteResult TableService::Insert(store::Connection& c, const Caller& caller, const Table& table,
@@ -684,6 +701,7 @@ WriteResult TableService::Update(store::Connection& c, const Caller& caller, con
     AppendFetch(plan ? plan->fetch : table.primary_key, "", out);
     store::ResultSet rs = c.Query(out.sql, out.params);
     result.affected = static_cast<int64_t>(rs.rows.size());
+    if (table.name == "clinic_members" && result.affected > 0) CheckTeamKeepsAnAdmin(c, caller);
     if (plan) result.rows = Materialize(c, caller, *plan, query, rs);
   } catch (const store::StoreError& e) {
     RaiseStoreError(table, e);
@@ -711,6 +729,7 @@ WriteResult TableService::Delete(store::Connection& c, const Caller& caller, con
     AppendFetch(plan ? plan->fetch : table.primary_key, "", out);
     store::ResultSet rs = c.Query(out.sql, out.params);
     result.affected = static_cast<int64_t>(rs.rows.size());
+    if (table.name == "clinic_members" && result.affected > 0) CheckTeamKeepsAnAdmin(c, caller);
     if (plan) result.rows = Materialize(c, caller, *plan, query, rs);
   } catch (const store::StoreError& e) {
     RaiseStoreError(table, e);

@@ -116,3 +116,24 @@ test('version report and client error reports', async () => {
   const signedOutElse = await anon.rpc('my_features');
   assert.equal(signedOutElse.status, 401);
 });
+
+test('a team always keeps an administrator', async () => {
+  const o = await clinicOwner(server, 'Equipe');
+  const other = await signUp(server, uniqueEmail('adm2'));
+  await o.client.from('clinic_invites').insert({ clinic_id: o.clinicId, email: other.email, role: 'admin' });
+  await other.client.rpc('accept_invites');
+  // Two admins: one may step down.
+  const down = await o.client.from('clinic_members').update({ role: 'veterinario' })
+    .eq('clinic_id', o.clinicId).eq('user_id', other.user.id).select('role');
+  assert.deepEqual(down.data, [{ role: 'veterinario' }]);
+  // The last one may not, nor be removed while others remain.
+  const last = await o.client.from('clinic_members').update({ role: 'auxiliar' })
+    .eq('clinic_id', o.clinicId).eq('user_id', o.user.id);
+  assert.match(last.error.message, /pelo menos um administrador/);
+  const removed = await o.client.from('clinic_members').delete().eq('clinic_id', o.clinicId).eq('user_id', o.user.id);
+  assert.match(removed.error.message, /pelo menos um administrador/);
+  const still = await o.client.from('clinic_members').select('role').eq('clinic_id', o.clinicId).eq('user_id', o.user.id).single();
+  assert.equal(still.data.role, 'admin');
+  const kick = await o.client.from('clinic_members').delete().eq('clinic_id', o.clinicId).eq('user_id', other.user.id).select('user_id');
+  assert.deepEqual(kick.data, [{ user_id: other.user.id }]);
+});
