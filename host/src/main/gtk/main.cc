@@ -1,0 +1,40 @@
+// zelvana: the desktop program. Opens the main window on the embedded interface.
+#include <gtk/gtk.h>
+
+#include <string>
+#include <vector>
+
+#include "main/config.h"
+#include "main/embedded_resources.h"
+#include "main/gtk/main_window_gtk.h"
+#include "main/gtk/startup_trace_gtk.h"
+#include "main/gtk/web_context_gtk.h"
+
+int main(int argc, char** argv) {
+  using namespace zelvana::host;
+  gtk::MarkProcessStart();
+  std::vector<std::string> command(argv, argv + argc);
+  if (!gtk_init_check(&argc, &argv)) {
+    g_printerr(
+        "zelvana: no display available. Run it in a desktop session, or under a "
+        "virtual display: xvfb-run -a %s\n",
+        argv[0]);
+    return 1;
+  }
+  g_set_prgname("zelvana");
+  g_set_application_name(std::string(kProductName).c_str());
+
+  WebKitWebContext* context =
+      gtk::CreateWebContext(EmbeddedResources(), gtk::DefaultStorageFolders());
+  gtk::MainWindowOptions options;
+  options.restart_command = command;
+  options.trace_startup = g_getenv("ZELVANA_STARTUP_TRACE") != nullptr;
+  gtk::MainWindow main_window(context, options);
+  // Closing the window ends the process.
+  g_signal_connect(main_window.window(), "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  main_window.Load(std::string(kStartUrl));
+  gtk_widget_show_all(GTK_WIDGET(main_window.window()));
+  gtk_main();
+  g_object_unref(context);
+  return 0;
+}

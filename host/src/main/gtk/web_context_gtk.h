@@ -1,0 +1,29 @@
+// The process-wide WebKit context: storage location and the zelvana:// scheme.
+#ifndef ZELVANA_HOST_MAIN_GTK_WEB_CONTEXT_GTK_H_
+#define ZELVANA_HOST_MAIN_GTK_WEB_CONTEXT_GTK_H_
+
+#include <webkit2/webkit2.h>
+
+#include <string>
+
+#include "main/resource_table.h"
+
+namespace zelvana::host::gtk {
+
+// Where the web view keeps local storage, IndexedDB and its cache. Empty folders mean an
+// ephemeral store that vanishes with the process.
+struct StorageFolders {
+  std::string data;
+  std::string cache;
+};
+
+// The per-user folders: $XDG_DATA_HOME/zelvana and $XDG_CACHE_HOME/zelvana.
+StorageFolders DefaultStorageFolders();
+
+// Creates the context that serves `table` under zelvana://app/ (secure, CORS-enabled) and talks
+// to the network without a proxy. `table` must outlive the context. The caller owns the result.
+WebKitWebContext* CreateWebContext(const ResourceTable& table, const StorageFolders& folders);
+
+}  // namespace zelvana::host::gtk
+
+#endif  // ZELVANA_HOST_MAIN_GTK_WEB_CONTEXT_GTK_H_

@@ -1,0 +1,616 @@
+// The GTK host on a real WebKit view under a virtual display, serving the fixture interface
+// (tests/fixture) instead of app/dist. Run through xvfb-run (see CMakeLists.txt).
+#include <glib/gstdio.h>
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "impressao/gtk/pdf_export_gtk.h"
+#include "main/config.h"
+#include "main/gtk/main_window_gtk.h"
+#include "main/gtk/web_context_gtk.h"
+#include "main/resource_table.h"
+
+namespace zelvana::host {
+const ResourceTable& FixtureResources();
+}
+
+namespace zelvana::host::gtk {
+namespace {
+
+WebKitWebContext* test_context = nullptr;
+std::string test_root;  // a private HOME for the whole run
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::string& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+bool Exists(const std::string& path) { return g_file_test(path.c_str(), G_FILE_TEST_EXISTS); }
+
+// Runs the main loop until `done` answers true; false after `timeout_ms`.
+bool RunUntil(const std::function<bool()>& done, int timeout_ms = 20000) {
+  gint64 deadline = g_get_monotonic_time() + gint64{timeout_ms} * 1000;
+  while (!done()) {
+    if (g_get_monotonic_time() > deadline) return false;
+    g_main_context_iteration(nullptr, FALSE);
+    g_usleep(1000);
+  }
+  return true;
+}
+
+void RunFor(int ms) {
+  gint64 end = g_get_monotonic_time() + gint64{ms} * 1000;
+  RunUntil([&] { return g_get_monotonic_time() >= end; }, ms + 1000);
+}
+
+std::string CommandOutput(const std::string& command_line) {
+  char* out = nullptr;
+  int status = 0;
+  if (!g_spawn_command_line_sync(command_line.c_str(), &out, nullptr, &status, nullptr)) return "";
+  std::string text = out != nullptr ? out : "";
+  g_free(out);
+  return text;
+}
+
+std::string Quote(const std::string& text) {
+  char* quoted = g_shell_quote(text.c_str());
+  std::string result = quoted;
+  g_free(quoted);
+  return result;
+}
+
+// A toplevel window other than the main one, titled `title` (dialogs are created asynchronously).
+GtkWindow* FindDialog(const char* title) {
+  GList* toplevels = gtk_window_list_toplevels();
+  GtkWindow* found = nullptr;
+  for (GList* item = toplevels; item != nullptr; item = item->next) {
+    GtkWindow* window = GTK_WINDOW(item->data);
+    const char* window_title = gtk_window_get_title(window);
+    if (gtk_widget_get_visible(GTK_WIDGET(window)) && GTK_IS_DIALOG(window) &&
+        window_title != nullptr && std::string(window_title) == title) {
+      found = window;
+    }
+  }
+  g_list_free(toplevels);
+  return found;
+}
+
+GtkWindow* WaitForDialog(const char* title) {
+  GtkWindow* dialog = nullptr;
+  RunUntil([&] { return (dialog = FindDialog(title)) != nullptr; });
+  return dialog;
+}
+
+class HostWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_unsetenv(kTestSavePathVariable);
+    window_ = std::make_unique<MainWindow>(test_context, MainWindowOptions{});
+    gtk_widget_show_all(GTK_WIDGET(window_->window()));
+    ASSERT_TRUE(Load(std::string(kStartUrl)));
+    folder_ = test_root + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    g_mkdir_with_parents(folder_.c_str(), 0700);
+  }
+
+  void TearDown() override {
+    g_unsetenv(kTestSavePathVariable);
+    window_.reset();
+  }
+
+  bool Load(const std::string& url) {
+    bool finished = false;
+    gulong id =
+        g_signal_connect(window_->web_view(), "load-changed",
+                         G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer flag) {
+                           if (event == WEBKIT_LOAD_FINISHED) *static_cast<bool*>(flag) = true;
+                         }),
+                         &finished);
+    window_->Load(url);
+    bool ok = RunUntil([&] { return finished; });
+    g_signal_handler_disconnect(window_->web_view(), id);
+    return ok;
+  }
+
+  // A script running in the page as the body of an async function. Its result arrives later.
+  struct PendingScript {
+    bool done = false;
+    nlohmann::json result;  // {"ok": value} or {"error": text}
+  };
+
+  std::shared_ptr<PendingScript> StartScript(const std::string& body) {
+    auto pending = std::make_shared<PendingScript>();
+    std::string wrapped =
+        "try { const value = await (async () => {" + body +
+        "})(); return JSON.stringify({ok: value === undefined ? null : value}); }"
+        " catch (e) { return JSON.stringify({error: String((e && e.message) || e)}); }";
+    auto* holder = new std::shared_ptr<PendingScript>(pending);
+    webkit_web_view_call_async_javascript_function(
+        window_->web_view(), wrapped.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+        [](GObject* view, GAsyncResult* result, gpointer data) {
+          auto* holder = static_cast<std::shared_ptr<PendingScript>*>(data);
+          GError* error = nullptr;
+          JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
+              WEBKIT_WEB_VIEW(view), result, &error);
+          if (value == nullptr) {
+            (*holder)->result = {{"error", std::string("script failed: ") + error->message}};
+            g_error_free(error);
+          } else {
+            char* text = jsc_value_to_string(value);
+            (*holder)->result = nlohmann::json::parse(text, nullptr, false);
+            g_free(text);
+            g_object_unref(value);
+          }
+          (*holder)->done = true;
+          delete holder;
+        },
+        holder);
+    return pending;
+  }
+
+  nlohmann::json Finish(const std::shared_ptr<PendingScript>& pending) {
+    EXPECT_TRUE(RunUntil([&] { return pending->done; })) << "the page never answered";
+    return pending->result;
+  }
+
+  // Runs `body` in the page and returns {"ok": value} or {"error": text}.
+  nlohmann::json Script(const std::string& body) { return Finish(StartScript(body)); }
+
+  static nlohmann::json Ok(nlohmann::json value) { return {{"ok", std::move(value)}}; }
+  static nlohmann::json Error(const std::string& text) { return {{"error", text}}; }
+
+  std::unique_ptr<MainWindow> window_;
+  std::string folder_;
+};
+
+// --- window ---------------------------------------------------------------------------------
+
+TEST_F(HostWindowTest, MainWindowHasItsLabelTitleAndSizes) {
+  GtkWindow* window = window_->window();
+  EXPECT_STREQ(gtk_window_get_title(window), "Zelvana");
+  EXPECT_STREQ(gtk_window_get_role(window), "main");
+  EXPECT_STREQ(gtk_widget_get_name(GTK_WIDGET(window)), "main");
+  EXPECT_TRUE(gtk_window_get_resizable(window));
+  EXPECT_TRUE(gtk_window_get_decorated(window));
+  EXPECT_FALSE(gtk_window_is_maximized(window));
+
+  // The page sees the inner size.
+  EXPECT_EQ(Script("return [innerWidth, innerHeight];"), Ok({1280, 820}));
+
+  // It can be made smaller, but never below 900 × 600.
+  gtk_window_resize(window, 1000, 700);
+  EXPECT_TRUE(RunUntil([&] { return Script("return innerWidth;") == Ok(1000); }, 5000));
+  EXPECT_EQ(Script("return [innerWidth, innerHeight];"), Ok({1000, 700}));
+  gtk_window_resize(window, 400, 300);
+  RunFor(500);
+  EXPECT_EQ(Script("return [innerWidth, innerHeight];"), Ok({900, 600}));
+  int width = 0;
+  int height = 0;
+  gtk_window_get_size(window, &width, &height);
+  EXPECT_EQ(width, 900);
+  EXPECT_EQ(height, 600);
+}
+
+// --- embedded resources ---------------------------------------------------------------------
+
+TEST_F(HostWindowTest, UnknownPathsAreAnsweredWithTheEntryPage) {
+  EXPECT_EQ(Script("const r = await fetch('/pacientes');"
+                   "return [r.status, r.headers.get('content-type'), (await "
+                   "r.text()).includes('Cardápio de Rex')];"),
+            Ok({200, "text/html", true}));
+  ASSERT_TRUE(Load("zelvana://app/pacientes"));
+  EXPECT_EQ(Script("return [document.title, location.pathname];"),
+            Ok({"Fixture entry page", "/pacientes"}));
+  EXPECT_EQ(Script("return (await (await fetch('/sobre')).text()).includes('sobre page');"),
+            Ok(true));
+  EXPECT_EQ(Script("return (await (await fetch('/guia/')).text()).includes('guia index');"),
+            Ok(true));
+}
+
+TEST_F(HostWindowTest, EveryTypeIsServedWithItsContentType) {
+  const std::pair<const char*, const char*> samples[] = {
+      {"/index.html", "text/html"},
+      {"/app.js", "text/javascript"},
+      {"/samples/module.mjs", "text/javascript"},
+      {"/style.css", "text/css"},
+      {"/samples/sample.svg", "image/svg+xml"},
+      {"/samples/sample.jpg", "image/jpeg"},
+      {"/samples/sample.pdf", "application/pdf"},
+      {"/samples/sample.json", "application/json"},
+      {"/samples/sample.csv", "text/csv"},
+      {"/samples/sample.mp4", "video/mp4"},
+      {"/samples/answer.wasm", "application/wasm"},
+      {"/samples/sample.png", "image/png"},
+      {"/samples/sample.woff2", "font/woff2"},
+      {"/samples/sample.ico", "image/x-icon"},
+      {"/samples/sample.txt", "text/plain"},
+  };
+  for (const auto& [path, type] : samples) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(Script(std::string("const r = await fetch('") + path +
+                     "'); return [r.status, r.headers.get('content-type')];"),
+              Ok({200, type}));
+  }
+  // The bytes survive compression, and the type is right for the engine's WebAssembly.
+  EXPECT_EQ(Script("const {instance} = await "
+                   "WebAssembly.instantiateStreaming(fetch('/samples/answer.wasm'));"
+                   "return instance.exports.answer();"),
+            Ok(42));
+  EXPECT_EQ(Script("return (await import('/samples/module.mjs')).answer;"), Ok(42));
+  EXPECT_EQ(Script("return (await (await fetch('/samples/sample.csv')).text());"),
+            Ok("nome;especie\nRex;cao\n"));
+}
+
+TEST_F(HostWindowTest, ThePageIsASecureContextWithStorage) {
+  EXPECT_EQ(Script("return [isSecureContext, location.origin];"), Ok({true, "zelvana://app"}));
+  EXPECT_EQ(Script("return /^[0-9a-f-]{36}$/.test(crypto.randomUUID());"), Ok(true));
+  EXPECT_EQ(
+      Script("const d = await crypto.subtle.digest('SHA-256', new TextEncoder().encode('abc'));"
+             "return [...new Uint8Array(d)].slice(0, 4);"),
+      Ok({0xba, 0x78, 0x16, 0xbf}));
+  EXPECT_EQ(Script(R"JS(
+      const db = await new Promise((resolve, reject) => {
+        const open = indexedDB.open('zv-test', 1);
+        open.onupgradeneeded = () => open.result.createObjectStore('fila');
+        open.onsuccess = () => resolve(open.result);
+        open.onerror = () => reject(open.error);
+      });
+      await new Promise((resolve, reject) => {
+        const tx = db.transaction('fila', 'readwrite');
+        tx.objectStore('fila').put({op: 'peso'}, 1);
+        tx.oncomplete = resolve; tx.onerror = () => reject(tx.error);
+      });
+      const value = await new Promise((resolve) => {
+        const get = db.transaction('fila').objectStore('fila').get(1);
+        get.onsuccess = () => resolve(get.result);
+      });
+      localStorage.setItem('zv-tamanho-texto', '1.15');
+      return [value.op, localStorage.getItem('zv-tamanho-texto')];)JS"),
+            Ok({"peso", "1.15"}));
+}
+
+TEST_F(HostWindowTest, ContentSecurityPolicyKeepsScriptsToTheApplication) {
+  EXPECT_EQ(
+      Script("return [window.fixtureScriptRan === true, window.inlineScriptRan === undefined];"),
+      Ok({true, true}));
+  EXPECT_EQ(Script("try { eval('1'); return 'eval ran'; } catch (e) { return e.name; }"),
+            Ok("EvalError"));
+  nlohmann::json csp =
+      Script("return (await fetch('/index.html')).headers.get('content-security-policy');");
+  ASSERT_TRUE(csp.contains("ok"));
+  EXPECT_EQ(csp["ok"], std::string(kContentSecurityPolicy));
+  // Plugins are refused outright.
+  EXPECT_EQ(Script("const o = document.createElement('object'); o.data = '/samples/sample.pdf';"
+                   "document.body.append(o); return document.querySelectorAll('object').length;"),
+            Ok(1));
+}
+
+// --- the bridge -----------------------------------------------------------------------------
+
+TEST_F(HostWindowTest, BridgeObjectIsReadOnly) {
+  EXPECT_EQ(Script("const h = window.__ZELVANA_HOST__;"
+                   "return [h.os, Object.isFrozen(h), typeof h.invoke, typeof h.shell];"),
+            Ok({"linux", true, "function", "function"}));
+  EXPECT_EQ(Script("window.__ZELVANA_HOST__ = {os: 'x'}; delete window.__ZELVANA_HOST__;"
+                   "return window.__ZELVANA_HOST__.os;"),
+            Ok("linux"));
+}
+
+TEST_F(HostWindowTest, BridgeRefusesUnknownNamesAndBadArguments) {
+  struct Case {
+    const char* call;
+    nlohmann::json answer;
+  };
+  const Case cases[] = {
+      {"invoke('apagar_tudo')", Error("Command apagar_tudo not found")},
+      {"invoke('apagar_tudo', {nome: 'x'})", Error("Command apagar_tudo not found")},
+      {"invoke(42)", Error("Command 42 not found")},
+      {"shell('execute', {cmd: 'rm -rf /'})", Error("Service execute not found")},
+      {"invoke('salvar_pdf')", Error("Invalid args for salvar_pdf: missing nome")},
+      {"invoke('salvar_pdf', {nome: 12})",
+       Error("Invalid args for salvar_pdf: nome must be a string")},
+      {"invoke('salvar_pdf', ['Rex'])", Error("Invalid args for salvar_pdf: expected an object")},
+      {"invoke('salvar_pdf', 'Rex')", Error("Invalid args for salvar_pdf: expected an object")},
+      {"invoke('salvar_pdf', (() => { const a = {}; a.a = a; return a; })())",
+       Error("Invalid args for salvar_pdf")},
+      {"invoke('salvar_pdf', {nome: 'x'.repeat(3 << 20)})",
+       Error("Invalid bridge message: too large")},
+      {"shell('open_url', {url: 'file:///etc/passwd'})", Error("Not allowed to open this address")},
+      {"shell('open_url', {url: 'javascript:alert(1)'})",
+       Error("Not allowed to open this address")},
+      {"shell('open_url', {})", Error("Invalid args for open_url: missing url")},
+      {"shell('reveal_file', {path: '/no/such/file.pdf'})", Error("File not found")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    EXPECT_EQ(Script(std::string("return await window.__ZELVANA_HOST__.") + c.call + ";"),
+              c.answer);
+  }
+}
+
+TEST_F(HostWindowTest, RawMessagesThatBypassThePageScriptAreRefused) {
+  const char* messages[] = {
+      "42", "{kind: 'invoke'}", "null", "'not json'",
+      "JSON.stringify({kind: 'invoke', name: 'salvar_pdf', args: {nome: 1}})"};
+  for (const char* message : messages) {
+    SCOPED_TRACE(message);
+    nlohmann::json answer = Script(
+        std::string("return JSON.parse(await window.webkit.messageHandlers.zelvana.postMessage(") +
+        message + "));");
+    ASSERT_TRUE(answer.contains("ok")) << answer.dump();
+    EXPECT_TRUE(answer["ok"].contains("error")) << answer.dump();
+  }
+}
+
+TEST_F(HostWindowTest, OpenUrlHandsTheAddressToTheDesktopUnchanged) {
+  // The test desktop's handler for web, mail and phone links records its argument (see main).
+  std::string record = test_root + "/opened.txt";
+  g_unlink(record.c_str());
+  const std::string url = "https://wa.me/5511999?text=Ol%C3%A1%20%24(id)%3B'x'";
+  EXPECT_EQ(Script("return await window.__ZELVANA_HOST__.shell('open_url', {url: " +
+                   nlohmann::json(url).dump() + "});"),
+            Ok(nullptr));
+  ASSERT_TRUE(RunUntil([&] { return ReadFile(record).find('\n') != std::string::npos; }));
+  EXPECT_EQ(ReadFile(record), url + "\n");
+}
+
+TEST_F(HostWindowTest, LinkClicksGoToTheSystemBrowserOnlyWhenTheyShould) {
+  std::string record = test_root + "/opened.txt";
+  g_unlink(record.c_str());
+  // dispatchEvent answers false when a listener cancelled the click.
+  const char* setup = R"JS(
+      const click = (href, target, init) => {
+        const a = document.createElement('a');
+        a.href = href; if (target) a.target = target; a.textContent = 'link';
+        document.body.append(a);
+        const cancelled = !a.dispatchEvent(new MouseEvent('click', Object.assign(
+            {bubbles: true, cancelable: true, button: 0}, init || {})));
+        a.remove();
+        return cancelled;
+      };
+      window.__zvClick = click;
+      return true;)JS";
+  ASSERT_EQ(Script(setup), Ok(true));
+  struct Case {
+    const char* call;
+    bool sent_out;
+  };
+  const Case cases[] = {
+      {"__zvClick('https://example.org/a', '_blank')", true},
+      {"__zvClick('mailto:clinica@example.org', '_blank')", true},
+      {"__zvClick('https://example.org/b', '', {ctrlKey: true})", true},
+      {"__zvClick('tel:+551199', '', {shiftKey: true})", true},
+      {"__zvClick('https://example.org/c', '_blank', {altKey: true})", false},
+      {"__zvClick('https://example.org/d', '_blank', {metaKey: true})", false},
+      {"__zvClick('https://example.org/e', '_blank', {button: 1})", false},
+      {"__zvClick('https://example.org/f', '')", false},
+      {"__zvClick('#/pacientes', '_blank')", false},
+      {"__zvClick('file:///etc/passwd', '_blank')", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    EXPECT_EQ(Script(std::string("return ") + c.call + ";"), Ok(c.sent_out));
+  }
+  // A click the page already handled is left alone.
+  EXPECT_EQ(Script("document.addEventListener('click', (e) => e.preventDefault(), {once: true});"
+                   "return __zvClick('https://example.org/handled', '_blank');"),
+            Ok(true));
+  // What the script cancelled reached the desktop. (Links it left alone may still leave through
+  // the navigation policy, which opens followed external links outside too.)
+  const char* opened[] = {"https://example.org/a\n", "mailto:clinica@example.org\n",
+                          "https://example.org/b\n", "tel:+551199\n"};
+  ASSERT_TRUE(RunUntil([&] {
+    std::string text = ReadFile(record);
+    return std::all_of(std::begin(opened), std::end(opened),
+                       [&](const char* line) { return text.find(line) != std::string::npos; });
+  })) << ReadFile(record);
+  RunFor(300);
+  EXPECT_EQ(ReadFile(record).find("passwd"), std::string::npos);
+  EXPECT_EQ(ReadFile(record).find("handled"), std::string::npos);
+}
+
+TEST_F(HostWindowTest, ThePageCannotOpenNativeMessageBoxes) {
+  EXPECT_EQ(Script("return [alert('x'), confirm('Apagar?'), prompt('Nome?')];"),
+            Ok({nullptr, false, nullptr}));
+  // The original functions of a fresh frame reach the host's refusal, not a dialog.
+  EXPECT_EQ(Script("const f = document.createElement('iframe'); document.body.append(f);"
+                   "return [f.contentWindow.confirm('Apagar?'), f.contentWindow.prompt('x')];"),
+            Ok({false, nullptr}));
+  RunFor(200);
+  GList* toplevels = gtk_window_list_toplevels();
+  for (GList* item = toplevels; item != nullptr; item = item->next) {
+    if (item->data != window_->window()) {
+      EXPECT_FALSE(gtk_widget_get_visible(GTK_WIDGET(item->data)))
+          << G_OBJECT_TYPE_NAME(item->data);
+    }
+  }
+  g_list_free(toplevels);
+}
+
+TEST_F(HostWindowTest, TheWebViewNeverLeavesTheApplication) {
+  EXPECT_EQ(Script("location.href = 'https://example.org/'; "
+                   "await new Promise((r) => setTimeout(r, 300)); return location.href;"),
+            Ok("zelvana://app/index.html"));
+  EXPECT_EQ(Script("const w = window.open('https://example.org/'); return w === null;"), Ok(true));
+}
+
+// --- salvar_pdf and imprimir_sistema --------------------------------------------------------
+
+TEST_F(HostWindowTest, SalvarPdfWritesTheCleanedNameAsARealA4Pdf) {
+  auto pending = StartScript(
+      "return await window.__ZELVANA_HOST__.invoke('salvar_pdf', {nome: 'Rex / Dieta: 2026?'});");
+  GtkWindow* dialog = WaitForDialog("Salvar em PDF");
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(GTK_IS_FILE_CHOOSER(dialog));
+  GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+  EXPECT_EQ(gtk_file_chooser_get_action(chooser), GTK_FILE_CHOOSER_ACTION_SAVE);
+  char* current_name = gtk_file_chooser_get_current_name(chooser);
+  EXPECT_STREQ(current_name, "Rex Dieta 2026.pdf");
+  g_free(current_name);
+  GSList* filters = gtk_file_chooser_list_filters(chooser);
+  ASSERT_EQ(g_slist_length(filters), 1u);
+  EXPECT_STREQ(gtk_file_filter_get_name(GTK_FILE_FILTER(filters->data)), "PDF");
+  g_slist_free(filters);
+
+  gtk_file_chooser_set_current_folder(chooser, folder_.c_str());
+  RunFor(200);
+  gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+  const std::string expected = folder_ + "/Rex Dieta 2026.pdf";
+  EXPECT_EQ(Finish(pending), Ok(expected));
+
+  ASSERT_TRUE(Exists(expected));
+  EXPECT_EQ(ReadFile(expected).substr(0, 5), "%PDF-");
+  std::string text = CommandOutput("pdftotext -enc UTF-8 " + Quote(expected) + " -");
+  EXPECT_NE(text.find("Cardápio de Rex"), std::string::npos) << text;
+  EXPECT_NE(text.find("Dieta renal 2026: ração úmida 180 g por dia."), std::string::npos) << text;
+  std::string info = CommandOutput("pdfinfo " + Quote(expected));
+  EXPECT_NE(info.find("(A4)"), std::string::npos) << info;
+  // Nothing else was left in the folder (the partial file is renamed into place).
+  GDir* dir = g_dir_open(folder_.c_str(), 0, nullptr);
+  int entries = 0;
+  while (g_dir_read_name(dir) != nullptr) ++entries;
+  g_dir_close(dir);
+  EXPECT_EQ(entries, 1);
+}
+
+TEST_F(HostWindowTest, SalvarPdfAnswersCanceladoWhenTheDialogIsCancelled) {
+  auto pending =
+      StartScript("return await window.__ZELVANA_HOST__.invoke('salvar_pdf', {nome: 'Plano'});");
+  GtkWindow* dialog = WaitForDialog("Salvar em PDF");
+  ASSERT_NE(dialog, nullptr);
+  gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+  EXPECT_EQ(Finish(pending), Ok("cancelado"));
+
+  // The test-only preset does the same without a dialog.
+  g_setenv(kTestSavePathVariable, "cancel", TRUE);
+  EXPECT_EQ(Script("return await window.__ZELVANA_HOST__.invoke('salvar_pdf', {nome: 'Plano'});"),
+            Ok("cancelado"));
+}
+
+TEST_F(HostWindowTest, ForcedExtensionNeverReplacesAFileWithoutAsking) {
+  const std::string chosen = folder_ + "/cardapio.txt";
+  const std::string target = folder_ + "/cardapio.pdf";
+  WriteFile(target, "old file");
+  g_setenv(kTestSavePathVariable, chosen.c_str(), TRUE);
+  const std::string call =
+      "return await window.__ZELVANA_HOST__.invoke('salvar_pdf', {nome: 'cardapio'});";
+
+  // Declining keeps the existing file.
+  auto declined = StartScript(call);
+  GtkWindow* question = WaitForDialog("Salvar em PDF");
+  ASSERT_NE(question, nullptr);
+  ASSERT_TRUE(GTK_IS_MESSAGE_DIALOG(question));
+  gtk_dialog_response(GTK_DIALOG(question), GTK_RESPONSE_CANCEL);
+  EXPECT_EQ(Finish(declined), Ok("cancelado"));
+  EXPECT_EQ(ReadFile(target), "old file");
+  EXPECT_FALSE(Exists(chosen));
+
+  // Accepting replaces it with the PDF.
+  auto accepted = StartScript(call);
+  question = WaitForDialog("Salvar em PDF");
+  ASSERT_NE(question, nullptr);
+  gtk_dialog_response(GTK_DIALOG(question), GTK_RESPONSE_ACCEPT);
+  EXPECT_EQ(Finish(accepted), Ok(target));
+  EXPECT_EQ(ReadFile(target).substr(0, 5), "%PDF-");
+
+  // Without a file in the way, nothing is asked.
+  const std::string fresh = folder_ + "/plano.TXT";
+  g_setenv(kTestSavePathVariable, fresh.c_str(), TRUE);
+  EXPECT_EQ(Script(call), Ok(folder_ + "/plano.pdf"));
+  EXPECT_EQ(FindDialog("Salvar em PDF"), nullptr);
+}
+
+TEST_F(HostWindowTest, SalvarPdfReportsAFolderItCannotWrite) {
+  g_setenv(kTestSavePathVariable, (folder_ + "/missing/folder/x.pdf").c_str(), TRUE);
+  EXPECT_EQ(Script("return await window.__ZELVANA_HOST__.invoke('salvar_pdf', {nome: 'x'});"),
+            Error("Não deu para gravar o PDF."));
+}
+
+TEST_F(HostWindowTest, ImprimirSistemaOpensThePrintDialog) {
+  // The dialog runs its own loop, so it is answered from a timer that runs inside that loop.
+  struct Seen {
+    bool dialog = false;
+    bool page_waiting = false;
+    std::shared_ptr<PendingScript> pending;
+  } seen;
+  guint timer = g_timeout_add(
+      50,
+      [](gpointer data) -> gboolean {
+        auto* seen = static_cast<Seen*>(data);
+        GList* toplevels = gtk_window_list_toplevels();
+        for (GList* item = toplevels; item != nullptr; item = item->next) {
+          if (std::string(G_OBJECT_TYPE_NAME(item->data)) == "GtkPrintUnixDialog" &&
+              gtk_widget_get_visible(GTK_WIDGET(item->data)) && !seen->dialog) {
+            seen->dialog = true;
+            seen->page_waiting = seen->pending && !seen->pending->done;
+            gtk_dialog_response(GTK_DIALOG(item->data), GTK_RESPONSE_CANCEL);
+          }
+        }
+        g_list_free(toplevels);
+        return seen->dialog ? G_SOURCE_REMOVE : G_SOURCE_CONTINUE;
+      },
+      &seen);
+  seen.pending = StartScript("return await window.__ZELVANA_HOST__.invoke('imprimir_sistema');");
+  EXPECT_EQ(Finish(seen.pending), Ok(nullptr));
+  if (!seen.dialog) g_source_remove(timer);
+  EXPECT_TRUE(seen.dialog);
+  EXPECT_TRUE(seen.page_waiting);  // the page waited while the dialog was open
+}
+
+}  // namespace
+}  // namespace zelvana::host::gtk
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  // A private home: storage, the save dialog's folders, and a desktop whose handler for web,
+  // mail and phone links only records the address it was given.
+  char* root = g_dir_make_tmp("zelvana-host-test-XXXXXX", nullptr);
+  zelvana::host::gtk::test_root = root;
+  const std::string home = root;
+  g_free(root);
+  g_setenv("HOME", home.c_str(), TRUE);
+  g_setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), TRUE);
+  g_setenv("XDG_DATA_HOME", (home + "/data").c_str(), TRUE);
+  g_setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), TRUE);
+  g_unsetenv("GTK_USE_PORTAL");
+  g_setenv("GSETTINGS_BACKEND", "memory", TRUE);
+  g_mkdir_with_parents((home + "/config").c_str(), 0700);
+  g_mkdir_with_parents((home + "/data/applications").c_str(), 0700);
+  zelvana::host::gtk::WriteFile(
+      home + "/data/applications/zelvana-test-opener.desktop",
+      "[Desktop Entry]\nType=Application\nName=Recorder\nNoDisplay=true\n"
+      "Exec=sh -c 'printf \"%%s\\\\n\" \"$1\" >> \"$0\"' " +
+          home +
+          "/opened.txt %u\n"
+          "MimeType=x-scheme-handler/http;x-scheme-handler/https;x-scheme-handler/mailto;"
+          "x-scheme-handler/tel;\n");
+  zelvana::host::gtk::WriteFile(
+      home + "/config/mimeapps.list",
+      "[Default Applications]\nx-scheme-handler/http=zelvana-test-opener.desktop\n"
+      "x-scheme-handler/https=zelvana-test-opener.desktop\n"
+      "x-scheme-handler/mailto=zelvana-test-opener.desktop\n"
+      "x-scheme-handler/tel=zelvana-test-opener.desktop\n");
+
+  gtk_init(&argc, &argv);
+  zelvana::host::gtk::test_context = zelvana::host::gtk::CreateWebContext(
+      zelvana::host::FixtureResources(), zelvana::host::gtk::DefaultStorageFolders());
+  int result = RUN_ALL_TESTS();
+  g_object_unref(zelvana::host::gtk::test_context);
+  std::string cleanup = "rm -rf " + zelvana::host::gtk::Quote(home);
+  g_spawn_command_line_sync(cleanup.c_str(), nullptr, nullptr, nullptr, nullptr);
+  return result;
+}

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Starts the real program on the real interface under a virtual display and checks that the
+# window paints the page and stays up. Prints the start-up timings it saw.
+#   smoke.sh <path-to-zelvana> [seconds-to-stay-up]
+set -euo pipefail
+binary=$1
+stay=${2:-3}
+home=$(mktemp -d)
+log="$home/zelvana.log"
+# xvfb-run, Xvfb, zelvana and WebKit's helpers share one new process group, stopped together.
+trap 'kill -TERM -- "-$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; rm -rf "$home"' EXIT
+
+HOME=$home XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache XDG_CONFIG_HOME=$home/config \
+  ZELVANA_STARTUP_TRACE=1 setsid xvfb-run -a -s "-screen 0 1920x1080x24" "$binary" 2>"$log" &
+pid=$!
+
+for _ in $(seq 1 300); do
+  grep -q "zelvana-startup: page-painted" "$log" && break
+  kill -0 "$pid" 2>/dev/null || { echo "zelvana exited early:"; cat "$log"; exit 1; }
+  sleep 0.1
+done
+grep -q "zelvana-startup: page-painted" "$log" || { echo "no page painted in 30 s:"; cat "$log"; exit 1; }
+sleep "$stay"
+kill -0 "$pid" 2>/dev/null || { echo "zelvana did not stay up:"; cat "$log"; exit 1; }
+grep "zelvana-startup:" "$log"
+echo "smoke: zelvana started, painted and stayed up for ${stay}s"
