@@ -140,6 +140,11 @@ const entry = (f, extra = {}) => {
   return out;
 };
 const byId = Object.fromEntries(foods.map((f) => [f.id, f]));
+// A search result carries what a result list shows.
+const hit = (f, extra = {}) => ({
+  id: f.id, name: f.name, displayName: f.name, kind: f.kind, table: f.food_table || 'zelvana',
+  product: !!f.product_menu_id, ...extra,
+});
 // Scores by hand: 10 per matching stem; 3 for a word equal to the token or
 // with the same stem, 2 for a word starting with the stem, else 1; 2 when the
 // key starts with the first stem and 2 when it contains the phrase.
@@ -147,40 +152,53 @@ ok('searchFoods: frangos cozidos finds the breast in the full list', 'searchFood
   { indexId: 'c1:pt', query: 'frangos cozidos' }, [
     // "frango cozido da clinica" sorts before "frango, peito, cozido" (a blank
     // before a comma) at the same score.
-    { ...entry(byId.clinica, { group: 'carnes' }), score: 20 + 3 + 3 + 2, approximate: false },
-    { ...entry(byId.peito, { group: 'carnes' }), score: 20 + 3 + 3 + 2, approximate: false },
+    { ...hit(byId.clinica, { group: 'carnes' }), score: 20 + 3 + 3 + 2, approximate: false },
+    { ...hit(byId.peito, { group: 'carnes' }), score: 20 + 3 + 3 + 2, approximate: false },
   ]);
 ok('searchFoods: two of three words give approximate results', 'searchFoods',
   { indexId: 'c1:pt', query: 'frango cozido quiabo', table: 'zelvana' }, [
-    { ...entry(byId.clinica, { group: 'carnes' }), score: 20 + 3 + 3 + 2, approximate: true },
-    { ...entry(byId.peito, { group: 'carnes' }), score: 20 + 3 + 3 + 2, approximate: true },
+    { ...hit(byId.clinica, { group: 'carnes' }), score: 20 + 3 + 3 + 2, approximate: true },
+    { ...hit(byId.peito, { group: 'carnes' }), score: 20 + 3 + 3 + 2, approximate: true },
   ]);
 ok('searchFoods: a TACO base food is hidden under the zelvana table', 'searchFoods',
   { indexId: 'c1:pt', query: 'arroz', table: 'zelvana' }, []);
 ok('searchFoods: the TACO table shows it', 'searchFoods',
   { indexId: 'c1:pt', query: 'arroz', table: 'taco' },
-  [{ ...entry(byId.arroz, { group: 'carboidratos' }), score: 10 + 3 + 2 + 2, approximate: false }]);
+  [{ ...hit(byId.arroz, { group: 'carboidratos' }), score: 10 + 3 + 2 + 2, approximate: false }]);
 ok('searchFoods: rações stay visible under any table; species filter', 'searchFoods',
   { indexId: 'c1:pt', query: 'racao', table: 'taco', species: 'cao' },
-  [{ ...entry(byId.racao), displayName: 'Ração Frango Adulto', score: 10 + 3 + 2 + 2, approximate: false }]);
+  [{ ...hit(byId.racao), displayName: 'Ração Frango Adulto', score: 10 + 3 + 2 + 2, approximate: false }]);
 ok('searchFoods: a product counts as a ração', 'searchFoods',
   { indexId: 'c1:pt', query: '', kind: 'racao', productOnly: true },
-  [{ ...entry(byId.produto), score: 0, approximate: false }]);
+  [{ ...hit(byId.produto), score: 0, approximate: false }]);
 ok('searchFoods: begins-with mode', 'searchFoods',
   { indexId: 'c1:pt', query: 'Frango,  C', mode: 'comeca' },
-  [{ ...entry(byId.coxa, { group: 'carnes' }), score: 1, approximate: false }]);
+  [{ ...hit(byId.coxa, { group: 'carnes' }), score: 1, approximate: false }]);
 ok('searchFoods: no words and no filter list nothing', 'searchFoods',
   { indexId: 'c1:pt', query: ' - ' }, []);
 ok('foodTables: a remembered table no longer on offer falls back', 'foodTables',
   { indexId: 'c1:pt', remembered: 'tbca' },
   { tables: ['zelvana', 'taco'], chosen: 'zelvana', showSelector: true });
+ok('loadFoodIndex: the column form', 'loadFoodIndex',
+  { indexId: 'cols', lang: 'pt', clinicId: 'c1', columns: {
+    id: ['a', 'b', 'c'], name: ['OVO, COZIDO', 'SALMÃO, CRU', 'Frango da outra'],
+    kind: ['alimento', 'alimento', 'alimento'], clinic_id: [null, null, 'c2'],
+    food_table: ['taco', null, null], active: [true, true, true] } },
+  { size: 2, tables: ['zelvana', 'taco'] });
+ok('searchFoods: in an index loaded column by column', 'searchFoods',
+  { indexId: 'cols', query: 'salmao' },
+  [{ id: 'b', name: 'SALMÃO, CRU', displayName: 'SALMÃO, CRU', kind: 'alimento', table: 'zelvana',
+    product: false, group: 'peixes', score: 10 + 3 + 2 + 2, approximate: false }]);
+err('loadFoodIndex: columns of different lengths', 'loadFoodIndex',
+  { indexId: 'bad', columns: { id: ['a', 'b'], name: ['x'] } },
+  'argument "columns.name": expected a list as long as columns.id', 'Error');
 ok('loadFoodIndex: the Spanish interface', 'loadFoodIndex',
   { indexId: 'c1:es', lang: 'es', foods: [food('peito', 'FRANGO, PEITO, COZIDO'),
     food('figado', 'FÍGADO BOVINO', { name_es: 'Hígado de res' })] },
   { size: 2, tables: ['zelvana'] });
 ok('searchFoods: Spanish and Portuguese words both match', 'searchFoods',
   { indexId: 'c1:es', query: 'pollo' },
-  [{ ...entry(food('peito', 'FRANGO, PEITO, COZIDO'), { group: 'carnes' }),
+  [{ ...hit(food('peito', 'FRANGO, PEITO, COZIDO'), { group: 'carnes' }),
     displayName: 'POLLO, PECHUGA, COCIDO', score: 10 + 3 + 2 + 2, approximate: false }]);
 ok('extendFoodIndex: archived foods keep their names', 'extendFoodIndex',
   { indexId: 'c1:es', foods: [food('velho', 'FRANGO VELHO')] }, { size: 3 });

@@ -8,6 +8,7 @@
 #define ZELVANA_FOODS_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -150,10 +151,16 @@ class FoodIndex {
 
  private:
   IndexEntry MakeEntry(FoodRecord food) const;
+  void Add(FoodRecord food);
+  bool PassesFilters(const IndexEntry& entry, const SearchFilters& filters) const;
 
   Language language_;
   std::vector<IndexEntry> entries_;
   std::unordered_map<std::string, std::size_t> by_id_;
+  // Every key, each followed by a NUL, in entry order: a query word is found
+  // with one pass over contiguous memory instead of one search per entry.
+  std::string keys_;
+  std::vector<std::size_t> key_starts_{0};  // entry i spans [key_starts_[i], key_starts_[i + 1])
 };
 
 // The table choice in force: `remembered` when it is "todas" or on offer,

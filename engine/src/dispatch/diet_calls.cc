@@ -371,19 +371,90 @@ foods::FoodRecord ReadFood(const json& row) {
   return food;
 }
 
+// One column of the column form: a list of texts (null = empty) as long as
+// the ids.
+std::vector<std::string> ReadColumn(const json& columns, const char* name, std::size_t size) {
+  std::vector<std::string> out(size);
+  const json* column = Find(columns, name);
+  if (column == nullptr) {
+    return out;
+  }
+  if (!column->is_array() || column->size() != size) {
+    Malformed(std::string("columns.") + name, "expected a list as long as columns.id");
+  }
+  for (std::size_t i = 0; i < size; ++i) {
+    const json& value = (*column)[i];
+    if (value.is_string()) {
+      out[i] = value.get<std::string>();
+    } else if (!value.is_null()) {
+      Malformed(std::string("columns.") + name, "expected texts");
+    }
+  }
+  return out;
+}
+
 // Rows of one clinic's index: its own foods and base foods; rows of other
-// clinics are dropped on arrival.
+// clinics are dropped on arrival. Rows come as a list of objects ("foods") or
+// column by column ("columns": {"id": [...], "name": [...], ...}), which is
+// several times cheaper to send and to parse for a whole clinic.
 std::vector<foods::FoodRecord> ReadFoods(const json& args) {
   const auto clinic = OptString(args, "clinicId");
   std::vector<foods::FoodRecord> out;
+  auto keep = [&](foods::FoodRecord food) {
+    if (clinic && !food.clinic_id.empty() && food.clinic_id != *clinic) {
+      return;
+    }
+    out.push_back(std::move(food));
+  };
+  if (const json* columns = Find(args, "columns")) {
+    const json* ids = Find(*columns, "id");
+    if (ids == nullptr || !ids->is_array()) {
+      Malformed("columns.id", "expected a list");
+    }
+    const std::size_t size = ids->size();
+    std::vector<std::string> id = ReadColumn(*columns, "id", size);
+    std::vector<std::string> name = ReadColumn(*columns, "name", size);
+    std::vector<std::string> name_es = ReadColumn(*columns, "name_es", size);
+    std::vector<std::string> kind = ReadColumn(*columns, "kind", size);
+    std::vector<std::string> species = ReadColumn(*columns, "species", size);
+    std::vector<std::string> clinic_id = ReadColumn(*columns, "clinic_id", size);
+    std::vector<std::string> source = ReadColumn(*columns, "source", size);
+    std::vector<std::string> food_group = ReadColumn(*columns, "food_group", size);
+    std::vector<std::string> review_status = ReadColumn(*columns, "review_status", size);
+    std::vector<std::string> food_table = ReadColumn(*columns, "food_table", size);
+    std::vector<std::string> product_menu_id = ReadColumn(*columns, "product_menu_id", size);
+    const json* active = Find(*columns, "active");
+    if (active != nullptr && (!active->is_array() || active->size() != size)) {
+      Malformed("columns.active", "expected a list as long as columns.id");
+    }
+    out.reserve(size);
+    for (std::size_t i = 0; i < size; ++i) {
+      if (id[i].empty()) {
+        Malformed("columns.id", "a food without id");
+      }
+      foods::FoodRecord food;
+      food.id = std::move(id[i]);
+      food.name = std::move(name[i]);
+      food.name_es = std::move(name_es[i]);
+      food.kind = std::move(kind[i]);
+      food.species = std::move(species[i]);
+      food.clinic_id = std::move(clinic_id[i]);
+      food.source = std::move(source[i]);
+      food.food_group = std::move(food_group[i]);
+      food.review_status = std::move(review_status[i]);
+      food.food_table = std::move(food_table[i]);
+      food.product_menu_id = std::move(product_menu_id[i]);
+      if (active != nullptr && (*active)[i].is_boolean()) {
+        food.active = (*active)[i].get<bool>();
+      }
+      keep(std::move(food));
+    }
+    return out;
+  }
   const json& rows = ReqArray(args, "foods");
   out.reserve(rows.size());
   for (const json& row : rows) {
-    foods::FoodRecord food = ReadFood(row);
-    if (clinic && !food.clinic_id.empty() && food.clinic_id != *clinic) {
-      continue;
-    }
-    out.push_back(std::move(food));
+    keep(ReadFood(row));
   }
   return out;
 }
@@ -394,6 +465,24 @@ json EntryJson(const foods::IndexEntry& e) {
       {"kind", e.food.kind},     {"species", e.food.species}, {"clinicId", e.food.clinic_id},
       {"source", e.food.source}, {"table", e.table},          {"product", e.product},
       {"active", e.food.active}};
+  if (e.group) {
+    out["group"] = *e.group;
+  }
+  return out;
+}
+
+// A search result: what a result list shows; the interface keeps the rows
+// it loaded for anything else.
+json HitJson(const foods::SearchHit& hit) {
+  const foods::IndexEntry& e = *hit.entry;
+  json out = {{"id", e.food.id},
+              {"name", e.food.name},
+              {"displayName", e.display_name},
+              {"kind", e.food.kind},
+              {"table", e.table},
+              {"product", e.product},
+              {"score", hit.score},
+              {"approximate", hit.approximate}};
   if (e.group) {
     out["group"] = *e.group;
   }
@@ -630,10 +719,7 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
          const auto hits = RequireIndex(state, ReqString(a, "indexId")).Search(query, filters);
          json out = json::array();
          for (const foods::SearchHit& hit : hits) {
-           json entry = EntryJson(*hit.entry);
-           entry["score"] = hit.score;
-           entry["approximate"] = hit.approximate;
-           out.push_back(std::move(entry));
+           out.push_back(HitJson(hit));
          }
          return out;
        }},

@@ -1,5 +1,7 @@
 // The clinic's food index and its search.
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -99,13 +101,24 @@ std::string Stem(std::string_view token) {
 FoodIndex::FoodIndex(Language language, std::vector<FoodRecord> foods) : language_(language) {
   entries_.reserve(foods.size());
   by_id_.reserve(foods.size());
+  key_starts_.reserve(foods.size() + 1);
   for (FoodRecord& food : foods) {
     if (by_id_.contains(food.id)) {
       continue;  // a repeated row adds nothing
     }
-    by_id_.emplace(food.id, entries_.size());
-    entries_.push_back(MakeEntry(std::move(food)));
+    Add(std::move(food));
   }
+}
+
+void FoodIndex::Add(FoodRecord food) {
+  by_id_.emplace(food.id, entries_.size());
+  entries_.push_back(MakeEntry(std::move(food)));
+  const std::string& key = entries_.back().key;
+  const std::size_t at = keys_.size();
+  keys_ += key;
+  std::replace(keys_.begin() + static_cast<std::ptrdiff_t>(at), keys_.end(), '\0', ' ');
+  keys_.push_back('\0');
+  key_starts_.push_back(keys_.size());
 }
 
 IndexEntry FoodIndex::MakeEntry(FoodRecord food) const {
@@ -142,8 +155,7 @@ void FoodIndex::Extend(std::vector<FoodRecord> foods) {
       continue;
     }
     food.active = false;
-    by_id_.emplace(food.id, entries_.size());
-    entries_.push_back(MakeEntry(std::move(food)));
+    Add(std::move(food));
   }
 }
 
@@ -167,9 +179,35 @@ std::vector<std::string> FoodIndex::TablesOnOffer() const {
   return tables;
 }
 
+bool FoodIndex::PassesFilters(const IndexEntry& entry, const SearchFilters& filters) const {
+  const FoodRecord& food = entry.food;
+  if (!food.active) {
+    return false;
+  }
+  // A commercial product made from a menu behaves as a ração in filters.
+  const std::string_view kind = entry.product ? std::string_view("racao") : food.kind;
+  if (filters.kind && kind != *filters.kind) {
+    return false;
+  }
+  if (filters.group && (!entry.group || *entry.group != *filters.group)) {
+    return false;
+  }
+  if (filters.product_only && !entry.product) {
+    return false;
+  }
+  if (filters.species && !food.species.empty() && food.species != *filters.species) {
+    return false;
+  }
+  // The table choice applies to base foods of kind alimento only.
+  const bool table_filter = filters.table && *filters.table != "todas";
+  return !(table_filter && food.clinic_id.empty() && food.kind == "alimento" &&
+           entry.table != *filters.table);
+}
+
 std::vector<SearchHit> FoodIndex::Search(std::string_view query,
                                          const SearchFilters& filters) const {
-  const std::string normalized = text::FoldLower(query);
+  std::string normalized = text::FoldLower(query);
+  std::erase(normalized, '\0');
   const std::vector<std::string> tokens = SplitTokens(normalized, false);
   std::vector<std::string> stems;
   stems.reserve(tokens.size());
@@ -177,124 +215,120 @@ std::vector<SearchHit> FoodIndex::Search(std::string_view query,
     stems.push_back(Stem(token));
   }
   const std::string phrase = Phrase(normalized);
-  const bool table_filter = filters.table && *filters.table != "todas";
-  const int limit = std::max(0, filters.limit);
+  const auto limit = static_cast<std::size_t>(std::max(0, filters.limit));
+  const std::size_t n = entries_.size();
+
+  // Calls `visit(entry index, offset)` once per entry whose key contains
+  // `needle`, in entry order, with the offset of the first occurrence.
+  auto for_each_containing = [&](std::string_view needle, auto&& visit) {
+    std::size_t e = 0;
+    std::size_t pos = keys_.find(needle);
+    while (pos != std::string::npos) {
+      while (key_starts_[e + 1] <= pos) {
+        ++e;
+      }
+      visit(e, pos);
+      pos = keys_.find(needle, key_starts_[e + 1]);
+    }
+  };
 
   std::vector<SearchHit> full;
-  std::vector<std::pair<SearchHit, int>> partial;  // hit and its number of matching stems
-  for (const IndexEntry& entry : entries_) {
-    const FoodRecord& food = entry.food;
-    if (!food.active) {
-      continue;
-    }
-    // A commercial product made from a menu behaves as a ração in filters.
-    const std::string_view kind = entry.product ? std::string_view("racao") : food.kind;
-    if (filters.kind && kind != *filters.kind) {
-      continue;
-    }
-    if (filters.group && (!entry.group || *entry.group != *filters.group)) {
-      continue;
-    }
-    if (filters.product_only && !entry.product) {
-      continue;
-    }
-    if (filters.species && !food.species.empty() && food.species != *filters.species) {
-      continue;
-    }
-    if (table_filter && food.clinic_id.empty() && food.kind == "alimento" &&
-        entry.table != *filters.table) {
-      continue;
-    }
-
-    if (filters.mode != SearchMode::kWords) {
-      const bool starts = StartsWith(entry.key, phrase);
-      const bool keep = filters.mode == SearchMode::kBeginsWith
-                            ? starts
-                            : entry.key.find(phrase) != std::string::npos;
-      if (keep) {
-        full.push_back({&entry, starts ? 1 : 0, false});
+  if (filters.mode != SearchMode::kWords) {
+    const bool begins = filters.mode == SearchMode::kBeginsWith;
+    auto keep = [&](std::size_t e) {
+      if (!PassesFilters(entries_[e], filters)) {
+        return;
       }
-      continue;
-    }
-    if (stems.empty()) {
-      if (filters.group || filters.product_only || filters.list_all) {
-        full.push_back({&entry, 0, false});
+      const bool starts = StartsWith(entries_[e].key, phrase);
+      if (!begins || starts) {
+        full.push_back({&entries_[e], starts ? 1 : 0, false});
       }
-      continue;
-    }
-    int hits = 0;
-    int points = 0;
-    for (std::size_t t = 0; t < stems.size(); ++t) {
-      const std::string& stem = stems[t];
-      if (entry.key.find(stem) == std::string::npos) {
-        continue;
+    };
+    if (phrase.empty()) {
+      for (std::size_t e = 0; e < n; ++e) {
+        keep(e);
       }
-      ++hits;
-      bool exact = false;
-      bool prefix = false;
-      for (std::size_t w = 0; w < entry.words.size(); ++w) {
-        if (entry.words[w] == tokens[t] || entry.word_stems[w] == stem) {
-          exact = true;
-          break;
-        }
-        if (StartsWith(entry.words[w], stem)) {
-          prefix = true;
-        }
-      }
-      points += exact ? 3 : (prefix ? 2 : 1);
-    }
-    if (hits == 0) {
-      continue;
-    }
-    if (StartsWith(entry.key, stems[0])) {
-      points += 2;
-    }
-    if (entry.key.find(phrase) != std::string::npos) {
-      points += 2;
-    }
-    const SearchHit hit{&entry, points + 10 * hits, false};
-    if (hits == static_cast<int>(stems.size())) {
-      full.push_back(hit);
     } else {
-      partial.emplace_back(hit, hits);
+      for_each_containing(phrase, [&](std::size_t e, std::size_t) { keep(e); });
+    }
+  } else if (stems.empty()) {
+    if (filters.group || filters.product_only || filters.list_all) {
+      for (const IndexEntry& entry : entries_) {
+        if (PassesFilters(entry, filters)) {
+          full.push_back({&entry, 0, false});
+        }
+      }
+    }
+  } else {
+    // How many stems each key contains, one pass over the keys per stem.
+    std::vector<std::uint16_t> hits(n, 0);
+    for (const std::string& stem : stems) {
+      for_each_containing(stem, [&](std::size_t e, std::size_t) { ++hits[e]; });
+    }
+    auto score = [&](const IndexEntry& entry) {
+      int points = 0;
+      for (std::size_t t = 0; t < stems.size(); ++t) {
+        const std::string& stem = stems[t];
+        if (entry.key.find(stem) == std::string::npos) {
+          continue;
+        }
+        bool exact = false;
+        bool prefix = false;
+        for (std::size_t w = 0; w < entry.words.size(); ++w) {
+          if (entry.words[w] == tokens[t] || entry.word_stems[w] == stem) {
+            exact = true;
+            break;
+          }
+          if (StartsWith(entry.words[w], stem)) {
+            prefix = true;
+          }
+        }
+        points += exact ? 3 : (prefix ? 2 : 1);
+      }
+      if (StartsWith(entry.key, stems[0])) {
+        points += 2;
+      }
+      if (entry.key.find(phrase) != std::string::npos) {
+        points += 2;
+      }
+      return points;
+    };
+    // Entries matching every stem form the full list; only when it is empty
+    // do entries matching at least half of the stems count, as approximate.
+    const std::size_t all = stems.size();
+    const std::size_t half = std::max<std::size_t>(1, (all + 1) / 2);
+    for (std::size_t needed : {all, half}) {
+      for (std::size_t e = 0; e < n; ++e) {
+        const std::size_t count = hits[e];
+        if (count == 0 || count < needed || (needed == all && count != all)) {
+          continue;
+        }
+        if (!PassesFilters(entries_[e], filters)) {
+          continue;
+        }
+        full.push_back(
+            {&entries_[e], score(entries_[e]) + 10 * static_cast<int>(count), needed != all});
+      }
+      if (!full.empty() || needed == half) {
+        break;
+      }
     }
   }
 
-  const auto by_score_then_key = [](const SearchHit& a, const SearchHit& b) {
-    if (a.score != b.score) {
-      return a.score > b.score;
-    }
-    return a.entry->collation_key < b.entry->collation_key;
-  };
-  auto take_best = [&](std::vector<SearchHit>& hits) {
-    const auto keep = std::min<std::size_t>(hits.size(), static_cast<std::size_t>(limit));
-    std::partial_sort(hits.begin(), hits.begin() + keep, hits.end(),
-                      [&](const SearchHit& a, const SearchHit& b) {
-                        if (by_score_then_key(a, b)) {
-                          return true;
-                        }
-                        if (by_score_then_key(b, a)) {
-                          return false;
-                        }
-                        return a.entry < b.entry;  // index order, as a stable sort keeps it
-                      });
-    hits.resize(keep);
-  };
-  if (!full.empty() || filters.mode != SearchMode::kWords || stems.empty()) {
-    take_best(full);
-    return full;
-  }
-  const int needed = std::max(1, static_cast<int>((stems.size() + 1) / 2));
-  std::vector<SearchHit> approximate;
-  for (auto& [hit, hits] : partial) {
-    if (hits < needed) {
-      continue;
-    }
-    hit.approximate = true;
-    approximate.push_back(hit);
-  }
-  take_best(approximate);
-  return approximate;
+  const auto keep = std::min(full.size(), limit);
+  std::partial_sort(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(keep), full.end(),
+                    [](const SearchHit& a, const SearchHit& b) {
+                      if (a.score != b.score) {
+                        return a.score > b.score;
+                      }
+                      const int c = a.entry->collation_key.compare(b.entry->collation_key);
+                      if (c != 0) {
+                        return c < 0;
+                      }
+                      return a.entry < b.entry;  // index order, as a stable sort keeps it
+                    });
+  full.resize(keep);
+  return full;
 }
 
 std::string ChooseTable(const std::vector<std::string>& on_offer, std::string_view remembered) {

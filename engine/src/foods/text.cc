@@ -1,5 +1,6 @@
 #include "foods/text.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace zelvana::text {
@@ -398,7 +399,53 @@ std::string Trim(std::string_view utf8) {
   return Encode(std::u32string_view(chars).substr(begin, end - begin));
 }
 
+namespace {
+
+// Primary weights of the ASCII characters, built once: ASCII is the bulk of
+// food keys.
+struct AsciiWeights {
+  std::uint16_t primary[128];
+};
+
+const AsciiWeights& AsciiTable() {
+  static const AsciiWeights table = [] {
+    AsciiWeights t{};
+    for (char32_t c = 0; c < 128; ++c) {
+      std::uint16_t weights[2];
+      int count = 0;
+      PrimaryWeights(c, weights, &count);
+      t.primary[c] = weights[0];
+    }
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
 std::string CollationKey(std::string_view utf8) {
+  const bool ascii = std::all_of(utf8.begin(), utf8.end(),
+                                 [](char b) { return static_cast<unsigned char>(b) < 0x80; });
+  if (ascii) {
+    const AsciiWeights& table = AsciiTable();
+    const std::size_t n = utf8.size();
+    // Primary weights, two separator bytes, accents (none), one separator, case.
+    std::string key(n * 4 + 3, '\1');
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::uint16_t weight = table.primary[static_cast<unsigned char>(utf8[i])];
+      key[2 * i] = static_cast<char>(weight >> 8);
+      key[2 * i + 1] = static_cast<char>(weight & 0xFF);
+    }
+    key[2 * n] = '\0';
+    key[2 * n + 1] = '\0';
+    key[3 * n + 2] = '\0';
+    for (std::size_t i = 0; i < n; ++i) {
+      if (utf8[i] >= 'A' && utf8[i] <= 'Z') {
+        key[3 * n + 3 + i] = '\2';
+      }
+    }
+    return key;
+  }
   const std::u32string chars = Decode(utf8);
   std::string primary;
   std::string secondary;

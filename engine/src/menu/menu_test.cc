@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -490,6 +491,49 @@ TEST(ProductAndCost, ProductUsesAtwaterEnergyAndCostScales) {
   EXPECT_DOUBLE_EQ(cost.for_days, cost.per_day * 7);
   EXPECT_FALSE(cost.per_recipe);
   EXPECT_TRUE(ComputeCost({{100, 2}}, std::nullopt, 1).per_recipe);
+}
+
+}  // namespace
+}  // namespace zelvana::menu
+
+namespace zelvana::menu {
+namespace {
+
+// Every failure text of the catalogue, the food index and the menu
+// computation is pinned by a golden case, so both builds are checked on it.
+TEST(GoldenDiet, CoversEveryErrorText) {
+  std::ifstream file(ZELVANA_GOLDEN_DIET_FILE);
+  ASSERT_TRUE(file) << ZELVANA_GOLDEN_DIET_FILE;
+  const std::string golden((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const char* const required[] = {
+      "Nutriente desconhecido: xyz",
+      "Valor inválido.",
+      "Unidade UI não serve para Cálcio.",
+      "Porcentagem acima de 100%.",
+      "Informe o peso da porção em gramas.",
+      "Quantidade inválida para o alimento f1: NaN g.",
+      "Cardápio do paciente m9 usado no cálculo do paciente p1",
+      "O cardápio não tem alimentos.",
+      "A porção diária deve ser maior que zero.",
+      "Número de refeições inválido.",
+      "O cardápio não tem energia.",
+      "A energia desejada deve ser maior que zero.",
+      "Quantidade inválida para projetar as relações.",
+      "Cardápio de outro paciente.",
+      "Ração e cardápio de pacientes diferentes.",
+      "Ração e cardápio com fatores de energia diferentes.",
+      "O cardápio precisa ter energia.",
+      "A ração do cardápio não tem energia (proteína, gordura e carboidrato sem cadastro).",
+      "Sem dado de umidade nos alimentos: não dá para calcular na matéria seca.",
+      "Fora da faixa de 8:1 a 16:1.",
+      "Faixa usada: 1:1 a 2:1 (a validar).",
+      "Sugestão: até 10:1 (a validar).",
+      "Relação cálcio:fósforo fora de 1:1 a 1,5:1.",
+      "Nenhum alimento do cardápio tem Sódio. Inclua uma fonte de Sódio para calcular a relação.",
+  };
+  for (const char* message : required) {
+    EXPECT_NE(golden.find('"' + std::string(message) + '"'), std::string::npos) << message;
+  }
 }
 
 }  // namespace
