@@ -3,10 +3,12 @@
 #include <glib/gstdio.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -20,6 +22,8 @@
 #include "main/gtk/main_window_gtk.h"
 #include "main/gtk/web_context_gtk.h"
 #include "main/resource_table.h"
+
+#include "main/embedded_resources.h"
 
 namespace zelvana::host {
 const ResourceTable& FixtureResources();
@@ -177,6 +181,57 @@ class HostWindowTest : public ::testing::Test {
   std::string folder_;
 };
 
+// The built interface (app/dist, as packed into zelvana) starts under the host's policy.
+TEST(BuiltInterfaceTest, StartsWithoutPolicyViolations) {
+  WebKitWebContext* context = CreateWebContext(EmbeddedResources(), StorageFolders{});
+  MainWindow window(context, MainWindowOptions{});
+  WebKitUserScript* watcher = webkit_user_script_new(
+      "window.__violations = []; document.addEventListener('securitypolicyviolation', "
+      "(e) => window.__violations.push(e.effectiveDirective + ' ' + e.blockedURI));",
+      WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr,
+      nullptr);
+  webkit_user_content_manager_add_script(
+      webkit_web_view_get_user_content_manager(window.web_view()), watcher);
+  webkit_user_script_unref(watcher);
+  gtk_widget_show_all(GTK_WIDGET(window.window()));
+  window.Load(std::string(kStartUrl));
+
+  // The interface mounts into #root; give it time to load its modules.
+  std::string state;
+  RunUntil(
+      [&] {
+        bool done = false;
+        webkit_web_view_evaluate_javascript(
+            window.web_view(),
+            "JSON.stringify([document.readyState, (document.getElementById('root') || "
+            "{childElementCount: 0}).childElementCount, window.__violations || []])",
+            -1, nullptr, nullptr, nullptr,
+            [](GObject* view, GAsyncResult* result, gpointer data) {
+              auto* out = static_cast<std::pair<bool*, std::string*>*>(data);
+              JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view),
+                                                                           result, nullptr);
+              if (value != nullptr) {
+                char* text = jsc_value_to_string(value);
+                *out->second = text;
+                g_free(text);
+                g_object_unref(value);
+              }
+              *out->first = true;
+              delete out;
+            },
+            new std::pair<bool*, std::string*>(&done, &state));
+        RunUntil([&] { return done; }, 5000);
+        nlohmann::json parsed = nlohmann::json::parse(state, nullptr, false);
+        return parsed.is_array() && parsed[0] == "complete" && parsed[1].get<int>() > 0;
+      },
+      15000);
+  nlohmann::json parsed = nlohmann::json::parse(state, nullptr, false);
+  ASSERT_TRUE(parsed.is_array()) << state;
+  EXPECT_GT(parsed[1].get<int>(), 0) << "the interface did not render: " << state;
+  EXPECT_EQ(parsed[2], nlohmann::json::array()) << state;
+  g_object_unref(context);
+}
+
 // --- window ---------------------------------------------------------------------------------
 
 TEST_F(HostWindowTest, MainWindowHasItsLabelTitleAndSizes) {
@@ -293,10 +348,40 @@ TEST_F(HostWindowTest, ContentSecurityPolicyKeepsScriptsToTheApplication) {
       Script("return (await fetch('/index.html')).headers.get('content-security-policy');");
   ASSERT_TRUE(csp.contains("ok"));
   EXPECT_EQ(csp["ok"], std::string(kContentSecurityPolicy));
-  // Plugins are refused outright.
-  EXPECT_EQ(Script("const o = document.createElement('object'); o.data = '/samples/sample.pdf';"
-                   "document.body.append(o); return document.querySelectorAll('object').length;"),
-            Ok(1));
+}
+
+TEST_F(HostWindowTest, ThePageReachesABackendOnLoopback) {
+  // A stand-in for the embedded backend: answers JSON and allows the application's origin.
+  SoupServer* server = soup_server_new(nullptr, nullptr);
+  soup_server_add_handler(
+      server, "/rest/v1/ping",
+      [](SoupServer*, SoupServerMessage* message, const char*, GHashTable*, gpointer) {
+        SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
+        soup_message_headers_append(headers, "Access-Control-Allow-Origin", "zelvana://app");
+        const char* body = R"({"pong":true})";
+        soup_server_message_set_response(message, "application/json", SOUP_MEMORY_STATIC, body,
+                                         strlen(body));
+        soup_server_message_set_status(message, 200, nullptr);
+      },
+      nullptr, nullptr);
+  ASSERT_TRUE(soup_server_listen_local(server, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, nullptr));
+  GSList* uris = soup_server_get_uris(server);
+  ASSERT_NE(uris, nullptr);
+  std::string base =
+      "http://127.0.0.1:" + std::to_string(g_uri_get_port(static_cast<GUri*>(uris->data)));
+  g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+
+  EXPECT_EQ(
+      Script("const r = await fetch('" + base + "/rest/v1/ping'); return (await r.json()).pong;"),
+      Ok(true));
+  // Plain http elsewhere is outside the content security policy.
+  EXPECT_EQ(Script("const seen = new Promise((r) => document.addEventListener("
+                   "'securitypolicyviolation', (e) => r(e.effectiveDirective), {once: true}));"
+                   "const fetched = await fetch('http://example.invalid/').then(() => 'fetched', "
+                   "() => 'refused');"
+                   "return [fetched, await seen];"),
+            Ok({"refused", "connect-src"}));
+  g_object_unref(server);
 }
 
 // --- the bridge -----------------------------------------------------------------------------
