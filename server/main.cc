@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
   o.public_url = Env("ZELVANA_PUBLIC_URL");
   o.workers = std::atoi(Env("ZELVANA_WORKERS", "8").c_str());
   o.access_ttl_seconds = std::atoi(Env("ZELVANA_ACCESS_TTL", "3600").c_str());
-  if (auto a = Env("ZELVANA_AUTOCONFIRM"); !a.empty()) o.autoconfirm = a == "on" || a == "1" || a == "true";
+  if (auto a = Env("ZELVANA_AUTOCONFIRM"); !a.empty())
+    o.autoconfirm = a == "on" || a == "1" || a == "true";
   if (auto origins = Env("ZELVANA_CORS_ORIGINS"); !origins.empty()) {
     size_t pos = 0;
     while (pos <= origins.size()) {
@@ -81,21 +82,36 @@ int main(int argc, char** argv) {
       }
       return argv[++i];
     };
-    if (arg == "--data") o.data_dir = value();
-    else if (arg == "--host") o.host = value();
-    else if (arg == "--port") o.port = std::atoi(value().c_str());
-    else if (arg == "--database") o.database_url = value();
-    else if (arg == "--app-dist") o.app_dist = value();
-    else if (arg == "--backend-url") o.backend_url = value();
-    else if (arg == "--public-url") o.public_url = value();
-    else if (arg == "--autoconfirm") o.autoconfirm = value() == "on";
-    else if (arg == "--cors-origin") o.cors_origins.push_back(value());
-    else if (arg == "--workers") o.workers = std::max(1, std::atoi(value().c_str()));
-    else if (arg == "--access-ttl") o.access_ttl_seconds = std::max(5, std::atoi(value().c_str()));
-    else if (arg == "--signin-per-ip") o.signin_per_ip = std::max(1, std::atoi(value().c_str()));
-    else if (arg == "--schema") o.schema_file = value();
-    else if (arg == "--refresh-reuse-grace") o.refresh_reuse_grace_seconds = std::max(0, std::atoi(value().c_str()));
-    else if (arg == "--quiet") o.log_requests = false;
+    if (arg == "--data")
+      o.data_dir = value();
+    else if (arg == "--host")
+      o.host = value();
+    else if (arg == "--port")
+      o.port = std::atoi(value().c_str());
+    else if (arg == "--database")
+      o.database_url = value();
+    else if (arg == "--app-dist")
+      o.app_dist = value();
+    else if (arg == "--backend-url")
+      o.backend_url = value();
+    else if (arg == "--public-url")
+      o.public_url = value();
+    else if (arg == "--autoconfirm")
+      o.autoconfirm = value() == "on";
+    else if (arg == "--cors-origin")
+      o.cors_origins.push_back(value());
+    else if (arg == "--workers")
+      o.workers = std::max(1, std::atoi(value().c_str()));
+    else if (arg == "--access-ttl")
+      o.access_ttl_seconds = std::max(5, std::atoi(value().c_str()));
+    else if (arg == "--signin-per-ip")
+      o.signin_per_ip = std::max(1, std::atoi(value().c_str()));
+    else if (arg == "--schema")
+      o.schema_file = value();
+    else if (arg == "--refresh-reuse-grace")
+      o.refresh_reuse_grace_seconds = std::max(0, std::atoi(value().c_str()));
+    else if (arg == "--quiet")
+      o.log_requests = false;
     else if (arg == "--help" || arg == "-h") {
       Usage();
       return 0;

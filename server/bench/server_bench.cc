@@ -4,8 +4,8 @@
 //  - small pages read by several concurrent clients.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
-#include <nlohmann/json.hpp>
 #include <sqlite3.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <memory>
@@ -37,17 +37,23 @@ struct World {
     key = server->publishable_key();
     httplib::Client c("127.0.0.1", server->port());
     httplib::Headers h = {{"apikey", key}};
-    auto up = c.Post("/auth/v1/signup", h, R"({"email":"bench@example.com","password":"Lua1983cao"})", "application/json");
+    auto up =
+        c.Post("/auth/v1/signup", h, R"({"email":"bench@example.com","password":"Lua1983cao"})",
+               "application/json");
     token = Json::parse(up->body)["access_token"];
     h.emplace("Authorization", "Bearer " + token);
     auto clinic_res = c.Post("/rest/v1/rpc/create_clinic", h,
-                             R"({"p_clinic_name":"Bench","p_full_name":"Ana","p_crmv":null})", "application/json");
+                             R"({"p_clinic_name":"Bench","p_full_name":"Ana","p_crmv":null})",
+                             "application/json");
     clinic = Json::parse(clinic_res->body).get<std::string>();
     Json rows = Json::array();
     for (int i = 0; i < 1000; ++i) {
-      rows.push_back({{"clinic_id", clinic}, {"name", "Paciente " + std::to_string(10000 + i)},
-                      {"species", i % 2 ? "gato" : "cao"}, {"ideal_weight_kg", 3.5 + i % 40},
-                      {"notes", "Observações do paciente número " + std::to_string(i)}, {"food_restrictions", Json::array({"frango"})}});
+      rows.push_back({{"clinic_id", clinic},
+                      {"name", "Paciente " + std::to_string(10000 + i)},
+                      {"species", i % 2 ? "gato" : "cao"},
+                      {"ideal_weight_kg", 3.5 + i % 40},
+                      {"notes", "Observações do paciente número " + std::to_string(i)},
+                      {"food_restrictions", Json::array({"frango"})}});
     }
     auto ins = c.Post("/rest/v1/patients", h, rows.dump(), "application/json");
     if (!ins || ins->status != 201) throw std::runtime_error("seeding failed");
@@ -56,10 +62,12 @@ struct World {
     server->Stop();
     std::filesystem::remove_all(dir);
   }
-  httplib::Headers Headers() const { return {{"apikey", key}, {"Authorization", "Bearer " + token}}; }
+  httplib::Headers Headers() const {
+    return {{"apikey", key}, {"Authorization", "Bearer " + token}};
+  }
   std::string PagePath(int limit) const {
-    return "/rest/v1/patients?select=*&clinic_id=eq." + clinic + "&active=eq.true&order=name.asc,id.asc&limit=" +
-           std::to_string(limit);
+    return "/rest/v1/patients?select=*&clinic_id=eq." + clinic +
+           "&active=eq.true&order=name.asc,id.asc&limit=" + std::to_string(limit);
   }
 };
 
@@ -92,7 +100,8 @@ void BM_PageSqliteDirect(benchmark::State& state) {
   sqlite3_open_v2((w.dir + "/zelvana.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   sqlite3_stmt* stmt = nullptr;
   sqlite3_prepare_v2(db,
-                     "SELECT * FROM patients WHERE clinic_id = ? AND active = 1 ORDER BY name ASC NULLS LAST, id ASC "
+                     "SELECT * FROM patients WHERE clinic_id = ? AND active = 1 ORDER BY name ASC "
+                     "NULLS LAST, id ASC "
                      "NULLS LAST LIMIT 1000",
                      -1, &stmt, nullptr);
   for (auto _ : state) {
@@ -103,10 +112,17 @@ void BM_PageSqliteDirect(benchmark::State& state) {
       for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
         const char* name = sqlite3_column_name(stmt, i);
         switch (sqlite3_column_type(stmt, i)) {
-          case SQLITE_NULL: row[name] = nullptr; break;
-          case SQLITE_INTEGER: row[name] = sqlite3_column_int64(stmt, i); break;
-          case SQLITE_FLOAT: row[name] = sqlite3_column_double(stmt, i); break;
-          default: row[name] = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+          case SQLITE_NULL:
+            row[name] = nullptr;
+            break;
+          case SQLITE_INTEGER:
+            row[name] = sqlite3_column_int64(stmt, i);
+            break;
+          case SQLITE_FLOAT:
+            row[name] = sqlite3_column_double(stmt, i);
+            break;
+          default:
+            row[name] = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
         }
       }
       rows.push_back(std::move(row));
@@ -133,7 +149,12 @@ void BM_ConcurrentClients(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_ConcurrentClients)->Threads(1)->Threads(4)->Threads(8)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ConcurrentClients)
+    ->Threads(1)
+    ->Threads(4)
+    ->Threads(8)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

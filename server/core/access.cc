@@ -6,10 +6,14 @@ namespace zelvana::core {
 
 Permission PermissionFor(const Table& table, Operation op) {
   switch (op) {
-    case Operation::kRead: return table.read;
-    case Operation::kInsert: return table.insert;
-    case Operation::kUpdate: return table.update;
-    case Operation::kDelete: return table.remove;
+    case Operation::kRead:
+      return table.read;
+    case Operation::kInsert:
+      return table.insert;
+    case Operation::kUpdate:
+      return table.update;
+    case Operation::kDelete:
+      return table.remove;
   }
   return Permission::kNone;
 }
@@ -77,8 +81,8 @@ void AppendAccessPredicate(const Schema& schema, const Table& table, const std::
         const Table* parent = schema.Find(fk->ref->table);
         const std::string parent_alias = out.NewAlias();
         out << " OR " << col(table.also_read) << " IN (SELECT " << Quote(parent_alias) << "."
-            << Quote(fk->ref->column) << " FROM " << Quote(parent->name) << " AS " << Quote(parent_alias)
-            << " WHERE ";
+            << Quote(fk->ref->column) << " FROM " << Quote(parent->name) << " AS "
+            << Quote(parent_alias) << " WHERE ";
         AppendAccessPredicate(schema, *parent, parent_alias, Operation::kRead, caller, dialect, out,
                               std::nullopt, depth + 1);
         out << ")";
@@ -89,7 +93,8 @@ void AppendAccessPredicate(const Schema& schema, const Table& table, const std::
       out << col(table.user_column) << " = ";
       out.Bind(caller.user_id);
       if (p == Permission::kCoMember && op == Operation::kRead) {
-        out << " OR " << col(table.user_column) << " IN (SELECT \"m\".\"user_id\" FROM \"clinic_members\" AS \"m\" WHERE ";
+        out << " OR " << col(table.user_column)
+            << " IN (SELECT \"m\".\"user_id\" FROM \"clinic_members\" AS \"m\" WHERE ";
         std::vector<std::string> clinics = ClinicsWith(caller, Permission::kMember);
         AppendIn("\"m\".\"clinic_id\"", clinics, out);
         out << ")";
@@ -100,16 +105,16 @@ void AppendAccessPredicate(const Schema& schema, const Table& table, const std::
       const Table* parent = schema.Find(fk->ref->table);
       const std::string parent_alias = out.NewAlias();
       out << col(table.parent_column) << " IN (SELECT " << Quote(parent_alias) << "."
-          << Quote(fk->ref->column) << " FROM " << Quote(parent->name) << " AS " << Quote(parent_alias)
-          << " WHERE ";
+          << Quote(fk->ref->column) << " FROM " << Quote(parent->name) << " AS "
+          << Quote(parent_alias) << " WHERE ";
       // Reading a child needs a readable parent; changing one needs the
       // parent to be changeable with the child's own role requirement.
       if (op == Operation::kRead) {
         AppendAccessPredicate(schema, *parent, parent_alias, Operation::kRead, caller, dialect, out,
                               std::nullopt, depth + 1);
       } else {
-        AppendAccessPredicate(schema, *parent, parent_alias, Operation::kUpdate, caller, dialect, out,
-                              p, depth + 1);
+        AppendAccessPredicate(schema, *parent, parent_alias, Operation::kUpdate, caller, dialect,
+                              out, p, depth + 1);
       }
       out << ")";
       break;

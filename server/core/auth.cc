@@ -13,11 +13,13 @@ namespace zelvana::core {
 namespace {
 
 constexpr const char* kUserColumns =
-    "SELECT \"id\", \"email\", \"email_confirmed_at\", \"last_sign_in_at\", \"user_metadata\", \"created_at\", "
+    "SELECT \"id\", \"email\", \"email_confirmed_at\", \"last_sign_in_at\", \"user_metadata\", "
+    "\"created_at\", "
     "\"updated_at\", \"password_hash\" FROM \"auth_users\" ";
 
 int64_t NowSeconds() {
-  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::seconds>(
+             std::chrono::system_clock::now().time_since_epoch())
       .count();
 }
 
@@ -40,19 +42,22 @@ std::string Lower(std::string s) {
 bool PlausibleEmail(const std::string& email) {
   if (email.size() < 3 || email.size() > 254) return false;
   const size_t at = email.find('@');
-  if (at == std::string::npos || at == 0 || email.find('@', at + 1) != std::string::npos) return false;
+  if (at == std::string::npos || at == 0 || email.find('@', at + 1) != std::string::npos)
+    return false;
   const size_t dot = email.find('.', at);
   if (dot == std::string::npos || dot == at + 1 || dot + 1 >= email.size()) return false;
   for (char c : email) {
-    if (std::isspace(static_cast<unsigned char>(c)) || std::iscntrl(static_cast<unsigned char>(c))) return false;
+    if (std::isspace(static_cast<unsigned char>(c)) || std::iscntrl(static_cast<unsigned char>(c)))
+      return false;
   }
   return true;
 }
 
 std::string HashPassword(const std::string& password) {
   char out[crypto_pwhash_STRBYTES];
-  if (crypto_pwhash_str_alg(out, password.c_str(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                            crypto_pwhash_MEMLIMIT_INTERACTIVE, crypto_pwhash_ALG_ARGON2ID13) != 0) {
+  if (crypto_pwhash_str_alg(out, password.c_str(), password.size(),
+                            crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE,
+                            crypto_pwhash_ALG_ARGON2ID13) != 0) {
     throw AuthError(500, "unexpected_failure", "could not hash the password");
   }
   return out;
@@ -62,14 +67,18 @@ bool VerifyPassword(const std::string& hash, const std::string& password) {
   return crypto_pwhash_str_verify(hash.c_str(), password.c_str(), password.size()) == 0;
 }
 
-AuthError RateLimited() { return AuthError(429, "over_request_rate_limit", "Request rate limit reached"); }
+AuthError RateLimited() {
+  return AuthError(429, "over_request_rate_limit", "Request rate limit reached");
+}
 
 std::string UrlEncode(const std::string& s) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string out;
   for (unsigned char c : s) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') out.push_back(static_cast<char>(c));
-    else out += std::string("%") + kHex[c >> 4] + kHex[c & 15];
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~')
+      out.push_back(static_cast<char>(c));
+    else
+      out += std::string("%") + kHex[c >> 4] + kHex[c & 15];
   }
   return out;
 }
@@ -91,14 +100,15 @@ Json AuthService::UserFromRow(const store::ResultSet& rs, size_t row) {
   const Json confirmed = ToJson(ColumnType::kTimestamp, r[2]);
   Json metadata = ToJson(ColumnType::kJson, r[4]);
   if (!metadata.is_object()) metadata = Json::object();
-  Json identity = {{"identity_id", id},
-                   {"id", id},
-                   {"user_id", id},
-                   {"identity_data", {{"email", email}, {"email_verified", !confirmed.is_null()}, {"sub", id}}},
-                   {"provider", "email"},
-                   {"created_at", ToJson(ColumnType::kTimestamp, r[5])},
-                   {"updated_at", ToJson(ColumnType::kTimestamp, r[6])},
-                   {"email", email}};
+  Json identity = {
+      {"identity_id", id},
+      {"id", id},
+      {"user_id", id},
+      {"identity_data", {{"email", email}, {"email_verified", !confirmed.is_null()}, {"sub", id}}},
+      {"provider", "email"},
+      {"created_at", ToJson(ColumnType::kTimestamp, r[5])},
+      {"updated_at", ToJson(ColumnType::kTimestamp, r[6])},
+      {"email", email}};
   return Json{{"id", id},
               {"aud", "authenticated"},
               {"role", "authenticated"},
@@ -118,7 +128,8 @@ Json AuthService::UserFromRow(const store::ResultSet& rs, size_t row) {
 Json AuthService::UserJson(const std::string& user_id) {
   auto c = store_.Acquire();
   store::ResultSet rs = c->Query(std::string(kUserColumns) + "WHERE \"id\" = ?", {user_id});
-  if (rs.rows.empty()) throw AuthError(403, "user_not_found", "User from sub claim in JWT does not exist");
+  if (rs.rows.empty())
+    throw AuthError(403, "user_not_found", "User from sub claim in JWT does not exist");
   return UserFromRow(rs, 0);
 }
 
@@ -141,14 +152,16 @@ std::string AuthService::AccessToken(const Json& user, const std::string& sessio
   return SignJwt(claims, config_.jwt_key);
 }
 
-Json AuthService::IssueSession(store::Connection& c, const std::string& user_id, const std::string& session_id,
-                               const std::string& parent_token_id) {
+Json AuthService::IssueSession(store::Connection& c, const std::string& user_id,
+                               const std::string& session_id, const std::string& parent_token_id) {
   const std::string refresh = RandomToken(32);
   c.Execute(
-      "INSERT INTO \"auth_refresh_tokens\" (\"id\", \"token_hash\", \"session_id\", \"user_id\", \"parent_id\", "
+      "INSERT INTO \"auth_refresh_tokens\" (\"id\", \"token_hash\", \"session_id\", \"user_id\", "
+      "\"parent_id\", "
       "\"created_at\") VALUES (?, ?, ?, ?, ?, ?)",
       {NewUuid(), Sha256Hex(refresh), session_id, user_id,
-       parent_token_id.empty() ? SqlValue(std::monostate{}) : SqlValue(parent_token_id), NowTimestamp()});
+       parent_token_id.empty() ? SqlValue(std::monostate{}) : SqlValue(parent_token_id),
+       NowTimestamp()});
   store::ResultSet rs = c.Query(std::string(kUserColumns) + "WHERE \"id\" = ?", {user_id});
   Json user = UserFromRow(rs, 0);
   const int64_t now = NowSeconds();
@@ -166,16 +179,19 @@ std::string AuthService::CreateOneTimeToken(store::Connection& c, const std::str
   const std::string token = RandomHex(24);
   const std::string expiry = TimestampFromNow(ttl.count());
   c.Execute(
-      "INSERT INTO \"auth_one_time_tokens\" (\"id\", \"user_id\", \"kind\", \"token_hash\", \"expires_at\", "
+      "INSERT INTO \"auth_one_time_tokens\" (\"id\", \"user_id\", \"kind\", \"token_hash\", "
+      "\"expires_at\", "
       "\"created_at\") VALUES (?, ?, ?, ?, ?, ?)",
       {NewUuid(), user_id, kind, Sha256Hex(token), expiry, NowTimestamp()});
   return token;
 }
 
-void AuthService::SendMail(const std::string& to, const std::string& subject, const std::string& body) {
+void AuthService::SendMail(const std::string& to, const std::string& subject,
+                           const std::string& body) {
   std::filesystem::create_directories(config_.outbox_dir);
   ::chmod(config_.outbox_dir.c_str(), 0700);
-  const std::string path = config_.outbox_dir + "/" + NowTimestamp().substr(0, 19) + "-" + NewUuid() + ".eml";
+  const std::string path =
+      config_.outbox_dir + "/" + NowTimestamp().substr(0, 19) + "-" + NewUuid() + ".eml";
   std::string name = path;
   for (char& ch : name) {
     if (ch == ':') ch = '-';
@@ -204,49 +220,59 @@ std::string AuthService::SafeRedirect(const std::string& redirect_to) const {
   return config_.public_url;
 }
 
-Json AuthService::SignUp(const std::string& raw_email, const std::string& password, const Json& data,
-                         const std::string& redirect_to, const std::string& ip) {
+Json AuthService::SignUp(const std::string& raw_email, const std::string& password,
+                         const Json& data, const std::string& redirect_to, const std::string& ip) {
   const std::string email = Trim(raw_email);
-  if (!PlausibleEmail(email)) throw AuthError(400, "validation_failed", "Unable to validate email address: invalid format");
+  if (!PlausibleEmail(email))
+    throw AuthError(400, "validation_failed", "Unable to validate email address: invalid format");
   if (!signin_ip_limiter_.Allow("signup|" + ip)) throw RateLimited();
   if (auto problem = policy_.Check(password)) {
     throw AuthError(422, "weak_password", problem->message, problem->reason);
   }
   Json metadata = data.is_object() ? data : Json::object();
-  if (metadata.dump().size() > 4096) throw AuthError(400, "validation_failed", "User metadata is too large");
+  if (metadata.dump().size() > 4096)
+    throw AuthError(400, "validation_failed", "User metadata is too large");
   auto c = store_.Acquire();
   const std::string now = NowTimestamp();
   const std::string user_id = NewUuid();
   bool existing = false;
   Json answer = store::InTransaction(*c, true, [&]() -> Json {
-    store::ResultSet found = c->Query("SELECT \"id\" FROM \"auth_users\" WHERE \"email_lower\" = ?", {Lower(email)});
+    store::ResultSet found =
+        c->Query("SELECT \"id\" FROM \"auth_users\" WHERE \"email_lower\" = ?", {Lower(email)});
     if (!found.rows.empty()) {
       existing = true;
       return Json();
     }
     c->Execute(
-        "INSERT INTO \"auth_users\" (\"id\", \"email\", \"email_lower\", \"password_hash\", \"email_confirmed_at\", "
+        "INSERT INTO \"auth_users\" (\"id\", \"email\", \"email_lower\", \"password_hash\", "
+        "\"email_confirmed_at\", "
         "\"user_metadata\", \"created_at\", \"updated_at\") VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
         {user_id, email, Lower(email), HashPassword(password),
-         config_.autoconfirm ? SqlValue(now) : SqlValue(std::monostate{}), metadata.dump(), now, now});
+         config_.autoconfirm ? SqlValue(now) : SqlValue(std::monostate{}), metadata.dump(), now,
+         now});
     SqlValue full_name = std::monostate{};
     if (metadata.contains("full_name") && metadata["full_name"].is_string()) {
       full_name = metadata["full_name"].get<std::string>().substr(0, 200);
     }
-    c->Execute("INSERT INTO \"profiles\" (\"user_id\", \"full_name\", \"created_at\", \"updated_at\") VALUES (?, ?, ?, ?)",
-               {user_id, full_name, now, now});
+    c->Execute(
+        "INSERT INTO \"profiles\" (\"user_id\", \"full_name\", \"created_at\", \"updated_at\") "
+        "VALUES (?, ?, ?, ?)",
+        {user_id, full_name, now, now});
     if (config_.autoconfirm) {
       const std::string session_id = NewUuid();
-      c->Execute("INSERT INTO \"auth_sessions\" (\"id\", \"user_id\", \"created_at\", \"refreshed_at\") VALUES (?, ?, ?, ?)",
-                 {session_id, user_id, now, now});
-      c->Execute("UPDATE \"auth_users\" SET \"last_sign_in_at\" = ? WHERE \"id\" = ?", {now, user_id});
+      c->Execute(
+          "INSERT INTO \"auth_sessions\" (\"id\", \"user_id\", \"created_at\", \"refreshed_at\") "
+          "VALUES (?, ?, ?, ?)",
+          {session_id, user_id, now, now});
+      c->Execute("UPDATE \"auth_users\" SET \"last_sign_in_at\" = ? WHERE \"id\" = ?",
+                 {now, user_id});
       return IssueSession(*c, user_id, session_id, "");
     }
     const std::string token = CreateOneTimeToken(*c, user_id, "signup", std::chrono::hours(24));
     SendMail(email, "Confirme o seu e-mail no Zelvana",
              "Para confirmar o seu e-mail, abra o link abaixo:\r\n\r\n" + config_.backend_url +
-                 "/auth/v1/verify?token=" + token + "&type=signup&redirect_to=" +
-                 UrlEncode(SafeRedirect(redirect_to)));
+                 "/auth/v1/verify?token=" + token +
+                 "&type=signup&redirect_to=" + UrlEncode(SafeRedirect(redirect_to)));
     store::ResultSet rs = c->Query(std::string(kUserColumns) + "WHERE \"id\" = ?", {user_id});
     return UserFromRow(rs, 0);
   });
@@ -254,18 +280,27 @@ Json AuthService::SignUp(const std::string& raw_email, const std::string& passwo
     if (config_.autoconfirm) throw AuthError(422, "user_already_exists", "User already registered");
     // Same shape as a new account, without identities, so the answer does
     // not tell whether the address is registered; nothing is sent.
-    return Json{{"id", NewUuid()},         {"aud", "authenticated"},  {"role", "authenticated"},
-                {"email", email},          {"phone", ""},             {"confirmation_sent_at", now},
+    return Json{{"id", NewUuid()},
+                {"aud", "authenticated"},
+                {"role", "authenticated"},
+                {"email", email},
+                {"phone", ""},
+                {"confirmation_sent_at", now},
                 {"app_metadata", {{"provider", "email"}, {"providers", Json::array({"email"})}}},
-                {"user_metadata", Json::object()}, {"identities", Json::array()},
-                {"created_at", now},       {"updated_at", now},       {"is_anonymous", false}};
+                {"user_metadata", Json::object()},
+                {"identities", Json::array()},
+                {"created_at", now},
+                {"updated_at", now},
+                {"is_anonymous", false}};
   }
   return answer;
 }
 
-Json AuthService::PasswordGrant(const std::string& raw_email, const std::string& password, const std::string& ip) {
+Json AuthService::PasswordGrant(const std::string& raw_email, const std::string& password,
+                                const std::string& ip) {
   const std::string email = Lower(Trim(raw_email));
-  if (!signin_ip_limiter_.Allow(ip) || !signin_email_limiter_.Allow(Sha256Hex(email))) throw RateLimited();
+  if (!signin_ip_limiter_.Allow(ip) || !signin_email_limiter_.Allow(Sha256Hex(email)))
+    throw RateLimited();
   auto c = store_.Acquire();
   store::ResultSet rs = c->Query(std::string(kUserColumns) + "WHERE \"email_lower\" = ?", {email});
   static const std::string kDummy = HashPassword("zelvana-dummy-password-1A");
@@ -283,23 +318,28 @@ Json AuthService::PasswordGrant(const std::string& raw_email, const std::string&
   return store::InTransaction(*c, true, [&] {
     const std::string now = NowTimestamp();
     const std::string session_id = NewUuid();
-    c->Execute("INSERT INTO \"auth_sessions\" (\"id\", \"user_id\", \"created_at\", \"refreshed_at\") VALUES (?, ?, ?, ?)",
-               {session_id, user_id, now, now});
-    c->Execute("UPDATE \"auth_users\" SET \"last_sign_in_at\" = ? WHERE \"id\" = ?", {now, user_id});
+    c->Execute(
+        "INSERT INTO \"auth_sessions\" (\"id\", \"user_id\", \"created_at\", \"refreshed_at\") "
+        "VALUES (?, ?, ?, ?)",
+        {session_id, user_id, now, now});
+    c->Execute("UPDATE \"auth_users\" SET \"last_sign_in_at\" = ? WHERE \"id\" = ?",
+               {now, user_id});
     return IssueSession(*c, user_id, session_id, "");
   });
 }
 
 Json AuthService::RefreshGrant(const std::string& refresh_token) {
   if (refresh_token.empty() || refresh_token.size() > 256) {
-    throw AuthError(400, "refresh_token_not_found", "Invalid Refresh Token: Refresh Token Not Found");
+    throw AuthError(400, "refresh_token_not_found",
+                    "Invalid Refresh Token: Refresh Token Not Found");
   }
   auto c = store_.Acquire();
   enum class Outcome { kIssued, kNotFound, kReused };
   Outcome outcome = Outcome::kIssued;
   Json session = store::InTransaction(*c, true, [&]() -> Json {
     store::ResultSet rs = c->Query(
-        "SELECT \"id\", \"session_id\", \"user_id\", \"revoked_at\" FROM \"auth_refresh_tokens\" WHERE "
+        "SELECT \"id\", \"session_id\", \"user_id\", \"revoked_at\" FROM \"auth_refresh_tokens\" "
+        "WHERE "
         "\"token_hash\" = ?",
         {Sha256Hex(refresh_token)});
     if (rs.rows.empty()) {
@@ -322,13 +362,16 @@ Json AuthService::RefreshGrant(const std::string& refresh_token) {
         return Json();
       }
     } else {
-      c->Execute("UPDATE \"auth_refresh_tokens\" SET \"revoked_at\" = ? WHERE \"id\" = ?", {now, token_id});
+      c->Execute("UPDATE \"auth_refresh_tokens\" SET \"revoked_at\" = ? WHERE \"id\" = ?",
+                 {now, token_id});
     }
-    c->Execute("UPDATE \"auth_sessions\" SET \"refreshed_at\" = ? WHERE \"id\" = ?", {now, session_id});
+    c->Execute("UPDATE \"auth_sessions\" SET \"refreshed_at\" = ? WHERE \"id\" = ?",
+               {now, session_id});
     return IssueSession(*c, user_id, session_id, token_id);
   });
   if (outcome == Outcome::kNotFound) {
-    throw AuthError(400, "refresh_token_not_found", "Invalid Refresh Token: Refresh Token Not Found");
+    throw AuthError(400, "refresh_token_not_found",
+                    "Invalid Refresh Token: Refresh Token Not Found");
   }
   if (outcome == Outcome::kReused) {
     throw AuthError(400, "refresh_token_already_used", "Invalid Refresh Token: Already Used");
@@ -339,7 +382,8 @@ Json AuthService::RefreshGrant(const std::string& refresh_token) {
 void AuthService::Logout(const Caller& caller, const std::string& scope) {
   auto c = store_.Acquire();
   if (scope == "others") {
-    c->Execute("DELETE FROM \"auth_sessions\" WHERE \"user_id\" = ? AND \"id\" <> ?", {caller.user_id, caller.session_id});
+    c->Execute("DELETE FROM \"auth_sessions\" WHERE \"user_id\" = ? AND \"id\" <> ?",
+               {caller.user_id, caller.session_id});
   } else if (scope == "local") {
     c->Execute("DELETE FROM \"auth_sessions\" WHERE \"id\" = ?", {caller.session_id});
   } else {
@@ -353,44 +397,54 @@ Json AuthService::UpdateUser(const Caller& caller, const Json& body) {
   store::InTransaction(*c, true, [&] {
     const std::string now = NowTimestamp();
     if (body.contains("password")) {
-      if (!body["password"].is_string()) throw AuthError(400, "validation_failed", "Invalid password");
+      if (!body["password"].is_string())
+        throw AuthError(400, "validation_failed", "Invalid password");
       const std::string password = body["password"].get<std::string>();
-      if (auto problem = policy_.Check(password)) throw AuthError(422, "weak_password", problem->message, problem->reason);
-      c->Execute("UPDATE \"auth_users\" SET \"password_hash\" = ?, \"updated_at\" = ? WHERE \"id\" = ?",
-                 {HashPassword(password), now, caller.user_id});
+      if (auto problem = policy_.Check(password))
+        throw AuthError(422, "weak_password", problem->message, problem->reason);
+      c->Execute(
+          "UPDATE \"auth_users\" SET \"password_hash\" = ?, \"updated_at\" = ? WHERE \"id\" = ?",
+          {HashPassword(password), now, caller.user_id});
     }
     if (body.contains("data")) {
       if (!body["data"].is_object() || body["data"].dump().size() > 4096) {
         throw AuthError(400, "validation_failed", "Invalid user metadata");
       }
-      c->Execute("UPDATE \"auth_users\" SET \"user_metadata\" = ?, \"updated_at\" = ? WHERE \"id\" = ?",
-                 {body["data"].dump(), now, caller.user_id});
+      c->Execute(
+          "UPDATE \"auth_users\" SET \"user_metadata\" = ?, \"updated_at\" = ? WHERE \"id\" = ?",
+          {body["data"].dump(), now, caller.user_id});
     }
     if (body.contains("email")) {
-      throw AuthError(422, "email_change_not_supported", "Changing the e-mail address is not supported");
+      throw AuthError(422, "email_change_not_supported",
+                      "Changing the e-mail address is not supported");
     }
   });
   return UserJson(caller.user_id);
 }
 
-void AuthService::Recover(const std::string& raw_email, const std::string& redirect_to, const std::string& ip) {
+void AuthService::Recover(const std::string& raw_email, const std::string& redirect_to,
+                          const std::string& ip) {
   const std::string email = Lower(Trim(raw_email));
-  if (!PlausibleEmail(email)) throw AuthError(400, "validation_failed", "Unable to validate email address: invalid format");
+  if (!PlausibleEmail(email))
+    throw AuthError(400, "validation_failed", "Unable to validate email address: invalid format");
   if (!signin_ip_limiter_.Allow("recover|" + ip)) throw RateLimited();
   // One mail a minute per address; the answer is the same whether or not
   // the account exists.
   if (!mail_limiter_.Allow(Sha256Hex(email))) {
-    throw AuthError(429, "over_email_send_rate_limit", "For security purposes, you can only request this after 60 seconds.");
+    throw AuthError(429, "over_email_send_rate_limit",
+                    "For security purposes, you can only request this after 60 seconds.");
   }
   auto c = store_.Acquire();
   store::InTransaction(*c, true, [&] {
-    store::ResultSet rs = c->Query("SELECT \"id\", \"email\" FROM \"auth_users\" WHERE \"email_lower\" = ?", {email});
+    store::ResultSet rs =
+        c->Query("SELECT \"id\", \"email\" FROM \"auth_users\" WHERE \"email_lower\" = ?", {email});
     if (rs.rows.empty()) return;
-    const std::string token = CreateOneTimeToken(*c, Text(rs.rows[0][0]), "recovery", std::chrono::hours(1));
+    const std::string token =
+        CreateOneTimeToken(*c, Text(rs.rows[0][0]), "recovery", std::chrono::hours(1));
     SendMail(Text(rs.rows[0][1]), "Nova senha do Zelvana",
              "Para criar uma nova senha, abra o link abaixo:\r\n\r\n" + config_.backend_url +
-                 "/auth/v1/verify?token=" + token + "&type=recovery&redirect_to=" +
-                 UrlEncode(SafeRedirect(redirect_to)));
+                 "/auth/v1/verify?token=" + token +
+                 "&type=recovery&redirect_to=" + UrlEncode(SafeRedirect(redirect_to)));
   });
 }
 
@@ -399,27 +453,34 @@ Json AuthService::Verify(const std::string& token, const std::string& type) {
   if (kind != "signup" && kind != "recovery") {
     throw AuthError(400, "validation_failed", "Verify requires a verification type");
   }
-  if (token.empty() || token.size() > 128) throw AuthError(403, "otp_expired", "Email link is invalid or has expired");
+  if (token.empty() || token.size() > 128)
+    throw AuthError(403, "otp_expired", "Email link is invalid or has expired");
   auto c = store_.Acquire();
   Json session = store::InTransaction(*c, true, [&]() -> Json {
     const std::string now = NowTimestamp();
     store::ResultSet rs = c->Query(
-        "SELECT \"id\", \"user_id\" FROM \"auth_one_time_tokens\" WHERE \"token_hash\" = ? AND \"kind\" = ? AND "
+        "SELECT \"id\", \"user_id\" FROM \"auth_one_time_tokens\" WHERE \"token_hash\" = ? AND "
+        "\"kind\" = ? AND "
         "\"used_at\" IS NULL AND \"expires_at\" > ?",
         {Sha256Hex(token), kind, now});
     if (rs.rows.empty()) return Json();
     const std::string user_id = Text(rs.rows[0][1]);
-    c->Execute("UPDATE \"auth_one_time_tokens\" SET \"used_at\" = ? WHERE \"id\" = ?", {now, Text(rs.rows[0][0])});
+    c->Execute("UPDATE \"auth_one_time_tokens\" SET \"used_at\" = ? WHERE \"id\" = ?",
+               {now, Text(rs.rows[0][0])});
     // Opening either link proves the address.
-    c->Execute("UPDATE \"auth_users\" SET \"email_confirmed_at\" = COALESCE(\"email_confirmed_at\", ?), "
-               "\"last_sign_in_at\" = ? WHERE \"id\" = ?",
-               {now, now, user_id});
+    c->Execute(
+        "UPDATE \"auth_users\" SET \"email_confirmed_at\" = COALESCE(\"email_confirmed_at\", ?), "
+        "\"last_sign_in_at\" = ? WHERE \"id\" = ?",
+        {now, now, user_id});
     const std::string session_id = NewUuid();
-    c->Execute("INSERT INTO \"auth_sessions\" (\"id\", \"user_id\", \"created_at\", \"refreshed_at\") VALUES (?, ?, ?, ?)",
-               {session_id, user_id, now, now});
+    c->Execute(
+        "INSERT INTO \"auth_sessions\" (\"id\", \"user_id\", \"created_at\", \"refreshed_at\") "
+        "VALUES (?, ?, ?, ?)",
+        {session_id, user_id, now, now});
     return IssueSession(*c, user_id, session_id, "");
   });
-  if (session.is_null()) throw AuthError(403, "otp_expired", "Email link is invalid or has expired");
+  if (session.is_null())
+    throw AuthError(403, "otp_expired", "Email link is invalid or has expired");
   return session;
 }
 
@@ -432,9 +493,11 @@ Caller AuthService::Authenticate(store::Connection& c, const std::string& bearer
   if (exp <= NowSeconds()) throw ApiError(401, "PGRST303", "JWT expired");
   const std::string sub = claims->value("sub", "");
   const std::string session_id = claims->value("session_id", "");
-  if (!IsUuid(sub) || !IsUuid(session_id)) throw ApiError(401, "PGRST301", "invalid JWT: missing claims");
+  if (!IsUuid(sub) || !IsUuid(session_id))
+    throw ApiError(401, "PGRST301", "invalid JWT: missing claims");
   store::ResultSet rs = c.Query(
-      "SELECT \"u\".\"email\", \"u\".\"email_confirmed_at\" FROM \"auth_sessions\" AS \"s\" JOIN \"auth_users\" AS \"u\" "
+      "SELECT \"u\".\"email\", \"u\".\"email_confirmed_at\" FROM \"auth_sessions\" AS \"s\" JOIN "
+      "\"auth_users\" AS \"u\" "
       "ON \"u\".\"id\" = \"s\".\"user_id\" WHERE \"s\".\"id\" = ? AND \"s\".\"user_id\" = ?",
       {session_id, sub});
   if (rs.rows.empty()) throw ApiError(401, "PGRST301", "invalid JWT: the sign-in has ended");
@@ -443,11 +506,16 @@ Caller AuthService::Authenticate(store::Connection& c, const std::string& bearer
   caller.session_id = session_id;
   caller.email = Text(rs.rows[0][0]);
   caller.email_confirmed = !std::holds_alternative<std::monostate>(rs.rows[0][1]);
-  for (const auto& row : c.Query("SELECT \"clinic_id\", \"role\" FROM \"clinic_members\" WHERE \"user_id\" = ?", {sub}).rows) {
+  for (const auto& row :
+       c.Query("SELECT \"clinic_id\", \"role\" FROM \"clinic_members\" WHERE \"user_id\" = ?",
+               {sub})
+           .rows) {
     caller.roles[Text(row[0])] = Text(row[1]);
   }
   store::ResultSet flags = c.Query(
-      "SELECT \"platform_admin\", \"food_editor\", \"content_reviewer\" FROM \"user_flags\" WHERE \"user_id\" = ?", {sub});
+      "SELECT \"platform_admin\", \"food_editor\", \"content_reviewer\" FROM \"user_flags\" WHERE "
+      "\"user_id\" = ?",
+      {sub});
   if (!flags.rows.empty()) {
     const char* names[] = {"platform_admin", "food_editor", "content_reviewer"};
     for (int i = 0; i < 3; ++i) {

@@ -20,10 +20,10 @@ namespace zelvana::core {
 struct AuthConfig {
   std::string jwt_key;
   std::string publishable_key;
-  std::string backend_url;  // e.g. http://127.0.0.1:8787
-  std::string public_url;   // the interface's public web address
-  std::string outbox_dir;   // e-mails are written here
-  bool autoconfirm = false; // new accounts are confirmed at sign-up
+  std::string backend_url;   // e.g. http://127.0.0.1:8787
+  std::string public_url;    // the interface's public web address
+  std::string outbox_dir;    // e-mails are written here
+  bool autoconfirm = false;  // new accounts are confirmed at sign-up
   int access_ttl_seconds = 3600;
   int refresh_reuse_grace_seconds = 10;
   int signin_per_email = 10;  // attempts per 5 minutes
@@ -34,7 +34,10 @@ struct AuthConfig {
 // GoTrue-shaped failure: status, error code and message.
 struct AuthError : std::runtime_error {
   AuthError(int status, std::string code, std::string message, std::string weak_reason = "")
-      : std::runtime_error(message), status(status), code(std::move(code)), message(std::move(message)),
+      : std::runtime_error(message),
+        status(status),
+        code(std::move(code)),
+        message(std::move(message)),
         weak_reason(std::move(weak_reason)) {}
   int status;
   std::string code;
@@ -72,9 +75,10 @@ class AuthService {
  private:
   Json IssueSession(store::Connection& c, const std::string& user_id, const std::string& session_id,
                     const std::string& parent_token_id);
-  std::string AccessToken(const Json& user, const std::string& session_id, int64_t now, int64_t expires_at);
-  std::string CreateOneTimeToken(store::Connection& c, const std::string& user_id, const std::string& kind,
-                                 std::chrono::seconds ttl);
+  std::string AccessToken(const Json& user, const std::string& session_id, int64_t now,
+                          int64_t expires_at);
+  std::string CreateOneTimeToken(store::Connection& c, const std::string& user_id,
+                                 const std::string& kind, std::chrono::seconds ttl);
   void SendMail(const std::string& to, const std::string& subject, const std::string& body);
   Json UserFromRow(const store::ResultSet& rs, size_t row);
 

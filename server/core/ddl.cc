@@ -10,15 +10,23 @@ std::string Quote(std::string_view identifier) { return "\"" + std::string(ident
 std::string SqlType(ColumnType type, store::Dialect dialect) {
   const bool pg = dialect == store::Dialect::kPostgres;
   switch (type) {
-    case ColumnType::kUuid: return pg ? "uuid" : "TEXT";
-    case ColumnType::kText: return pg ? "text" : "TEXT";
-    case ColumnType::kInt: return pg ? "bigint" : "INTEGER";
-    case ColumnType::kNum: return pg ? "double precision" : "REAL";
-    case ColumnType::kBool: return pg ? "boolean" : "INTEGER";
-    case ColumnType::kDate: return pg ? "date" : "TEXT";
+    case ColumnType::kUuid:
+      return pg ? "uuid" : "TEXT";
+    case ColumnType::kText:
+      return pg ? "text" : "TEXT";
+    case ColumnType::kInt:
+      return pg ? "bigint" : "INTEGER";
+    case ColumnType::kNum:
+      return pg ? "double precision" : "REAL";
+    case ColumnType::kBool:
+      return pg ? "boolean" : "INTEGER";
+    case ColumnType::kDate:
+      return pg ? "date" : "TEXT";
     // Instants are canonical UTC text on both sides (see values.h).
-    case ColumnType::kTimestamp: return pg ? "text" : "TEXT";
-    case ColumnType::kJson: return pg ? "jsonb" : "TEXT";
+    case ColumnType::kTimestamp:
+      return pg ? "text" : "TEXT";
+    case ColumnType::kJson:
+      return pg ? "jsonb" : "TEXT";
   }
   return "TEXT";
 }
@@ -51,9 +59,9 @@ std::string ColumnDefinition(const Column& column, store::Dialect dialect) {
 }
 
 std::string ForeignKeyClause(const Table& table, const Column& column) {
-  std::string out = "CONSTRAINT " + Quote(table.name + "_" + column.name + "_fkey") + " FOREIGN KEY (" +
-                    Quote(column.name) + ") REFERENCES " + Quote(column.ref->table) + " (" +
-                    Quote(column.ref->column) + ")";
+  std::string out = "CONSTRAINT " + Quote(table.name + "_" + column.name + "_fkey") +
+                    " FOREIGN KEY (" + Quote(column.name) + ") REFERENCES " +
+                    Quote(column.ref->table) + " (" + Quote(column.ref->column) + ")";
   if (column.ref->on_delete == "cascade") out += " ON DELETE CASCADE";
   if (column.ref->on_delete == "setnull") out += " ON DELETE SET NULL";
   return out;
@@ -95,8 +103,8 @@ std::vector<std::string> CreateIndexes(const Table& table) {
     for (const auto& c : columns) name += "_" + c;
     name += "_idx";
     if (!seen.insert(name).second) continue;
-    statements.push_back("CREATE INDEX IF NOT EXISTS " + Quote(name) + " ON " + Quote(table.name) + " (" +
-                         ColumnList(columns) + ")");
+    statements.push_back("CREATE INDEX IF NOT EXISTS " + Quote(name) + " ON " + Quote(table.name) +
+                         " (" + ColumnList(columns) + ")");
   }
   return statements;
 }
@@ -105,7 +113,8 @@ std::string AddColumn(const Table& table, const Column& column, store::Dialect d
   // A column added later cannot be NOT NULL without a default on existing rows.
   Column relaxed = column;
   if (!relaxed.default_literal) relaxed.not_null = false;
-  std::string sql = "ALTER TABLE " + Quote(table.name) + " ADD COLUMN " + ColumnDefinition(relaxed, dialect);
+  std::string sql =
+      "ALTER TABLE " + Quote(table.name) + " ADD COLUMN " + ColumnDefinition(relaxed, dialect);
   if (column.ref) {
     sql += " REFERENCES " + Quote(column.ref->table) + " (" + Quote(column.ref->column) + ")";
     if (column.ref->on_delete == "cascade") sql += " ON DELETE CASCADE";

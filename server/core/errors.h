@@ -46,8 +46,6 @@ inline ApiError InvalidValue(const std::string& type, const std::string& value) 
   return ApiError(400, "22P02", "invalid input syntax for type " + type);
 }
 // A transient fault (busy database, lost connection): the client may retry.
-inline ApiError Transient(const std::string& what) {
-  return ApiError(503, "PGRST000", what);
-}
+inline ApiError Transient(const std::string& what) { return ApiError(503, "PGRST000", what); }
 
 }  // namespace zelvana::core

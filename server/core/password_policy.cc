@@ -33,16 +33,18 @@ std::optional<PasswordProblem> PasswordPolicy::Check(const std::string& password
     return PasswordProblem{"length", "Password cannot be longer than 128 characters."};
   }
   const auto has = [&](int (*pred)(int)) {
-    return std::any_of(password.begin(), password.end(), [&](char c) { return pred(static_cast<unsigned char>(c)) != 0; });
+    return std::any_of(password.begin(), password.end(),
+                       [&](char c) { return pred(static_cast<unsigned char>(c)) != 0; });
   };
   if (!has(islower) || !has(isupper) || !has(isdigit)) {
-    return PasswordProblem{"characters",
-                           "Password should contain at least one character of each: abcdefghijklmnopqrstuvwxyz, "
-                           "ABCDEFGHIJKLMNOPQRSTUVWXYZ, 0123456789."};
+    return PasswordProblem{
+        "characters",
+        "Password should contain at least one character of each: abcdefghijklmnopqrstuvwxyz, "
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZ, 0123456789."};
   }
   if (words_.count(Lower(password))) {
-    return PasswordProblem{"pwned",
-                           "Password is known to be weak and easy to guess, please choose a different one."};
+    return PasswordProblem{
+        "pwned", "Password is known to be weak and easy to guess, please choose a different one."};
   }
   return std::nullopt;
 }

@@ -41,14 +41,16 @@ Json AcceptInvites(ProcedureContext& ctx, const Json&) {
   for (char& c : email) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   auto& c = ctx.connection;
   store::ResultSet invites = c.Query(
-      "SELECT \"id\", \"clinic_id\", \"role\" FROM \"clinic_invites\" WHERE lower(\"email\") = ? AND "
+      "SELECT \"id\", \"clinic_id\", \"role\" FROM \"clinic_invites\" WHERE lower(\"email\") = ? "
+      "AND "
       "\"accepted_at\" IS NULL",
       {email});
   const std::string now = NowTimestamp();
   int accepted = 0;
   for (const auto& row : invites.rows) {
     c.Execute(
-        "INSERT INTO \"clinic_members\" (\"clinic_id\", \"user_id\", \"role\", \"created_at\") VALUES (?, ?, ?, ?) "
+        "INSERT INTO \"clinic_members\" (\"clinic_id\", \"user_id\", \"role\", \"created_at\") "
+        "VALUES (?, ?, ?, ?) "
         "ON CONFLICT (\"clinic_id\", \"user_id\") DO NOTHING",
         {row[1], ctx.caller.user_id, row[2], now});
     c.Execute("UPDATE \"clinic_invites\" SET \"accepted_at\" = ? WHERE \"id\" = ?", {now, row[0]});
@@ -60,13 +62,15 @@ Json AcceptInvites(ProcedureContext& ctx, const Json&) {
 Json MyFeatures(ProcedureContext& ctx, const Json&) {
   RequireSignIn(ctx);
   std::map<std::string, std::string> states;
-  for (const auto& row : ctx.connection.Query("SELECT \"name\", \"state\" FROM \"feature_switches\"", {}).rows) {
+  for (const auto& row :
+       ctx.connection.Query("SELECT \"name\", \"state\" FROM \"feature_switches\"", {}).rows) {
     states[Text(row[0])] = Text(row[1]);
   }
-  for (const auto& row : ctx.connection
-                             .Query("SELECT \"name\", \"state\" FROM \"user_features\" WHERE \"user_id\" = ?",
-                                    {ctx.caller.user_id})
-                             .rows) {
+  for (const auto& row :
+       ctx.connection
+           .Query("SELECT \"name\", \"state\" FROM \"user_features\" WHERE \"user_id\" = ?",
+                  {ctx.caller.user_id})
+           .rows) {
     states[Text(row[0])] = Text(row[1]);
   }
   Json on = Json::array();
@@ -75,7 +79,8 @@ Json MyFeatures(ProcedureContext& ctx, const Json&) {
     if (state == "on") on.push_back(name);
     if (state == "testing") testing.push_back(name);
   }
-  return Json{{"reviewer", ctx.caller.HasFlag("content_reviewer")}, {"on", on}, {"testing", testing}};
+  return Json{
+      {"reviewer", ctx.caller.HasFlag("content_reviewer")}, {"on", on}, {"testing", testing}};
 }
 
 Json CreateClinic(ProcedureContext& ctx, const Json& args) {
@@ -89,14 +94,19 @@ Json CreateClinic(ProcedureContext& ctx, const Json& args) {
   auto& c = ctx.connection;
   const std::string now = NowTimestamp();
   const std::string clinic_id = NewUuid();
-  c.Execute("INSERT INTO \"clinics\" (\"id\", \"name\", \"created_at\") VALUES (?, ?, ?)", {clinic_id, clinic_name, now});
+  c.Execute("INSERT INTO \"clinics\" (\"id\", \"name\", \"created_at\") VALUES (?, ?, ?)",
+            {clinic_id, clinic_name, now});
   c.Execute(
-      "INSERT INTO \"profiles\" (\"user_id\", \"full_name\", \"crmv\", \"created_at\", \"updated_at\") VALUES (?, ?, ?, ?, ?) "
-      "ON CONFLICT (\"user_id\") DO UPDATE SET \"full_name\" = excluded.\"full_name\", \"crmv\" = excluded.\"crmv\", "
+      "INSERT INTO \"profiles\" (\"user_id\", \"full_name\", \"crmv\", \"created_at\", "
+      "\"updated_at\") VALUES (?, ?, ?, ?, ?) "
+      "ON CONFLICT (\"user_id\") DO UPDATE SET \"full_name\" = excluded.\"full_name\", \"crmv\" = "
+      "excluded.\"crmv\", "
       "\"updated_at\" = excluded.\"updated_at\"",
       {ctx.caller.user_id, full_name, Nullable(crmv), now, now});
-  c.Execute("INSERT INTO \"clinic_members\" (\"clinic_id\", \"user_id\", \"role\", \"created_at\") VALUES (?, ?, 'admin', ?)",
-            {clinic_id, ctx.caller.user_id, now});
+  c.Execute(
+      "INSERT INTO \"clinic_members\" (\"clinic_id\", \"user_id\", \"role\", \"created_at\") "
+      "VALUES (?, ?, 'admin', ?)",
+      {clinic_id, ctx.caller.user_id, now});
   return clinic_id;
 }
 
@@ -106,24 +116,29 @@ Json AcceptTerms(ProcedureContext& ctx, const Json& args) {
   if (version.empty()) Refuse("Versão do contrato ausente.");
   std::optional<std::string> clinic = ArgText(args, "p_clinic", 36);
   if (clinic) {
-    if (!IsUuid(*clinic) || ctx.caller.RoleIn(*clinic) == nullptr) throw RowSecurity("terms_acceptances");
+    if (!IsUuid(*clinic) || ctx.caller.RoleIn(*clinic) == nullptr)
+      throw RowSecurity("terms_acceptances");
   }
   auto& c = ctx.connection;
-  store::ResultSet existing = c.Query(
-      "SELECT \"id\" FROM \"terms_acceptances\" WHERE \"user_id\" = ? AND \"version\" = ?", {ctx.caller.user_id, version});
+  store::ResultSet existing =
+      c.Query("SELECT \"id\" FROM \"terms_acceptances\" WHERE \"user_id\" = ? AND \"version\" = ?",
+              {ctx.caller.user_id, version});
   if (!existing.rows.empty()) return Text(existing.rows[0][0]);
   const std::string id = NewUuid();
   const std::string now = NowTimestamp();
   c.Execute(
-      "INSERT INTO \"terms_acceptances\" (\"id\", \"user_id\", \"version\", \"text_sha256\", \"clinic_id\", \"full_name\", "
-      "\"document\", \"crmv\", \"phone\", \"cep\", \"address\", \"city\", \"uf\", \"country\", \"user_agent\", "
+      "INSERT INTO \"terms_acceptances\" (\"id\", \"user_id\", \"version\", \"text_sha256\", "
+      "\"clinic_id\", \"full_name\", "
+      "\"document\", \"crmv\", \"phone\", \"cep\", \"address\", \"city\", \"uf\", \"country\", "
+      "\"user_agent\", "
       "\"accepted_at\", \"created_at\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-      {id, ctx.caller.user_id, version, Nullable(ArgText(args, "p_text_sha256", 64)), Nullable(clinic),
-       Nullable(ArgText(args, "p_full_name", 200)), Nullable(ArgText(args, "p_document", 40)),
-       Nullable(ArgText(args, "p_crmv", 80)), Nullable(ArgText(args, "p_phone", 40)),
-       Nullable(ArgText(args, "p_cep", 20)), Nullable(ArgText(args, "p_address", 300)),
-       Nullable(ArgText(args, "p_city", 120)), Nullable(ArgText(args, "p_uf", 60)),
-       Nullable(ArgText(args, "p_country", 4)), Nullable(ArgText(args, "p_user_agent", 400)), now, now});
+      {id, ctx.caller.user_id, version, Nullable(ArgText(args, "p_text_sha256", 64)),
+       Nullable(clinic), Nullable(ArgText(args, "p_full_name", 200)),
+       Nullable(ArgText(args, "p_document", 40)), Nullable(ArgText(args, "p_crmv", 80)),
+       Nullable(ArgText(args, "p_phone", 40)), Nullable(ArgText(args, "p_cep", 20)),
+       Nullable(ArgText(args, "p_address", 300)), Nullable(ArgText(args, "p_city", 120)),
+       Nullable(ArgText(args, "p_uf", 60)), Nullable(ArgText(args, "p_country", 4)),
+       Nullable(ArgText(args, "p_user_agent", 400)), now, now});
   return id;
 }
 
@@ -137,10 +152,12 @@ Json DeleteMyAccount(ProcedureContext& ctx, const Json& args) {
   for (const auto& [clinic, role] : ctx.caller.roles) {
     if (role != "admin") continue;
     store::ResultSet others = c.Query(
-        "SELECT \"role\" FROM \"clinic_members\" WHERE \"clinic_id\" = ? AND \"user_id\" <> ?", {clinic, ctx.caller.user_id});
+        "SELECT \"role\" FROM \"clinic_members\" WHERE \"clinic_id\" = ? AND \"user_id\" <> ?",
+        {clinic, ctx.caller.user_id});
     const bool another_admin = std::any_of(others.rows.begin(), others.rows.end(),
                                            [](const auto& row) { return Text(row[0]) == "admin"; });
-    if (!others.rows.empty() && !another_admin) Refuse("A clínica precisa de pelo menos um administrador.");
+    if (!others.rows.empty() && !another_admin)
+      Refuse("A clínica precisa de pelo menos um administrador.");
   }
   ctx.auth.DeleteUser(c, ctx.caller.user_id);
   return true;
@@ -150,13 +167,15 @@ Json AppHello(ProcedureContext& ctx, const Json& args) {
   const std::string version = ArgText(args, "p_version", 40).value_or("");
   const std::string channel = ArgText(args, "p_channel", 20).value_or("");
   store::ResultSet rs = ctx.connection.Query(
-      "SELECT \"channel\", \"min_version\" FROM \"min_versions\" WHERE \"channel\" IN (?, '*')", {channel});
+      "SELECT \"channel\", \"min_version\" FROM \"min_versions\" WHERE \"channel\" IN (?, '*')",
+      {channel});
   std::string minimum;
   for (const auto& row : rs.rows) {
     // A channel's own minimum wins over the one for every channel.
     if (minimum.empty() || Text(row[0]) == channel) minimum = Text(row[1]);
   }
-  Json answer = {{"update", !minimum.empty() && !version.empty() && CompareVersions(version, minimum) < 0}};
+  Json answer = {
+      {"update", !minimum.empty() && !version.empty() && CompareVersions(version, minimum) < 0}};
   if (!minimum.empty()) answer["min"] = minimum;
   return answer;
 }
@@ -172,11 +191,14 @@ Json ReportClientError(ProcedureContext& ctx, const Json& args) {
     if (!p.contains(key) || !p[key].is_string()) return std::monostate{};
     return Cut(ScrubEmails(p[key].get<std::string>()), max);
   };
-  const std::string kind = p.contains("kind") && p["kind"].is_string() ? Cut(p["kind"].get<std::string>(), 20) : "";
-  static const std::vector<std::string> kKinds = {"erro", "promessa", "console", "tela", "tela_vazia"};
+  const std::string kind =
+      p.contains("kind") && p["kind"].is_string() ? Cut(p["kind"].get<std::string>(), 20) : "";
+  static const std::vector<std::string> kKinds = {"erro", "promessa", "console", "tela",
+                                                  "tela_vazia"};
   if (std::find(kKinds.begin(), kKinds.end(), kind) == kKinds.end()) Refuse("unknown report kind");
   SqlValue clinic = std::monostate{};
-  if (p.contains("clinic_id") && p["clinic_id"].is_string() && IsUuid(p["clinic_id"].get<std::string>())) {
+  if (p.contains("clinic_id") && p["clinic_id"].is_string() &&
+      IsUuid(p["clinic_id"].get<std::string>())) {
     clinic = p["clinic_id"].get<std::string>();
   }
   SqlValue extra = std::monostate{};
@@ -185,11 +207,14 @@ Json ReportClientError(ProcedureContext& ctx, const Json& args) {
     extra = dumped.size() <= 4000 ? dumped : std::string("{}");
   }
   ctx.connection.Execute(
-      "INSERT INTO \"error_reports\" (\"id\", \"kind\", \"message\", \"stack\", \"path\", \"app_version\", \"user_agent\", "
-      "\"clinic_id\", \"user_id\", \"extra\", \"created_at\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-      {NewUuid(), kind, text("message", 2000), text("stack", 8000), text("path", 300), text("app_version", 40),
-       text("user_agent", 500), clinic,
-       ctx.caller.signed_in ? SqlValue(ctx.caller.user_id) : SqlValue(std::monostate{}), extra, NowTimestamp()});
+      "INSERT INTO \"error_reports\" (\"id\", \"kind\", \"message\", \"stack\", \"path\", "
+      "\"app_version\", \"user_agent\", "
+      "\"clinic_id\", \"user_id\", \"extra\", \"created_at\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
+      "?, ?)",
+      {NewUuid(), kind, text("message", 2000), text("stack", 8000), text("path", 300),
+       text("app_version", 40), text("user_agent", 500), clinic,
+       ctx.caller.signed_in ? SqlValue(ctx.caller.user_id) : SqlValue(std::monostate{}), extra,
+       NowTimestamp()});
   return nullptr;
 }
 
@@ -201,7 +226,8 @@ std::optional<std::string> ArgText(const Json& args, const std::string& name, si
     throw ApiError(400, "22P02", "invalid input syntax for argument " + name);
   }
   std::string value = args[name].get<std::string>();
-  if (value.size() > max_length) throw ApiError(400, "22001", "value too long for argument " + name);
+  if (value.size() > max_length)
+    throw ApiError(400, "22001", "value too long for argument " + name);
   return value;
 }
 
@@ -238,25 +264,28 @@ std::string ScrubEmails(const std::string& text) {
 
 void RegisterAccountProcedures(ProcedureRegistry& registry) {
   registry.Register("accept_invites", {{}, false, AcceptInvites});
-  registry.Register("platform_admin_status", {{}, false, [](ProcedureContext& ctx, const Json&) -> Json {
-                      RequireSignIn(ctx);
-                      return ctx.caller.HasFlag("platform_admin") ? "ok" : "none";
-                    }});
-  registry.Register("is_platform_admin", {{}, false, [](ProcedureContext& ctx, const Json&) -> Json {
-                      RequireSignIn(ctx);
-                      return ctx.caller.HasFlag("platform_admin");
-                    }});
+  registry.Register("platform_admin_status",
+                    {{}, false, [](ProcedureContext& ctx, const Json&) -> Json {
+                       RequireSignIn(ctx);
+                       return ctx.caller.HasFlag("platform_admin") ? "ok" : "none";
+                     }});
+  registry.Register("is_platform_admin",
+                    {{}, false, [](ProcedureContext& ctx, const Json&) -> Json {
+                       RequireSignIn(ctx);
+                       return ctx.caller.HasFlag("platform_admin");
+                     }});
   registry.Register("am_food_editor", {{}, false, [](ProcedureContext& ctx, const Json&) -> Json {
-                      RequireSignIn(ctx);
-                      return ctx.caller.HasFlag("food_editor");
-                    }});
+                                         RequireSignIn(ctx);
+                                         return ctx.caller.HasFlag("food_editor");
+                                       }});
   registry.Register("my_features", {{}, false, MyFeatures});
-  registry.Register("create_clinic", {{"p_clinic_name", "p_full_name", "p_crmv"}, false, CreateClinic});
-  registry.Register("accept_terms",
-                    {{"p_version", "p_text_sha256", "p_clinic", "p_full_name", "p_document", "p_crmv", "p_phone",
-                      "p_cep", "p_address", "p_city", "p_uf", "p_user_agent", "p_country"},
-                     false,
-                     AcceptTerms});
+  registry.Register("create_clinic",
+                    {{"p_clinic_name", "p_full_name", "p_crmv"}, false, CreateClinic});
+  registry.Register("accept_terms", {{"p_version", "p_text_sha256", "p_clinic", "p_full_name",
+                                      "p_document", "p_crmv", "p_phone", "p_cep", "p_address",
+                                      "p_city", "p_uf", "p_user_agent", "p_country"},
+                                     false,
+                                     AcceptTerms});
   registry.Register("delete_my_account", {{"p_confirm"}, false, DeleteMyAccount});
   registry.Register("app_hello", {{"p_version", "p_channel"}, true, AppHello});
   registry.Register("report_client_error", {{"p"}, true, ReportClientError});

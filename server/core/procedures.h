@@ -33,7 +33,9 @@ struct Procedure {
 
 class ProcedureRegistry {
  public:
-  void Register(std::string name, Procedure procedure) { procedures_[std::move(name)] = std::move(procedure); }
+  void Register(std::string name, Procedure procedure) {
+    procedures_[std::move(name)] = std::move(procedure);
+  }
   const Procedure* Find(const std::string& name) const {
     auto it = procedures_.find(name);
     return it == procedures_.end() ? nullptr : &it->second;

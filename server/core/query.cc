@@ -8,9 +8,7 @@
 namespace zelvana::core {
 namespace {
 
-bool IsNameChar(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-}
+bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
 bool IsName(std::string_view s) {
   if (s.empty() || s.size() > 63) return false;
@@ -59,7 +57,8 @@ std::vector<std::string_view> SplitTop(std::string_view s) {
       start = i + 1;
     }
   }
-  if (depth != 0 || quoted) throw ParseError("\"failed to parse: unbalanced parentheses or quotes\"");
+  if (depth != 0 || quoted)
+    throw ParseError("\"failed to parse: unbalanced parentheses or quotes\"");
   parts.push_back(s.substr(start));
   return parts;
 }
@@ -94,13 +93,12 @@ struct OpName {
   std::string_view name;
   FilterOp op;
 };
-constexpr OpName kOps[] = {{"eq", FilterOp::kEq},     {"neq", FilterOp::kNeq},
-                           {"gt", FilterOp::kGt},     {"gte", FilterOp::kGte},
-                           {"lt", FilterOp::kLt},     {"lte", FilterOp::kLte},
-                           {"like", FilterOp::kLike}, {"ilike", FilterOp::kIlike},
-                           {"is", FilterOp::kIs},     {"in", FilterOp::kIn},
-                           {"cs", FilterOp::kCs},     {"cd", FilterOp::kCd},
-                           {"ov", FilterOp::kOv}};
+constexpr OpName kOps[] = {
+    {"eq", FilterOp::kEq},     {"neq", FilterOp::kNeq},     {"gt", FilterOp::kGt},
+    {"gte", FilterOp::kGte},   {"lt", FilterOp::kLt},       {"lte", FilterOp::kLte},
+    {"like", FilterOp::kLike}, {"ilike", FilterOp::kIlike}, {"is", FilterOp::kIs},
+    {"in", FilterOp::kIn},     {"cs", FilterOp::kCs},       {"cd", FilterOp::kCd},
+    {"ov", FilterOp::kOv}};
 
 // "[not.]op.value" for one column.
 Filter ParseOperation(const std::string& column, std::string_view text, bool in_logic) {
@@ -143,7 +141,8 @@ Filter ParseOperation(const std::string& column, std::string_view text, bool in_
     case FilterOp::kIs:
       if (value != "null" && value != "true" && value != "false" && value != "unknown" &&
           value != "not_null") {
-        throw ParseError("\"failed to parse filter (is." + std::string(value.substr(0, 20)) + ")\"");
+        throw ParseError("\"failed to parse filter (is." + std::string(value.substr(0, 20)) +
+                         ")\"");
       }
       f.value = std::string(value);
       break;
@@ -187,7 +186,8 @@ Condition ParseLogicItem(std::string_view item, int depth) {
     throw ParseError("\"failed to parse logic tree (" + std::string(item.substr(0, 40)) + ")\"");
   }
   c.kind = Condition::Kind::kFilter;
-  c.filter = ParseOperation(CheckedName(item.substr(0, dot), "logic tree"), item.substr(dot + 1), true);
+  c.filter =
+      ParseOperation(CheckedName(item.substr(0, dot), "logic tree"), item.substr(dot + 1), true);
   return c;
 }
 
@@ -232,9 +232,12 @@ void ParseSelectList(std::string_view text, int depth, std::vector<SelectItem>& 
     while (!modifiers.empty()) {
       size_t next = modifiers.find('!');
       std::string_view m = modifiers.substr(0, next);
-      if (m == "inner") item.inner = true;
-      else if (m == "left") item.inner = false;
-      else item.hint = CheckedName(m, "select parameter (hint)");
+      if (m == "inner")
+        item.inner = true;
+      else if (m == "left")
+        item.inner = false;
+      else
+        item.hint = CheckedName(m, "select parameter (hint)");
       modifiers = next == std::string_view::npos ? std::string_view() : modifiers.substr(next + 1);
     }
     std::string_view inner = raw.substr(paren + 1, raw.size() - paren - 2);
@@ -262,10 +265,11 @@ std::string PercentDecode(std::string_view text, bool plus_is_space) {
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (c == '%' && i + 2 < text.size() &&
-        std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+    if (c == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
         std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
-      auto hex = [](char h) { return std::isdigit(static_cast<unsigned char>(h)) ? h - '0' : (std::tolower(h) - 'a' + 10); };
+      auto hex = [](char h) {
+        return std::isdigit(static_cast<unsigned char>(h)) ? h - '0' : (std::tolower(h) - 'a' + 10);
+      };
       out.push_back(static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2])));
       i += 2;
     } else if (c == '+' && plus_is_space) {
@@ -313,11 +317,16 @@ std::vector<OrderTerm> ParseOrder(std::string_view text) {
       part.remove_prefix(dot + 1);
       dot = part.find('.');
       std::string_view m = part.substr(0, dot);
-      if (m == "asc") term.descending = false;
-      else if (m == "desc") term.descending = true;
-      else if (m == "nullsfirst") term.nulls_first = true;
-      else if (m == "nullslast") term.nulls_first = false;
-      else throw ParseError("\"failed to parse order (" + std::string(m.substr(0, 20)) + ")\"");
+      if (m == "asc")
+        term.descending = false;
+      else if (m == "desc")
+        term.descending = true;
+      else if (m == "nullsfirst")
+        term.nulls_first = true;
+      else if (m == "nullslast")
+        term.nulls_first = false;
+      else
+        throw ParseError("\"failed to parse order (" + std::string(m.substr(0, 20)) + ")\"");
     }
     terms.push_back(term);
     if (terms.size() > 32) throw ParseError("\"too many order terms\"");
@@ -344,7 +353,8 @@ Query ParseQuery(std::string_view raw_query) {
     if (pair.empty()) continue;
     const size_t eq = pair.find('=');
     const std::string key = PercentDecode(pair.substr(0, eq), true);
-    const std::string value = eq == std::string_view::npos ? "" : PercentDecode(pair.substr(eq + 1), true);
+    const std::string value =
+        eq == std::string_view::npos ? "" : PercentDecode(pair.substr(eq + 1), true);
     if (key == "select") {
       if (seen_select) throw ParseError("\"select given twice\"");
       seen_select = true;
@@ -374,7 +384,8 @@ Query ParseQuery(std::string_view raw_query) {
           path.clear();
           return true;
         }
-        if (k.size() > word.size() + 1 && k.compare(k.size() - word.size(), word.size(), word) == 0 &&
+        if (k.size() > word.size() + 1 &&
+            k.compare(k.size() - word.size(), word.size(), word) == 0 &&
             k[k.size() - word.size() - 1] == '.') {
           logic_key = word;
           path = k.substr(0, k.size() - word.size() - 1);
@@ -395,7 +406,8 @@ Query ParseQuery(std::string_view raw_query) {
     }
     for (size_t i = 0, start = 0; i <= path.size(); ++i) {
       if (i == path.size() || path[i] == '.') {
-        if (!path.empty()) CheckedName(std::string_view(path).substr(start, i - start), "embedded path");
+        if (!path.empty())
+          CheckedName(std::string_view(path).substr(start, i - start), "embedded path");
         start = i + 1;
       }
     }

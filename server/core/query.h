@@ -43,10 +43,10 @@ struct OrderTerm {
 struct SelectItem {
   enum class Kind { kStar, kColumn, kEmbed };
   Kind kind = Kind::kColumn;
-  std::string name;   // column, or embedded relation (table or foreign-key column)
-  std::string alias;  // output key when renamed
-  std::string hint;   // "!hint" disambiguating the foreign key
-  bool inner = false; // "!inner": rows without a match are dropped
+  std::string name;    // column, or embedded relation (table or foreign-key column)
+  std::string alias;   // output key when renamed
+  std::string hint;    // "!hint" disambiguating the foreign key
+  bool inner = false;  // "!inner": rows without a match are dropped
   std::vector<SelectItem> children;
   const std::string& Key() const { return alias.empty() ? name : alias; }
 };

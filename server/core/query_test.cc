@@ -8,7 +8,9 @@ namespace zelvana::core {
 namespace {
 
 TEST(ParseSelect, EmbeddingsAliasesAndHints) {
-  auto items = ParseSelect("id,name,tutor:tutors(full_name,phone),food_plans!inner(clinic_id),m:menus!copied_from_menu_id(*)");
+  auto items = ParseSelect(
+      "id,name,tutor:tutors(full_name,phone),food_plans!inner(clinic_id),m:menus!copied_from_menu_"
+      "id(*)");
   ASSERT_EQ(items.size(), 5u);
   EXPECT_EQ(items[0].kind, SelectItem::Kind::kColumn);
   EXPECT_EQ(items[2].kind, SelectItem::Kind::kEmbed);
@@ -21,8 +23,15 @@ TEST(ParseSelect, EmbeddingsAliasesAndHints) {
 }
 
 TEST(ParseSelect, RejectsMalformed) {
-  const char* bad[] = {"", "id,,name", "tutors(name", "a;drop table x", "name::text", "data->a",
-                       "x(y(z(w(v(u(t(s(r(q(p)))))))))))", "...tutors(name)", "\"a b\""};
+  const char* bad[] = {"",
+                       "id,,name",
+                       "tutors(name",
+                       "a;drop table x",
+                       "name::text",
+                       "data->a",
+                       "x(y(z(w(v(u(t(s(r(q(p)))))))))))",
+                       "...tutors(name)",
+                       "\"a b\""};
   for (const char* text : bad) {
     SCOPED_TRACE(text);
     EXPECT_THROW(ParseSelect(text), ApiError);
@@ -70,9 +79,9 @@ TEST(ParseQuery, PlusIsSpaceAndPercentDecoding) {
 }
 
 TEST(ParseQuery, RejectsMalformedFilters) {
-  const char* bad[] = {"id=zz.1",        "id=eq",          "id=in.(a,b",        "id=is.maybe",
-                       "limit=-1",       "limit=ten",      "or=(a.eq.1",        "or=a.eq.1",
-                       "order=name.up",  "na%20me=eq.1",   "select=",           "id=like(any).{a}",
+  const char* bad[] = {"id=zz.1",       "id=eq",        "id=in.(a,b", "id=is.maybe",
+                       "limit=-1",      "limit=ten",    "or=(a.eq.1", "or=a.eq.1",
+                       "order=name.up", "na%20me=eq.1", "select=",    "id=like(any).{a}",
                        "a.b.c;d=eq.1"};
   for (const char* text : bad) {
     SCOPED_TRACE(text);

@@ -28,8 +28,10 @@ class RateLimiter {
  private:
   void Sweep(std::chrono::steady_clock::time_point now) {
     for (auto it = events_.begin(); it != events_.end();) {
-      if (it->second.empty() || now - it->second.back() > window_) it = events_.erase(it);
-      else ++it;
+      if (it->second.empty() || now - it->second.back() > window_)
+        it = events_.erase(it);
+      else
+        ++it;
     }
   }
   int max_;

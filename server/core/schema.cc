@@ -12,8 +12,8 @@ bool IsIdentifier(std::string_view s) {
   if (s.empty() || s.size() > 63) return false;
   if (!(std::islower(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
   return std::all_of(s.begin(), s.end(), [](char c) {
-    return std::islower(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c)) ||
-           c == '_';
+    return std::islower(static_cast<unsigned char>(c)) ||
+           std::isdigit(static_cast<unsigned char>(c)) || c == '_';
   });
 }
 
@@ -58,10 +58,14 @@ std::vector<std::string> ParseColumnList(const std::vector<std::string>& words, 
 
 std::optional<ColumnType> ParseType(std::string_view word) {
   static const std::pair<std::string_view, ColumnType> kTypes[] = {
-      {"uuid", ColumnType::kUuid}, {"text", ColumnType::kText},
-      {"int", ColumnType::kInt},   {"num", ColumnType::kNum},
-      {"bool", ColumnType::kBool}, {"date", ColumnType::kDate},
-      {"timestamp", ColumnType::kTimestamp}, {"json", ColumnType::kJson}};
+      {"uuid", ColumnType::kUuid},
+      {"text", ColumnType::kText},
+      {"int", ColumnType::kInt},
+      {"num", ColumnType::kNum},
+      {"bool", ColumnType::kBool},
+      {"date", ColumnType::kDate},
+      {"timestamp", ColumnType::kTimestamp},
+      {"json", ColumnType::kJson}};
   for (const auto& [name, type] : kTypes) {
     if (name == word) return type;
   }
@@ -70,9 +74,9 @@ std::optional<ColumnType> ParseType(std::string_view word) {
 
 Permission ParsePermission(std::string_view word, int line) {
   static const std::pair<std::string_view, Permission> kPermissions[] = {
-      {"none", Permission::kNone},     {"any", Permission::kAny},
-      {"member", Permission::kMember}, {"editor", Permission::kEditor},
-      {"admin", Permission::kAdmin},   {"own", Permission::kOwn},
+      {"none", Permission::kNone},        {"any", Permission::kAny},
+      {"member", Permission::kMember},    {"editor", Permission::kEditor},
+      {"admin", Permission::kAdmin},      {"own", Permission::kOwn},
       {"comember", Permission::kCoMember}};
   for (const auto& [name, permission] : kPermissions) {
     if (name == word) return permission;
@@ -107,14 +111,22 @@ void ApplyScopeDefaults(Table& table) {
 
 std::string_view ColumnTypeName(ColumnType type) {
   switch (type) {
-    case ColumnType::kUuid: return "uuid";
-    case ColumnType::kText: return "text";
-    case ColumnType::kInt: return "bigint";
-    case ColumnType::kNum: return "double precision";
-    case ColumnType::kBool: return "boolean";
-    case ColumnType::kDate: return "date";
-    case ColumnType::kTimestamp: return "timestamp with time zone";
-    case ColumnType::kJson: return "json";
+    case ColumnType::kUuid:
+      return "uuid";
+    case ColumnType::kText:
+      return "text";
+    case ColumnType::kInt:
+      return "bigint";
+    case ColumnType::kNum:
+      return "double precision";
+    case ColumnType::kBool:
+      return "boolean";
+    case ColumnType::kDate:
+      return "date";
+    case ColumnType::kTimestamp:
+      return "timestamp with time zone";
+    case ColumnType::kJson:
+      return "json";
   }
   return "text";
 }
@@ -157,31 +169,51 @@ Schema Schema::Parse(std::string_view text) {
       for (const auto& [key, value] : attributes) {
         if (key != "scope") continue;
         has_scope = true;
-        if (value == "clinic") table->scope = Scope::kClinic;
-        else if (value == "shared") table->scope = Scope::kShared;
-        else if (value == "user") table->scope = Scope::kUser;
-        else if (value == "catalog") table->scope = Scope::kCatalog;
-        else if (value == "parent") table->scope = Scope::kParent;
-        else if (value == "internal") table->scope = Scope::kInternal;
-        else Fail(line, "unknown scope '" + value + "'");
+        if (value == "clinic")
+          table->scope = Scope::kClinic;
+        else if (value == "shared")
+          table->scope = Scope::kShared;
+        else if (value == "user")
+          table->scope = Scope::kUser;
+        else if (value == "catalog")
+          table->scope = Scope::kCatalog;
+        else if (value == "parent")
+          table->scope = Scope::kParent;
+        else if (value == "internal")
+          table->scope = Scope::kInternal;
+        else
+          Fail(line, "unknown scope '" + value + "'");
       }
       if (!has_scope) Fail(line, "table " + table->name + " has no scope");
       ApplyScopeDefaults(*table);
       for (const auto& [key, value] : attributes) {
         if (key == "scope") continue;
-        if (key == "read") table->read = ParsePermission(value, line);
-        else if (key == "insert") table->insert = ParsePermission(value, line);
-        else if (key == "update") table->update = ParsePermission(value, line);
-        else if (key == "delete") table->remove = ParsePermission(value, line);
-        else if (key == "clinic_col") table->clinic_column = value;
-        else if (key == "user_col") table->user_column = value;
-        else if (key == "parent") table->parent_column = value;
-        else if (key == "public_flag") table->public_flag = value;
-        else if (key == "also_read") table->also_read = value;
-        else if (key == "shared_editor") table->shared_editor_flag = value;
-        else if (key == "flag") table->required_flag = value;
-        else if (key == "softdelete") table->soft_delete = true;
-        else Fail(line, "unknown table attribute '" + key + "'");
+        if (key == "read")
+          table->read = ParsePermission(value, line);
+        else if (key == "insert")
+          table->insert = ParsePermission(value, line);
+        else if (key == "update")
+          table->update = ParsePermission(value, line);
+        else if (key == "delete")
+          table->remove = ParsePermission(value, line);
+        else if (key == "clinic_col")
+          table->clinic_column = value;
+        else if (key == "user_col")
+          table->user_column = value;
+        else if (key == "parent")
+          table->parent_column = value;
+        else if (key == "public_flag")
+          table->public_flag = value;
+        else if (key == "also_read")
+          table->also_read = value;
+        else if (key == "shared_editor")
+          table->shared_editor_flag = value;
+        else if (key == "flag")
+          table->required_flag = value;
+        else if (key == "softdelete")
+          table->soft_delete = true;
+        else
+          Fail(line, "unknown table attribute '" + key + "'");
       }
       continue;
     }
@@ -219,20 +251,28 @@ Schema Schema::Parse(std::string_view text) {
       auto eq = w.find('=');
       std::string key = w.substr(0, eq);
       std::string value = eq == std::string::npos ? "" : w.substr(eq + 1);
-      if (key == "pk") column.primary = true, column.not_null = true;
-      else if (key == "notnull") column.not_null = true;
-      else if (key == "unique") column.unique = true;
-      else if (key == "readonly") column.readonly = true;
-      else if (key == "es") column.translatable = true;
-      else if (key == "created") column.stamp = AutoStamp::kCreated;
-      else if (key == "updated") column.stamp = AutoStamp::kUpdated;
-      else if (key == "default") column.default_literal = value;
+      if (key == "pk")
+        column.primary = true, column.not_null = true;
+      else if (key == "notnull")
+        column.not_null = true;
+      else if (key == "unique")
+        column.unique = true;
+      else if (key == "readonly")
+        column.readonly = true;
+      else if (key == "es")
+        column.translatable = true;
+      else if (key == "created")
+        column.stamp = AutoStamp::kCreated;
+      else if (key == "updated")
+        column.stamp = AutoStamp::kUpdated;
+      else if (key == "default")
+        column.default_literal = value;
       else if (key == "auto") {
-        if (value != "token40" && value != "caller" && value != "days180") Fail(line, "unknown auto value");
+        if (value != "token40" && value != "caller" && value != "days180")
+          Fail(line, "unknown auto value");
         column.generator = value;
         column.readonly = true;
-      }
-      else if (key == "ondelete") {
+      } else if (key == "ondelete") {
         if (!column.ref) Fail(line, "ondelete before ref");
         if (value != "cascade" && value != "setnull") Fail(line, "bad ondelete");
         column.ref->on_delete = value;
@@ -245,7 +285,8 @@ Schema Schema::Parse(std::string_view text) {
       }
     }
     if (column.primary) table->primary_key = {column.name};
-    if (column.unique) table->unique_keys.push_back({table->name + "_" + column.name + "_key", {column.name}});
+    if (column.unique)
+      table->unique_keys.push_back({table->name + "_" + column.name + "_key", {column.name}});
     const bool translatable = column.translatable;
     table->columns.push_back(column);
     if (translatable) {
@@ -272,7 +313,8 @@ void Schema::Validate() const {
     if (t.primary_key.empty()) fail(t, "no primary key");
     std::vector<std::string> seen;
     for (const Column& c : t.columns) {
-      if (std::find(seen.begin(), seen.end(), c.name) != seen.end()) fail(t, "duplicate column " + c.name);
+      if (std::find(seen.begin(), seen.end(), c.name) != seen.end())
+        fail(t, "duplicate column " + c.name);
       seen.push_back(c.name);
       if (c.ref) {
         const Table* target = Find(c.ref->table);
@@ -283,8 +325,10 @@ void Schema::Validate() const {
       if (!t.HasColumn(column)) fail(t, std::string(what) + " column '" + column + "' missing");
     };
     for (const auto& k : t.primary_key) need(k, "primary key");
-    for (const auto& u : t.unique_keys) for (const auto& k : u.columns) need(k, "unique");
-    for (const auto& idx : t.indexes) for (const auto& k : idx) need(k, "index");
+    for (const auto& u : t.unique_keys)
+      for (const auto& k : u.columns) need(k, "unique");
+    for (const auto& idx : t.indexes)
+      for (const auto& k : idx) need(k, "index");
     if (t.scope == Scope::kClinic || t.scope == Scope::kShared) need(t.clinic_column, "clinic");
     if (t.scope == Scope::kUser) need(t.user_column, "user");
     if (t.scope == Scope::kParent) {

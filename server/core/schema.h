@@ -30,8 +30,8 @@ struct Column {
   bool not_null = false;
   bool unique = false;
   bool primary = false;
-  bool readonly = false;     // never written through /rest/v1
-  bool translatable = false; // has a NAME_es twin (the twin is a column too)
+  bool readonly = false;      // never written through /rest/v1
+  bool translatable = false;  // has a NAME_es twin (the twin is a column too)
   AutoStamp stamp = AutoStamp::kNone;
   // Value the server sets on insert: "token40" (40 random hexadecimal
   // characters), "caller" (the caller's user id), "days180" (now + 180 days).

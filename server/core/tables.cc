@@ -23,8 +23,8 @@ struct TableService::Plan {
     std::string key;
     bool to_many = false;
     bool inner = false;
-    std::string local;   // column of this table
-    std::string remote;  // column of the embedded table
+    std::string local;       // column of this table
+    std::string remote;      // column of the embedded table
     std::vector<Plan> plan;  // exactly one
   };
   std::vector<Output> outputs;
@@ -58,7 +58,8 @@ const ResourceOptions& OptionsFor(const Query& q, const std::string& path) {
   return it == q.resources.end() ? kEmpty : it->second;
 }
 
-void CollectPaths(const std::string& path, const std::vector<SelectItem>& items, std::set<std::string>& out) {
+void CollectPaths(const std::string& path, const std::vector<SelectItem>& items,
+                  std::set<std::string>& out) {
   for (const SelectItem& item : items) {
     if (item.kind != SelectItem::Kind::kEmbed) continue;
     const std::string child = path.empty() ? item.Key() : path + "." + item.Key();
@@ -76,7 +77,8 @@ const Table& TableService::Resolve(const std::string& name) const {
 }
 
 TableService::Plan TableService::MakePlan(const Table& table, const std::vector<SelectItem>& select,
-                                          const Query& query, const std::string& path, int depth) const {
+                                          const Query& query, const std::string& path,
+                                          int depth) const {
   if (depth > kMaxDepth) throw ParseError("\"select nested too deep\"");
   Plan plan;
   plan.table = &table;
@@ -109,39 +111,44 @@ TableService::Plan TableService::MakePlan(const Table& table, const std::vector<
         if (named != nullptr && schema_.IsExposed(*named)) {
           for (const Column& c : table.columns) {
             if (c.ref && c.ref->table == named->name) {
-              candidates.push_back({named, false, c.name, c.ref->column, table.name + "_" + c.name + "_fkey"});
+              candidates.push_back(
+                  {named, false, c.name, c.ref->column, table.name + "_" + c.name + "_fkey"});
             }
           }
           for (const Column& c : named->columns) {
             if (c.ref && c.ref->table == table.name) {
-              candidates.push_back({named, true, c.ref->column, c.name, named->name + "_" + c.name + "_fkey"});
+              candidates.push_back(
+                  {named, true, c.ref->column, c.name, named->name + "_" + c.name + "_fkey"});
             }
           }
         }
         if (const Column* fk = table.FindColumn(item.name); fk != nullptr && fk->ref) {
           const Table* target = schema_.Find(fk->ref->table);
           if (target && schema_.IsExposed(*target)) {
-            candidates.push_back({target, false, fk->name, fk->ref->column, table.name + "_" + fk->name + "_fkey"});
+            candidates.push_back(
+                {target, false, fk->name, fk->ref->column, table.name + "_" + fk->name + "_fkey"});
           }
         }
         if (!item.hint.empty()) {
           std::vector<Candidate> kept;
           for (const Candidate& c : candidates) {
-            if (item.hint == c.fk_name || item.hint == (c.to_many ? c.remote : c.local)) kept.push_back(c);
+            if (item.hint == c.fk_name || item.hint == (c.to_many ? c.remote : c.local))
+              kept.push_back(c);
           }
           candidates = kept;
         }
         if (candidates.empty()) {
           throw ApiError(400, "PGRST200",
-                         "Could not find a relationship between '" + table.name + "' and '" + item.name +
-                             "' in the schema cache");
+                         "Could not find a relationship between '" + table.name + "' and '" +
+                             item.name + "' in the schema cache");
         }
         if (candidates.size() > 1) {
           throw ApiError(300, "PGRST201",
-                         "Could not embed because more than one relationship was found for '" + table.name +
-                             "' and '" + item.name + "'",
-                         "", "Try changing '" + item.name + "' to one of the foreign keys, as in '" + item.name +
-                                 "!" + candidates[0].fk_name + "'");
+                         "Could not embed because more than one relationship was found for '" +
+                             table.name + "' and '" + item.name + "'",
+                         "",
+                         "Try changing '" + item.name + "' to one of the foreign keys, as in '" +
+                             item.name + "!" + candidates[0].fk_name + "'");
         }
         const Candidate& chosen = candidates[0];
         Plan::Embed embed;
@@ -173,12 +180,13 @@ TableService::Plan TableService::MakePlan(const Table& table, const std::vector<
   return plan;
 }
 
-void TableService::AppendCondition(const Table& table, const std::string& alias, const Condition& condition,
-                                   SqlText& out) const {
+void TableService::AppendCondition(const Table& table, const std::string& alias,
+                                   const Condition& condition, SqlText& out) const {
   if (condition.negate) out << "NOT ";
   if (condition.kind != Condition::Kind::kFilter) {
     out << "(";
-    if (condition.children.empty()) out << (condition.kind == Condition::Kind::kAnd ? "1 = 1" : "1 = 0");
+    if (condition.children.empty())
+      out << (condition.kind == Condition::Kind::kAnd ? "1 = 1" : "1 = 0");
     for (size_t i = 0; i < condition.children.size(); ++i) {
       if (i) out << (condition.kind == Condition::Kind::kAnd ? " AND " : " OR ");
       AppendCondition(table, alias, condition.children[i], out);
@@ -198,17 +206,30 @@ void TableService::AppendCondition(const Table& table, const std::string& alias,
     out.Bind(FromText(*column, f.value));
   };
   switch (f.op) {
-    case FilterOp::kEq: binary("="); break;
-    case FilterOp::kNeq: binary("<>"); break;
-    case FilterOp::kGt: binary(">"); break;
-    case FilterOp::kGte: binary(">="); break;
-    case FilterOp::kLt: binary("<"); break;
-    case FilterOp::kLte: binary("<="); break;
+    case FilterOp::kEq:
+      binary("=");
+      break;
+    case FilterOp::kNeq:
+      binary("<>");
+      break;
+    case FilterOp::kGt:
+      binary(">");
+      break;
+    case FilterOp::kGte:
+      binary(">=");
+      break;
+    case FilterOp::kLt:
+      binary("<");
+      break;
+    case FilterOp::kLte:
+      binary("<=");
+      break;
     case FilterOp::kLike:
     case FilterOp::kIlike: {
       if (column->type != ColumnType::kText) {
-        throw ApiError(400, "42883", "operator does not exist: " + std::string(ColumnTypeName(column->type)) +
-                                         " ~~ unknown");
+        throw ApiError(400, "42883",
+                       "operator does not exist: " + std::string(ColumnTypeName(column->type)) +
+                           " ~~ unknown");
       }
       std::string pattern = f.value;
       std::replace(pattern.begin(), pattern.end(), '*', '%');
@@ -227,10 +248,14 @@ void TableService::AppendCondition(const Table& table, const std::string& alias,
       break;
     }
     case FilterOp::kIs:
-      if (f.value == "null" || f.value == "unknown") out << col << " IS NULL";
-      else if (f.value == "not_null") out << col << " IS NOT NULL";
-      else if (column->type != ColumnType::kBool) throw InvalidValue("boolean", f.value);
-      else out << col << (f.value == "true" ? " IS TRUE" : " IS FALSE");
+      if (f.value == "null" || f.value == "unknown")
+        out << col << " IS NULL";
+      else if (f.value == "not_null")
+        out << col << " IS NOT NULL";
+      else if (column->type != ColumnType::kBool)
+        throw InvalidValue("boolean", f.value);
+      else
+        out << col << (f.value == "true" ? " IS TRUE" : " IS FALSE");
       break;
     case FilterOp::kIn:
       if (f.values.empty()) {
@@ -255,9 +280,11 @@ void TableService::AppendCondition(const Table& table, const std::string& alias,
         Json parsed = Json::parse(f.value, nullptr, false);
         if (!parsed.is_array()) throw ParseError("\"failed to parse array value\"");
         values.clear();
-        for (const auto& v : parsed) values.push_back(v.is_string() ? v.get<std::string>() : v.dump());
+        for (const auto& v : parsed)
+          values.push_back(v.is_string() ? v.get<std::string>() : v.dump());
       }
-      const std::string elements = pg ? "jsonb_array_elements_text(" + col + ")" : "json_each(" + col + ")";
+      const std::string elements =
+          pg ? "jsonb_array_elements_text(" + col + ")" : "json_each(" + col + ")";
       const std::string element = pg ? "\"e\"" : "\"e\".\"value\"";
       if (f.op == FilterOp::kCs || f.op == FilterOp::kOv) {
         if (values.empty()) {
@@ -271,7 +298,8 @@ void TableService::AppendCondition(const Table& table, const std::string& alias,
           out << ")";
         }
       } else {
-        out << "NOT EXISTS (SELECT 1 FROM " << elements << " AS \"e\" WHERE " << element << " NOT IN (";
+        out << "NOT EXISTS (SELECT 1 FROM " << elements << " AS \"e\" WHERE " << element
+            << " NOT IN (";
         if (values.empty()) out << "NULL";
         for (size_t i = 0; i < values.size(); ++i) {
           if (i) out << ", ";
@@ -293,15 +321,15 @@ void TableService::AppendConditions(const Table& table, const std::string& alias
   }
 }
 
-void TableService::AppendInnerJoins(const Plan& plan, const std::string& alias, const Caller& caller,
-                                    const Query& query, SqlText& out) const {
+void TableService::AppendInnerJoins(const Plan& plan, const std::string& alias,
+                                    const Caller& caller, const Query& query, SqlText& out) const {
   for (const Plan::Embed& embed : plan.embeds) {
     if (!embed.inner) continue;
     const Plan& child = embed.plan[0];
     const std::string child_alias = out.NewAlias();
-    out << " AND EXISTS (SELECT 1 FROM " << Quote(child.table->name) << " AS " << Quote(child_alias) << " WHERE "
-        << Quote(child_alias) << "." << Quote(embed.remote) << " = " << Quote(alias) << "." << Quote(embed.local)
-        << " AND ";
+    out << " AND EXISTS (SELECT 1 FROM " << Quote(child.table->name) << " AS " << Quote(child_alias)
+        << " WHERE " << Quote(child_alias) << "." << Quote(embed.remote) << " = " << Quote(alias)
+        << "." << Quote(embed.local) << " AND ";
     AppendWhere(child, child_alias, caller, query, child.path, out);
     out << ")";
   }
@@ -358,8 +386,8 @@ SqlText TableService::BuildSelect(const Caller& caller, const Table& table, cons
   return out;
 }
 
-Json TableService::Materialize(store::Connection& c, const Caller& caller, const Plan& plan, const Query& query,
-                               const store::ResultSet& rs) const {
+Json TableService::Materialize(store::Connection& c, const Caller& caller, const Plan& plan,
+                               const Query& query, const store::ResultSet& rs) const {
   std::unordered_map<std::string, size_t> index;
   for (size_t i = 0; i < rs.columns.size(); ++i) index[rs.columns[i]] = i;
   // Embedded rows, grouped by the value of the joining column.
@@ -383,8 +411,8 @@ Json TableService::Materialize(store::Connection& c, const Caller& caller, const
       const std::string alias = out.NewAlias();
       out << "SELECT ";
       AppendFetch(child.fetch, alias, out);
-      out << " FROM " << Quote(child.table->name) << " AS " << Quote(alias) << " WHERE " << Quote(alias) << "."
-          << Quote(embed.remote) << " IN (";
+      out << " FROM " << Quote(child.table->name) << " AS " << Quote(alias) << " WHERE "
+          << Quote(alias) << "." << Quote(embed.remote) << " IN (";
       for (size_t k = start; k < std::min(keys.size(), start + kChunk); ++k) {
         if (k > start) out << ", ";
         out.Bind(keys[k]);
@@ -394,7 +422,8 @@ Json TableService::Materialize(store::Connection& c, const Caller& caller, const
       AppendOrder(*child.table, alias, options.order, out);
       store::ResultSet child_rs = c.Query(out.sql, out.params);
       Json child_rows = Materialize(c, caller, child, query, child_rs);
-      const size_t remote = std::find(child.fetch.begin(), child.fetch.end(), embed.remote) - child.fetch.begin();
+      const size_t remote =
+          std::find(child.fetch.begin(), child.fetch.end(), embed.remote) - child.fetch.begin();
       for (size_t r = 0; r < child_rs.rows.size(); ++r) {
         groups[e][KeyText(child_rs.rows[r][remote])].push_back(std::move(child_rows[r]));
       }
@@ -411,15 +440,17 @@ Json TableService::Materialize(store::Connection& c, const Caller& caller, const
       }
       const Plan::Embed& embed = plan.embeds[output.embed];
       const SqlValue& key = row[index.at(embed.local)];
-      auto it = std::holds_alternative<std::monostate>(key) ? groups[output.embed].end()
-                                                             : groups[output.embed].find(KeyText(key));
+      auto it = std::holds_alternative<std::monostate>(key)
+                    ? groups[output.embed].end()
+                    : groups[output.embed].find(KeyText(key));
       if (embed.to_many) {
         Json list = Json::array();
         if (it != groups[output.embed].end()) {
           const ResourceOptions& options = OptionsFor(query, embed.plan[0].path);
           const size_t offset = static_cast<size_t>(options.offset.value_or(0));
           const size_t limit = static_cast<size_t>(options.limit.value_or(INT64_MAX));
-          for (size_t k = offset; k < it->second.size() && k - offset < limit; ++k) list.push_back(it->second[k]);
+          for (size_t k = offset; k < it->second.size() && k - offset < limit; ++k)
+            list.push_back(it->second[k]);
         }
         if (embed.inner && list.empty()) dropped = true;
         object[output.key] = std::move(list);
@@ -438,8 +469,8 @@ Json TableService::Materialize(store::Connection& c, const Caller& caller, const
   return rows;
 }
 
-ReadResult TableService::Read(store::Connection& c, const Caller& caller, const Table& table, const Query& query,
-                              const ReadOptions& options) const {
+ReadResult TableService::Read(store::Connection& c, const Caller& caller, const Table& table,
+                              const Query& query, const ReadOptions& options) const {
   ReadResult result;
   Plan plan = MakePlan(table, query.select, query, "", 0);
   SqlText select = BuildSelect(caller, table, query, options);
@@ -461,11 +492,13 @@ ReadResult TableService::Read(store::Connection& c, const Caller& caller, const 
   return result;
 }
 
-void TableService::CheckNewRow(store::Connection& c, const Caller& caller, const Table& table, Operation op,
-                               const std::vector<std::pair<const Column*, SqlValue>>& values) const {
+void TableService::CheckNewRow(
+    store::Connection& c, const Caller& caller, const Table& table, Operation op,
+    const std::vector<std::pair<const Column*, SqlValue>>& values) const {
   if (!caller.signed_in) throw ApiError(401, "42501", "permission denied for table " + table.name);
   const Permission p = PermissionFor(table, op);
-  if (p == Permission::kNone || (!table.required_flag.empty() && !caller.HasFlag(table.required_flag))) {
+  if (p == Permission::kNone ||
+      (!table.required_flag.empty() && !caller.HasFlag(table.required_flag))) {
     throw RowSecurity(table.name);
   }
   auto find = [&](const std::string& name) -> const SqlValue* {
@@ -488,7 +521,8 @@ void TableService::CheckNewRow(store::Connection& c, const Caller& caller, const
         throw RowSecurity(table.name);
       }
       const auto clinics = ClinicsWith(caller, p);
-      if (std::find(clinics.begin(), clinics.end(), std::get<std::string>(*clinic)) == clinics.end()) {
+      if (std::find(clinics.begin(), clinics.end(), std::get<std::string>(*clinic)) ==
+          clinics.end()) {
         throw RowSecurity(table.name);
       }
       return;
@@ -512,8 +546,8 @@ void TableService::CheckNewRow(store::Connection& c, const Caller& caller, const
       const Table* parent = schema_.Find(fk->ref->table);
       SqlText q;
       const std::string alias = q.NewAlias();
-      q << "SELECT 1 FROM " << Quote(parent->name) << " AS " << Quote(alias) << " WHERE " << Quote(alias) << "."
-        << Quote(fk->ref->column) << " = ";
+      q << "SELECT 1 FROM " << Quote(parent->name) << " AS " << Quote(alias) << " WHERE "
+        << Quote(alias) << "." << Quote(fk->ref->column) << " = ";
       q.Bind(*parent_value);
       q << " AND ";
       AppendAccessPredicate(schema_, *parent, alias, Operation::kUpdate, caller, dialect_, q, p);
@@ -528,8 +562,8 @@ void TableService::CheckNewRow(store::Connection& c, const Caller& caller, const
 
 namespace {
 
-std::vector<std::pair<const Column*, SqlValue>> RowValues(const Table& table, const Json& object,
-                                                          const std::optional<std::vector<std::string>>& only) {
+std::vector<std::pair<const Column*, SqlValue>> RowValues(
+    const Table& table, const Json& object, const std::optional<std::vector<std::string>>& only) {
   if (!object.is_object()) {
     throw ApiError(400, "PGRST102", "All object keys must match");
   }
@@ -539,7 +573,8 @@ std::vector<std::pair<const Column*, SqlValue>> RowValues(const Table& table, co
     const Column* column = table.FindColumn(it.key());
     if (column == nullptr) {
       throw ApiError(400, "PGRST204",
-                     "Could not find the '" + it.key() + "' column of '" + table.name + "' in the schema cache");
+                     "Could not find the '" + it.key() + "' column of '" + table.name +
+                         "' in the schema cache");
     }
     // Server-maintained columns keep the server's values.
     if (column->readonly || column->stamp != AutoStamp::kNone) continue;
@@ -568,16 +603,21 @@ void CheckTeamKeepsAnAdmin(store::Connection& c, const Caller& caller) {
 }  // namespace
 
 WriteResult TableService::Insert(store::Connection& c, const Caller& caller, const Table& table,
-                                 const Query& query, const Json& body, const WriteOptions& options) const {
-  if (!body.is_object() && !body.is_array()) throw ApiError(400, "PGRST102", "Empty or invalid json");
+                                 const Query& query, const Json& body,
+                                 const WriteOptions& options) const {
+  if (!body.is_object() && !body.is_array())
+    throw ApiError(400, "PGRST102", "Empty or invalid json");
   std::vector<Json> objects;
-  if (body.is_object()) objects.push_back(body);
-  else for (const Json& item : body) objects.push_back(item);
+  if (body.is_object())
+    objects.push_back(body);
+  else
+    for (const Json& item : body) objects.push_back(item);
   if (query.columns) {
     for (const auto& name : *query.columns) {
       if (!table.HasColumn(name)) {
-        throw ApiError(400, "PGRST204", "Could not find the '" + name + "' column of '" + table.name +
-                                            "' in the schema cache");
+        throw ApiError(
+            400, "PGRST204",
+            "Could not find the '" + name + "' column of '" + table.name + "' in the schema cache");
       }
     }
   }
@@ -587,10 +627,12 @@ WriteResult TableService::Insert(store::Connection& c, const Caller& caller, con
   std::vector<std::string> target = query.on_conflict.value_or(table.primary_key);
   if (options.resolution != Resolution::kNone || query.on_conflict) {
     bool known = SameColumns(target, table.primary_key);
-    for (const UniqueKey& key : table.unique_keys) known = known || SameColumns(target, key.columns);
+    for (const UniqueKey& key : table.unique_keys)
+      known = known || SameColumns(target, key.columns);
     if (!known) {
-      throw ApiError(400, "42P10",
-                     "there is no unique or exclusion constraint matching the ON CONFLICT specification");
+      throw ApiError(
+          400, "42P10",
+          "there is no unique or exclusion constraint matching the ON CONFLICT specification");
     }
   }
   const std::string now = NowTimestamp();
@@ -600,14 +642,18 @@ WriteResult TableService::Insert(store::Connection& c, const Caller& caller, con
     for (const Json& object : objects) {
       auto values = RowValues(table, object, query.columns);
       auto has = [&](const std::string& name) {
-        return std::any_of(values.begin(), values.end(), [&](const auto& v) { return v.first->name == name; });
+        return std::any_of(values.begin(), values.end(),
+                           [&](const auto& v) { return v.first->name == name; });
       };
       if (table.primary_key.size() == 1) {
         const Column* pk = table.FindColumn(table.primary_key[0]);
         if (pk->type == ColumnType::kUuid && table.scope != Scope::kUser) {
-          auto it = std::find_if(values.begin(), values.end(), [&](const auto& v) { return v.first == pk; });
-          if (it == values.end()) values.emplace_back(pk, NewUuid());
-          else if (std::holds_alternative<std::monostate>(it->second)) it->second = NewUuid();
+          auto it = std::find_if(values.begin(), values.end(),
+                                 [&](const auto& v) { return v.first == pk; });
+          if (it == values.end())
+            values.emplace_back(pk, NewUuid());
+          else if (std::holds_alternative<std::monostate>(it->second))
+            it->second = NewUuid();
         }
       }
       if (table.scope == Scope::kUser && !has(table.user_column)) {
@@ -617,13 +663,15 @@ WriteResult TableService::Insert(store::Connection& c, const Caller& caller, con
         if (column.stamp != AutoStamp::kNone) values.emplace_back(&column, now);
         if (column.generator == "token40") values.emplace_back(&column, RandomHex(20));
         if (column.generator == "caller") values.emplace_back(&column, caller.user_id);
-        if (column.generator == "days180") values.emplace_back(&column, TimestampFromNow(180 * 86400));
+        if (column.generator == "days180")
+          values.emplace_back(&column, TimestampFromNow(180 * 86400));
       }
       CheckNewRow(c, caller, table, Operation::kInsert, values);
       SqlText out;
       const std::string alias = out.NewAlias();
       out << "INSERT INTO " << Quote(table.name) << " AS " << Quote(alias) << " (";
-      for (size_t i = 0; i < values.size(); ++i) out << (i ? ", " : "") << Quote(values[i].first->name);
+      for (size_t i = 0; i < values.size(); ++i)
+        out << (i ? ", " : "") << Quote(values[i].first->name);
       out << ") VALUES (";
       for (size_t i = 0; i < values.size(); ++i) {
         if (i) out << ", ";
@@ -669,9 +717,11 @@ WriteResult TableService::Insert(store::Connection& c, const Caller& caller, con
 }
 
 WriteResult TableService::Update(store::Connection& c, const Caller& caller, const Table& table,
-                                 const Query& query, const Json& body, const WriteOptions& options) const {
+                                 const Query& query, const Json& body,
+                                 const WriteOptions& options) const {
   if (!body.is_object()) throw ApiError(400, "PGRST102", "Empty or invalid json");
-  if (query.Root().conditions.empty()) throw ApiError(400, "21000", "UPDATE requires a WHERE clause");
+  if (query.Root().conditions.empty())
+    throw ApiError(400, "21000", "UPDATE requires a WHERE clause");
   if (query.resources.size() > 1 || (query.resources.size() == 1 && !query.resources.count(""))) {
     throw ParseError("\"filters on embedded resources are not allowed in an update\"");
   }
@@ -711,7 +761,8 @@ WriteResult TableService::Update(store::Connection& c, const Caller& caller, con
 
 WriteResult TableService::Delete(store::Connection& c, const Caller& caller, const Table& table,
                                  const Query& query, const WriteOptions& options) const {
-  if (query.Root().conditions.empty()) throw ApiError(400, "21000", "DELETE requires a WHERE clause");
+  if (query.Root().conditions.empty())
+    throw ApiError(400, "21000", "DELETE requires a WHERE clause");
   if (query.resources.size() > 1 || (query.resources.size() == 1 && !query.resources.count(""))) {
     throw ParseError("\"filters on embedded resources are not allowed in a delete\"");
   }
@@ -750,7 +801,8 @@ void TableService::RaiseStoreError(const Table& table, const std::exception& err
         size_t pos = 0;
         while (pos < constraint.size()) {
           size_t comma = constraint.find(", ", pos);
-          std::string part = constraint.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+          std::string part =
+              constraint.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
           auto dot = part.find('.');
           columns.push_back(dot == std::string::npos ? part : part.substr(dot + 1));
           pos = comma == std::string::npos ? constraint.size() : comma + 2;
@@ -760,22 +812,26 @@ void TableService::RaiseStoreError(const Table& table, const std::exception& err
           if (SameColumns(key.columns, columns)) constraint = key.name;
         }
       }
-      throw ApiError(409, "23505", "duplicate key value violates unique constraint \"" + constraint + "\"",
+      throw ApiError(409, "23505",
+                     "duplicate key value violates unique constraint \"" + constraint + "\"",
                      "Key already exists.");
     }
     case Kind::kForeignKeyViolation:
       throw ApiError(409, "23503",
-                     "insert or update on table \"" + table.name + "\" violates foreign key constraint" +
+                     "insert or update on table \"" + table.name +
+                         "\" violates foreign key constraint" +
                          (constraint.empty() ? std::string() : " \"" + constraint + "\""),
                      "Key is not present in the referenced table, or is still referenced.");
     case Kind::kCheckViolation:
       throw ApiError(400, "23514",
-                     "new row for relation \"" + table.name + "\" violates check constraint \"" + constraint + "\"");
+                     "new row for relation \"" + table.name + "\" violates check constraint \"" +
+                         constraint + "\"");
     case Kind::kNotNullViolation: {
       auto dot = constraint.rfind('.');
       const std::string column = dot == std::string::npos ? constraint : constraint.substr(dot + 1);
-      throw ApiError(400, "23502", "null value in column \"" + column + "\" of relation \"" + table.name +
-                                       "\" violates not-null constraint");
+      throw ApiError(400, "23502",
+                     "null value in column \"" + column + "\" of relation \"" + table.name +
+                         "\" violates not-null constraint");
     }
     case Kind::kBusy:
       throw Transient("the database is busy, try again");

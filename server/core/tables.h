@@ -53,14 +53,14 @@ class TableService {
   // Resolves a table name of the URL; unknown and internal tables are 404.
   const Table& Resolve(const std::string& name) const;
 
-  ReadResult Read(store::Connection& c, const Caller& caller, const Table& table, const Query& query,
-                  const ReadOptions& options) const;
-  WriteResult Insert(store::Connection& c, const Caller& caller, const Table& table, const Query& query,
-                     const Json& body, const WriteOptions& options) const;
-  WriteResult Update(store::Connection& c, const Caller& caller, const Table& table, const Query& query,
-                     const Json& body, const WriteOptions& options) const;
-  WriteResult Delete(store::Connection& c, const Caller& caller, const Table& table, const Query& query,
-                     const WriteOptions& options) const;
+  ReadResult Read(store::Connection& c, const Caller& caller, const Table& table,
+                  const Query& query, const ReadOptions& options) const;
+  WriteResult Insert(store::Connection& c, const Caller& caller, const Table& table,
+                     const Query& query, const Json& body, const WriteOptions& options) const;
+  WriteResult Update(store::Connection& c, const Caller& caller, const Table& table,
+                     const Query& query, const Json& body, const WriteOptions& options) const;
+  WriteResult Delete(store::Connection& c, const Caller& caller, const Table& table,
+                     const Query& query, const WriteOptions& options) const;
 
   // Builds the SELECT of a read without running it (exposed for tests and
   // for the benchmark).
@@ -74,14 +74,14 @@ class TableService {
   struct Plan;
   Plan MakePlan(const Table& table, const std::vector<SelectItem>& select, const Query& query,
                 const std::string& path, int depth) const;
-  void AppendConditions(const Table& table, const std::string& alias, const std::vector<Condition>& conditions,
-                        SqlText& out) const;
+  void AppendConditions(const Table& table, const std::string& alias,
+                        const std::vector<Condition>& conditions, SqlText& out) const;
   void AppendCondition(const Table& table, const std::string& alias, const Condition& condition,
                        SqlText& out) const;
-  void AppendInnerJoins(const Plan& plan, const std::string& alias, const Caller& caller, const Query& query,
-                        SqlText& out) const;
-  void AppendWhere(const Plan& plan, const std::string& alias, const Caller& caller, const Query& query,
-                   const std::string& path, SqlText& out) const;
+  void AppendInnerJoins(const Plan& plan, const std::string& alias, const Caller& caller,
+                        const Query& query, SqlText& out) const;
+  void AppendWhere(const Plan& plan, const std::string& alias, const Caller& caller,
+                   const Query& query, const std::string& path, SqlText& out) const;
   Json Materialize(store::Connection& c, const Caller& caller, const Plan& plan, const Query& query,
                    const store::ResultSet& rs) const;
   std::vector<std::string> RowKeyNames(const Table& table, const Json& row) const;

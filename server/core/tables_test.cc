@@ -48,9 +48,12 @@ struct Fixture : ::testing::Test {
 };
 
 TEST_F(Fixture, ValuesAreBoundNeverSpliced) {
-  SqlText q = Select("patients?select=id,name&name=eq.x' OR '1'='1&clinic_id=eq.aaaaaaaa-aaaa-4aaa-8aaa-aaaaaaaaaaaa");
+  SqlText q = Select(
+      "patients?select=id,name&name=eq.x' OR "
+      "'1'='1&clinic_id=eq.aaaaaaaa-aaaa-4aaa-8aaa-aaaaaaaaaaaa");
   EXPECT_EQ(q.sql.find("OR '1'"), std::string::npos) << q.sql;
-  EXPECT_NE(std::find(q.params.begin(), q.params.end(), SqlValue(std::string("x' OR '1'='1"))), q.params.end());
+  EXPECT_NE(std::find(q.params.begin(), q.params.end(), SqlValue(std::string("x' OR '1'='1"))),
+            q.params.end());
 }
 
 TEST_F(Fixture, ReadIsLimitedToTheCallersClinics) {
@@ -79,8 +82,9 @@ TEST_F(Fixture, InnerEmbeddingBecomesExistsWithTheParentsRules) {
 
 TEST_F(Fixture, OrderSpellsOutNullPlacement) {
   SqlText q = Select("patients?order=name.asc,weight_kg.desc.nullslast");
-  EXPECT_NE(q.sql.find("ORDER BY \"t0\".\"name\" ASC NULLS LAST, \"t0\".\"weight_kg\" DESC NULLS LAST"),
-            std::string::npos)
+  EXPECT_NE(
+      q.sql.find("ORDER BY \"t0\".\"name\" ASC NULLS LAST, \"t0\".\"weight_kg\" DESC NULLS LAST"),
+      std::string::npos)
       << q.sql;
 }
 

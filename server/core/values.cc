@@ -81,7 +81,8 @@ std::optional<int64_t> ParseInt(const std::string& text) {
 std::optional<double> ParseDouble(const std::string& text) {
   double value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+    return std::nullopt;
   return value;
 }
 
@@ -99,7 +100,8 @@ SqlValue Checked(const Column& column, const std::string& text) {
       return text;
     case ColumnType::kTimestamp: {
       auto canonical = NormalizeTimestamp(text);
-      if (!canonical) throw ApiError(400, "22007", "invalid input syntax for type timestamp with time zone");
+      if (!canonical)
+        throw ApiError(400, "22007", "invalid input syntax for type timestamp with time zone");
       return *canonical;
     }
     case ColumnType::kInt: {
@@ -128,14 +130,16 @@ SqlValue Checked(const Column& column, const std::string& text) {
 bool IsIsoDate(const std::string& text) {
   int y, m, d;
   if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
-  if (!ParseDigits(text, 0, 4, y) || !ParseDigits(text, 5, 2, m) || !ParseDigits(text, 8, 2, d)) return false;
+  if (!ParseDigits(text, 0, 4, y) || !ParseDigits(text, 5, 2, m) || !ParseDigits(text, 8, 2, d))
+    return false;
   return ValidDate(y, m, d);
 }
 
 std::optional<std::string> NormalizeTimestamp(const std::string& text) {
   int y, mo, d, h = 0, mi = 0, s = 0;
   if (text.size() < 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-  if (!ParseDigits(text, 0, 4, y) || !ParseDigits(text, 5, 2, mo) || !ParseDigits(text, 8, 2, d)) return std::nullopt;
+  if (!ParseDigits(text, 0, 4, y) || !ParseDigits(text, 5, 2, mo) || !ParseDigits(text, 8, 2, d))
+    return std::nullopt;
   if (!ValidDate(y, mo, d)) return std::nullopt;
   size_t pos = 10;
   int64_t micros = 0;
@@ -265,15 +269,16 @@ SqlValue FromJson(const Column& column, const Json& value) {
       if (value.is_number() || value.is_boolean()) return value.dump();
       throw InvalidValue("text", value.dump());
     default:
-      if (!value.is_string()) throw InvalidValue(std::string(ColumnTypeName(column.type)), value.dump());
+      if (!value.is_string())
+        throw InvalidValue(std::string(ColumnTypeName(column.type)), value.dump());
       return Checked(column, value.get<std::string>());
   }
 }
 
 SqlValue FromText(const Column& column, const std::string& text) {
   if (column.type == ColumnType::kJson) {
-    throw ApiError(400, "42883", "operator does not exist: json = text",
-                   "", "Structured columns cannot be compared in filters.");
+    throw ApiError(400, "42883", "operator does not exist: json = text", "",
+                   "Structured columns cannot be compared in filters.");
   }
   return Checked(column, text);
 }
@@ -296,8 +301,10 @@ Json ToJson(ColumnType type, const SqlValue& value) {
       return nullptr;
     case ColumnType::kNum: {
       double d = 0;
-      if (auto* i = std::get_if<int64_t>(&value)) d = static_cast<double>(*i);
-      else if (auto* f = std::get_if<double>(&value)) d = *f;
+      if (auto* i = std::get_if<int64_t>(&value))
+        d = static_cast<double>(*i);
+      else if (auto* f = std::get_if<double>(&value))
+        d = *f;
       else if (auto* s = std::get_if<std::string>(&value)) {
         auto v = ParseDouble(*s);
         if (!v) return nullptr;

@@ -23,15 +23,18 @@ std::string FormEncode(const std::string& s) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string out;
   for (unsigned char c : s) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') out.push_back(static_cast<char>(c));
-    else out += std::string("%") + kHex[c >> 4] + kHex[c & 15];
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~')
+      out.push_back(static_cast<char>(c));
+    else
+      out += std::string("%") + kHex[c >> 4] + kHex[c & 15];
   }
   return out;
 }
 
 }  // namespace
 
-void Server::Impl::HandleAuth(const httplib::Request& req, httplib::Response& res, const std::string& auth_path) {
+void Server::Impl::HandleAuth(const httplib::Request& req, httplib::Response& res,
+                              const std::string& auth_path) {
   res.set_header("X-Supabase-Api-Version", "2024-01-01");
   const std::string& m = req.method;
   const std::string ip = ClientIp(req);
@@ -43,31 +46,38 @@ void Server::Impl::HandleAuth(const httplib::Request& req, httplib::Response& re
       caller = Authenticate(*c, req);
     } catch (const core::ApiError& e) {
       if (e.code == "PGRST303") {
-        throw core::AuthError(401, "bad_jwt", "invalid JWT: unable to parse or verify signature, token is expired");
+        throw core::AuthError(401, "bad_jwt",
+                              "invalid JWT: unable to parse or verify signature, token is expired");
       }
       if (e.message.find("ended") != std::string::npos) {
-        throw core::AuthError(403, "session_not_found", "Session from session_id claim in JWT does not exist");
+        throw core::AuthError(403, "session_not_found",
+                              "Session from session_id claim in JWT does not exist");
       }
       throw core::AuthError(401, "bad_jwt", "invalid JWT: unable to parse or verify signature");
     }
-    if (!caller.signed_in) throw core::AuthError(401, "no_authorization", "This endpoint requires a valid Bearer token");
+    if (!caller.signed_in)
+      throw core::AuthError(401, "no_authorization", "This endpoint requires a valid Bearer token");
     return caller;
   };
   try {
     if (auth_path == "health" && m == "GET") {
-      SendJson(res, 200, Json{{"name", "zelvana-auth"}, {"version", "1"}, {"description", "Zelvana accounts"}});
+      SendJson(
+          res, 200,
+          Json{{"name", "zelvana-auth"}, {"version", "1"}, {"description", "Zelvana accounts"}});
     } else if (auth_path == "settings" && m == "GET") {
-      SendJson(res, 200, Json{{"external", {{"email", true}, {"phone", false}}},
-                              {"disable_signup", false},
-                              {"mailer_autoconfirm", autoconfirm},
-                              {"phone_autoconfirm", false},
-                              {"sms_provider", ""},
-                              {"saml_enabled", false}});
+      SendJson(res, 200,
+               Json{{"external", {{"email", true}, {"phone", false}}},
+                    {"disable_signup", false},
+                    {"mailer_autoconfirm", autoconfirm},
+                    {"phone_autoconfirm", false},
+                    {"sms_provider", ""},
+                    {"saml_enabled", false}});
     } else if (auth_path == "signup" && m == "POST") {
       const Json body = ParseBody(req.body);
-      SendJson(res, 200, auth->SignUp(Text(body, "email"), Text(body, "password"),
-                                      body.contains("data") ? body["data"] : Json::object(),
-                                      QueryParam(req, "redirect_to"), ip));
+      SendJson(res, 200,
+               auth->SignUp(Text(body, "email"), Text(body, "password"),
+                            body.contains("data") ? body["data"] : Json::object(),
+                            QueryParam(req, "redirect_to"), ip));
     } else if (auth_path == "token" && m == "POST") {
       const Json body = ParseBody(req.body);
       const std::string grant = QueryParam(req, "grant_type");
@@ -104,13 +114,15 @@ void Server::Impl::HandleAuth(const httplib::Request& req, httplib::Response& re
       std::string fragment;
       try {
         const Json session = auth->Verify(QueryParam(req, "token"), type);
-        fragment = "access_token=" + session["access_token"].get<std::string>() +
-                   "&expires_at=" + std::to_string(session["expires_at"].get<int64_t>()) +
-                   "&expires_in=" + std::to_string(session["expires_in"].get<int64_t>()) +
-                   "&refresh_token=" + session["refresh_token"].get<std::string>() +
-                   "&token_type=bearer&type=" + FormEncode(type == "recovery" ? "recovery" : "signup");
+        fragment =
+            "access_token=" + session["access_token"].get<std::string>() +
+            "&expires_at=" + std::to_string(session["expires_at"].get<int64_t>()) +
+            "&expires_in=" + std::to_string(session["expires_in"].get<int64_t>()) +
+            "&refresh_token=" + session["refresh_token"].get<std::string>() +
+            "&token_type=bearer&type=" + FormEncode(type == "recovery" ? "recovery" : "signup");
       } catch (const core::AuthError& e) {
-        fragment = "error=access_denied&error_code=" + e.code + "&error_description=" + FormEncode(e.message);
+        fragment = "error=access_denied&error_code=" + e.code +
+                   "&error_description=" + FormEncode(e.message);
       }
       res.status = 303;
       res.set_header("Location", target.substr(0, target.find('#')) + "#" + fragment);

@@ -51,11 +51,15 @@ struct Server::Impl {
   std::chrono::steady_clock::time_point static_scanned{};
 
   void Handle(const httplib::Request& req, httplib::Response& res);
-  void HandleRest(const httplib::Request& req, httplib::Response& res, const std::string& rest_path);
+  void HandleRest(const httplib::Request& req, httplib::Response& res,
+                  const std::string& rest_path);
   void HandleRpc(const httplib::Request& req, httplib::Response& res, const std::string& name);
-  void HandleAuth(const httplib::Request& req, httplib::Response& res, const std::string& auth_path);
-  void HandleStorage(const httplib::Request& req, httplib::Response& res, const std::string& storage_path);
-  void HandleFunctions(const httplib::Request& req, httplib::Response& res, const std::string& name);
+  void HandleAuth(const httplib::Request& req, httplib::Response& res,
+                  const std::string& auth_path);
+  void HandleStorage(const httplib::Request& req, httplib::Response& res,
+                     const std::string& storage_path);
+  void HandleFunctions(const httplib::Request& req, httplib::Response& res,
+                       const std::string& name);
   void HandleStatic(const httplib::Request& req, httplib::Response& res);
   void ScanStatic();
 

@@ -27,8 +27,10 @@ Prefer ParsePrefer(const httplib::Request& req) {
       pos = comma + 1;
       item.erase(0, item.find_first_not_of(' '));
       item.erase(item.find_last_not_of(' ') + 1);
-      if (item == "return=representation") p.want_rows = true, p.applied.push_back(item);
-      else if (item == "return=minimal" || item == "return=headers-only") p.want_rows = false, p.applied.push_back(item);
+      if (item == "return=representation")
+        p.want_rows = true, p.applied.push_back(item);
+      else if (item == "return=minimal" || item == "return=headers-only")
+        p.want_rows = false, p.applied.push_back(item);
       else if (item == "count=exact" || item == "count=planned" || item == "count=estimated") {
         p.count_exact = true;
         p.applied.push_back("count=exact");
@@ -52,21 +54,26 @@ bool WantsSingleObject(const httplib::Request& req) {
 
 void CheckAccept(const httplib::Request& req) {
   const std::string accept = req.get_header_value("Accept");
-  if (accept.find("text/csv") != std::string::npos || accept.find("application/vnd.pgrst.plan") != std::string::npos ||
+  if (accept.find("text/csv") != std::string::npos ||
+      accept.find("application/vnd.pgrst.plan") != std::string::npos ||
       accept.find("application/geo+json") != std::string::npos) {
-    throw core::ApiError(406, "PGRST107", "None of these media types are available: " + accept.substr(0, 80));
+    throw core::ApiError(406, "PGRST107",
+                         "None of these media types are available: " + accept.substr(0, 80));
   }
 }
 
 std::string ContentRange(int64_t offset, size_t count, std::optional<int64_t> total) {
   const std::string tail = total ? std::to_string(*total) : "*";
   if (count == 0) return "*/" + tail;
-  return std::to_string(offset) + "-" + std::to_string(offset + static_cast<int64_t>(count) - 1) + "/" + tail;
+  return std::to_string(offset) + "-" + std::to_string(offset + static_cast<int64_t>(count) - 1) +
+         "/" + tail;
 }
 
 bool IsTableName(const std::string& s) {
-  return !s.empty() && s.size() <= 63 &&
-         std::all_of(s.begin(), s.end(), [](char c) { return std::islower(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c)) || c == '_'; });
+  return !s.empty() && s.size() <= 63 && std::all_of(s.begin(), s.end(), [](char c) {
+    return std::islower(static_cast<unsigned char>(c)) ||
+           std::isdigit(static_cast<unsigned char>(c)) || c == '_';
+  });
 }
 
 core::ApiError NotSingle(size_t rows) {
@@ -76,12 +83,14 @@ core::ApiError NotSingle(size_t rows) {
 
 }  // namespace
 
-void Server::Impl::HandleRest(const httplib::Request& req, httplib::Response& res, const std::string& rest_path) {
+void Server::Impl::HandleRest(const httplib::Request& req, httplib::Response& res,
+                              const std::string& rest_path) {
   if (rest_path.rfind("rpc/", 0) == 0) {
     HandleRpc(req, res, rest_path.substr(4));
     return;
   }
-  if (!IsTableName(rest_path)) throw core::ApiError(404, "PGRST125", "Invalid path specified in request URL");
+  if (!IsTableName(rest_path))
+    throw core::ApiError(404, "PGRST125", "Invalid path specified in request URL");
   const core::Table& table = tables->Resolve(rest_path);
   CheckAccept(req);
   const core::Query query = core::ParseQuery(RawQuery(req));
@@ -130,7 +139,8 @@ void Server::Impl::HandleRest(const httplib::Request& req, httplib::Response& re
     if (single && options.want_rows && result.rows.size() != 1) throw NotSingle(result.rows.size());
   });
   const int created = req.method == "POST" ? 201 : 200;
-  res.set_header("Content-Range", prefer.count_exact ? "*/" + std::to_string(result.affected) : "*/*");
+  res.set_header("Content-Range",
+                 prefer.count_exact ? "*/" + std::to_string(result.affected) : "*/*");
   if (!options.want_rows) {
     res.status = req.method == "POST" ? 201 : 204;
     return;
@@ -143,20 +153,26 @@ void Server::Impl::HandleRest(const httplib::Request& req, httplib::Response& re
   SendJson(res, created, result.rows);
 }
 
-void Server::Impl::HandleRpc(const httplib::Request& req, httplib::Response& res, const std::string& name) {
+void Server::Impl::HandleRpc(const httplib::Request& req, httplib::Response& res,
+                             const std::string& name) {
   const core::Procedure* procedure = procedures.Find(name);
   auto not_found = [&](const std::string& args) {
-    return core::ApiError(404, "PGRST202",
-                          "Could not find the function public." + name.substr(0, 63) + args + " in the schema cache");
+    return core::ApiError(
+        404, "PGRST202",
+        "Could not find the function public." + name.substr(0, 63) + args + " in the schema cache");
   };
   if (procedure == nullptr) throw not_found(" without parameters");
-  if (req.method != "POST") throw core::ApiError(405, "PGRST101", "Only POST is accepted for this function");
+  if (req.method != "POST")
+    throw core::ApiError(405, "PGRST101", "Only POST is accepted for this function");
   const Json args = ParseBody(req.body);
-  if (!args.is_object()) throw core::ApiError(400, "PGRST102", "Function arguments must be a JSON object");
+  if (!args.is_object())
+    throw core::ApiError(400, "PGRST102", "Function arguments must be a JSON object");
   for (auto it = args.begin(); it != args.end(); ++it) {
-    if (std::find(procedure->arguments.begin(), procedure->arguments.end(), it.key()) == procedure->arguments.end()) {
+    if (std::find(procedure->arguments.begin(), procedure->arguments.end(), it.key()) ==
+        procedure->arguments.end()) {
       std::string list;
-      for (auto k = args.begin(); k != args.end(); ++k) list += (list.empty() ? "" : ", ") + k.key().substr(0, 63);
+      for (auto k = args.begin(); k != args.end(); ++k)
+        list += (list.empty() ? "" : ", ") + k.key().substr(0, 63);
       throw not_found("(" + list + ")");
     }
   }
@@ -170,7 +186,8 @@ void Server::Impl::HandleRpc(const httplib::Request& req, httplib::Response& res
   SendJson(res, 200, result);
 }
 
-void Server::Impl::HandleFunctions(const httplib::Request& req, httplib::Response& res, const std::string& name) {
+void Server::Impl::HandleFunctions(const httplib::Request& req, httplib::Response& res,
+                                   const std::string& name) {
   // Server functions arrive with the Parts that define them; until then every
   // name is unknown. The caller's token is checked first, as for any call.
   auto connection = store->Acquire();

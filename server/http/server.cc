@@ -21,7 +21,8 @@ constexpr size_t kMaxApiBody = 8 * 1024 * 1024;       // tables, procedures, aut
 constexpr size_t kMaxStorageBody = 50 * 1024 * 1024;  // file uploads
 
 // Reads a secret from the data folder, creating it (mode 0600) on first start.
-std::string LoadSecret(const std::string& dir, const std::string& name, const std::function<std::string()>& make) {
+std::string LoadSecret(const std::string& dir, const std::string& name,
+                       const std::function<std::string()>& make) {
   const std::string path = dir + "/" + name;
   if (fs::exists(path)) {
     std::ifstream in(path);
@@ -78,20 +79,25 @@ void Log(const Json& entry) {
 }  // namespace
 
 std::string DefaultDataDir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/zelvana";
-  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/zelvana";
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    return std::string(xdg) + "/zelvana";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::string(home) + "/.local/share/zelvana";
   return "./zelvana-data";
 }
 
 void SendJson(httplib::Response& res, int status, const Json& body) {
   res.status = status;
-  res.set_content(body.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json; charset=utf-8");
+  res.set_content(body.dump(-1, ' ', false, Json::error_handler_t::replace),
+                  "application/json; charset=utf-8");
 }
 
 void SendApiError(httplib::Response& res, const core::ApiError& error) {
   auto nullable = [](const std::string& s) { return s.empty() ? Json(nullptr) : Json(s); };
   SendJson(res, error.status,
-           Json{{"code", error.code}, {"details", nullable(error.details)}, {"hint", nullable(error.hint)},
+           Json{{"code", error.code},
+                {"details", nullable(error.details)},
+                {"hint", nullable(error.hint)},
                 {"message", error.message}});
 }
 
@@ -102,7 +108,8 @@ std::string RawQuery(const httplib::Request& req) {
 
 std::string BearerToken(const httplib::Request& req) {
   const std::string header = req.get_header_value("Authorization");
-  if (header.size() > 7 && (header.compare(0, 7, "Bearer ") == 0 || header.compare(0, 7, "bearer ") == 0)) {
+  if (header.size() > 7 &&
+      (header.compare(0, 7, "Bearer ") == 0 || header.compare(0, 7, "bearer ") == 0)) {
     return header.substr(7);
   }
   return "";
@@ -118,11 +125,11 @@ Json ParseBody(const std::string& body) {
 std::string Server::Impl::BackendUrl(const httplib::Request& req) const {
   if (!options.backend_url.empty()) return options.backend_url;
   const std::string host = req.get_header_value("Host");
-  const bool plain = !host.empty() && host.size() < 256 &&
-                     std::all_of(host.begin(), host.end(), [](char c) {
-                       return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == ':' ||
-                              c == '[' || c == ']';
-                     });
+  const bool plain =
+      !host.empty() && host.size() < 256 && std::all_of(host.begin(), host.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == ':' ||
+               c == '[' || c == ']';
+      });
   return plain ? "http://" + host : "http://" + options.host + ":" + std::to_string(bound_port);
 }
 
@@ -139,7 +146,8 @@ void Server::Impl::Handle(const httplib::Request& req, httplib::Response& res) {
   const std::string& path = req.path;
   try {
     auto under = [&](const char* prefix) { return path.rfind(prefix, 0) == 0; };
-    const bool api = under("/rest/v1/") || under("/auth/v1/") || under("/storage/v1/") || under("/functions/v1/");
+    const bool api = under("/rest/v1/") || under("/auth/v1/") || under("/storage/v1/") ||
+                     under("/functions/v1/");
     if (api && req.method != "OPTIONS") {
       const size_t limit = under("/storage/v1/") ? kMaxStorageBody : kMaxApiBody;
       if (req.body.size() > limit) throw core::ApiError(413, "PGRST413", "Payload Too Large");
@@ -149,8 +157,9 @@ void Server::Impl::Handle(const httplib::Request& req, httplib::Response& res) {
                            (req.method == "GET" && (under("/storage/v1/object/sign/") ||
                                                     under("/storage/v1/object/public/")));
       if (!keyless && !core::SafeEquals(req.get_header_value("apikey"), secrets.publishable_key)) {
-        SendJson(res, 401, Json{{"message", "Invalid API key"},
-                                {"hint", "Double check your Supabase `anon` or `service_role` API key."}});
+        SendJson(res, 401,
+                 Json{{"message", "Invalid API key"},
+                      {"hint", "Double check your Supabase `anon` or `service_role` API key."}});
       } else if (under("/rest/v1/")) {
         HandleRest(req, res, path.substr(9));
       } else if (under("/auth/v1/")) {
@@ -172,18 +181,22 @@ void Server::Impl::Handle(const httplib::Request& req, httplib::Response& res) {
       HandleStatic(req, res);
     }
   } catch (const core::ApiError& e) {
-    if (!e.cause.empty()) Log(Json{{"level", "error"}, {"path", LogPath(path)}, {"cause", e.cause}});
+    if (!e.cause.empty())
+      Log(Json{{"level", "error"}, {"path", LogPath(path)}, {"cause", e.cause}});
     SendApiError(res, e);
   } catch (const store::StoreError& e) {
     Log(Json{{"level", "error"}, {"path", LogPath(path)}, {"cause", e.what()}});
-    if (e.kind == store::StoreError::Kind::kBusy) SendApiError(res, core::Transient("the database is busy, try again"));
-    else SendApiError(res, core::ApiError(500, "XX000", "internal error"));
+    if (e.kind == store::StoreError::Kind::kBusy)
+      SendApiError(res, core::Transient("the database is busy, try again"));
+    else
+      SendApiError(res, core::ApiError(500, "XX000", "internal error"));
   } catch (const std::exception& e) {
     Log(Json{{"level", "error"}, {"path", LogPath(path)}, {"cause", e.what()}});
     SendApiError(res, core::ApiError(500, "XX000", "internal error"));
   }
   if (options.log_requests) {
-    const auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const auto ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     Log(Json{{"level", "info"},
              {"method", req.method},
              {"path", LogPath(path)},
@@ -192,7 +205,9 @@ void Server::Impl::Handle(const httplib::Request& req, httplib::Response& res) {
   }
 }
 
-Server::Server(Options options) : impl_(std::make_unique<Impl>()) { impl_->options = std::move(options); }
+Server::Server(Options options) : impl_(std::make_unique<Impl>()) {
+  impl_->options = std::move(options);
+}
 
 Server::~Server() { Stop(); }
 
@@ -220,11 +235,14 @@ void Server::Start() {
   s.store = o.database_url.empty() ? store::OpenSqlite(o.data_dir + "/zelvana.db", o.workers + 2)
                                    : store::OpenPostgres(o.database_url, o.workers + 2);
   migrations::Migrate(*s.store, *s.schema);
-  s.tables = std::make_unique<core::TableService>(*s.schema, s.store->dialect(), core::TableLimits{o.max_rows});
+  s.tables = std::make_unique<core::TableService>(*s.schema, s.store->dialect(),
+                                                  core::TableLimits{o.max_rows});
   core::RegisterAccountProcedures(s.procedures);
 
   s.autoconfirm = o.autoconfirm.value_or(IsLoopback(o.host));
-  s.http.new_task_queue = [n = o.workers] { return new httplib::ThreadPool(static_cast<size_t>(n)); };
+  s.http.new_task_queue = [n = o.workers] {
+    return new httplib::ThreadPool(static_cast<size_t>(n));
+  };
   s.http.set_keep_alive_max_count(1000);
   s.http.set_keep_alive_timeout(5);
   s.http.set_read_timeout(30);
@@ -234,15 +252,20 @@ void Server::Start() {
   s.http.set_pre_routing_handler([&s](const httplib::Request& req, httplib::Response& res) {
     const std::string origin = req.get_header_value("Origin");
     const auto& allowed = s.options.cors_origins;
-    if (!origin.empty() && (allowed.empty() || std::find(allowed.begin(), allowed.end(), origin) != allowed.end())) {
+    if (!origin.empty() &&
+        (allowed.empty() || std::find(allowed.begin(), allowed.end(), origin) != allowed.end())) {
       res.set_header("Access-Control-Allow-Origin", allowed.empty() ? "*" : origin);
       if (!allowed.empty()) res.set_header("Vary", "Origin");
-      res.set_header("Access-Control-Allow-Methods", "GET, HEAD, POST, PUT, PATCH, DELETE, OPTIONS");
-      res.set_header("Access-Control-Allow-Headers",
-                     "apikey, authorization, prefer, range, range-unit, x-client-info, content-type, "
-                     "accept-profile, content-profile, x-supabase-api-version, x-upsert, cache-control, accept");
-      res.set_header("Access-Control-Expose-Headers",
-                     "Content-Range, Preference-Applied, X-Supabase-Api-Version, Content-Location, Location");
+      res.set_header("Access-Control-Allow-Methods",
+                     "GET, HEAD, POST, PUT, PATCH, DELETE, OPTIONS");
+      res.set_header(
+          "Access-Control-Allow-Headers",
+          "apikey, authorization, prefer, range, range-unit, x-client-info, content-type, "
+          "accept-profile, content-profile, x-supabase-api-version, x-upsert, cache-control, "
+          "accept");
+      res.set_header(
+          "Access-Control-Expose-Headers",
+          "Content-Range, Preference-Applied, X-Supabase-Api-Version, Content-Location, Location");
       res.set_header("Access-Control-Max-Age", "86400");
     }
     res.set_header("X-Content-Type-Options", "nosniff");
@@ -261,14 +284,17 @@ void Server::Start() {
   } else if (s.http.bind_to_port(o.host, o.port)) {
     s.bound_port = o.port;
   }
-  if (s.bound_port <= 0) throw std::runtime_error("cannot listen on " + o.host + ":" + std::to_string(o.port));
+  if (s.bound_port <= 0)
+    throw std::runtime_error("cannot listen on " + o.host + ":" + std::to_string(o.port));
   s.auth = std::make_unique<core::AuthService>(
-      *s.store, core::AuthConfig{s.secrets.jwt_key, s.secrets.publishable_key,
-                                 o.backend_url.empty() ? base_url() : o.backend_url,
-                                 o.public_url.empty() ? (o.backend_url.empty() ? base_url() : o.backend_url)
-                                                      : o.public_url,
-                                 o.data_dir + "/outbox", s.autoconfirm, o.access_ttl_seconds, o.refresh_reuse_grace_seconds,
-                                 o.signin_per_email, o.signin_per_ip, o.password_word_list});
+      *s.store,
+      core::AuthConfig{s.secrets.jwt_key, s.secrets.publishable_key,
+                       o.backend_url.empty() ? base_url() : o.backend_url,
+                       o.public_url.empty() ? (o.backend_url.empty() ? base_url() : o.backend_url)
+                                            : o.public_url,
+                       o.data_dir + "/outbox", s.autoconfirm, o.access_ttl_seconds,
+                       o.refresh_reuse_grace_seconds, o.signin_per_email, o.signin_per_ip,
+                       o.password_word_list});
   s.running = true;
   s.thread = std::thread([&s] { s.http.listen_after_bind(); });
   while (!s.http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(2));

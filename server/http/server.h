@@ -18,19 +18,19 @@
 namespace zelvana::server {
 
 struct Options {
-  std::string data_dir;              // created if missing (mode 0700)
+  std::string data_dir;  // created if missing (mode 0700)
   std::string host = "127.0.0.1";
-  int port = 8787;                   // 0 = any free port
-  std::string database_url;          // "postgresql://…"; empty = SQLite in data_dir
-  std::string app_dist;              // built interface; empty = not served
-  std::string backend_url;           // public base of this server; empty = from the request
-  std::string public_url;            // the interface's public web address; empty = backend_url
-  std::optional<bool> autoconfirm;   // unset = on only when bound to loopback
-  std::string schema_file;           // empty = the built-in schema
+  int port = 8787;                        // 0 = any free port
+  std::string database_url;               // "postgresql://…"; empty = SQLite in data_dir
+  std::string app_dist;                   // built interface; empty = not served
+  std::string backend_url;                // public base of this server; empty = from the request
+  std::string public_url;                 // the interface's public web address; empty = backend_url
+  std::optional<bool> autoconfirm;        // unset = on only when bound to loopback
+  std::string schema_file;                // empty = the built-in schema
   std::vector<std::string> cors_origins;  // empty = any origin
   int workers = 8;
   int access_ttl_seconds = 3600;
-  int signin_per_ip = 60;            // attempts per 5 minutes
+  int signin_per_ip = 60;  // attempts per 5 minutes
   int signin_per_email = 10;
   int refresh_reuse_grace_seconds = 10;  // a rotated refresh token still renews this long
   int64_t max_rows = 10000;
@@ -54,7 +54,7 @@ class Server {
   void Wait();
 
   int port() const;
-  std::string base_url() const;        // http://host:port
+  std::string base_url() const;  // http://host:port
   std::string publishable_key() const;
   bool autoconfirm() const;
 

@@ -13,14 +13,26 @@ namespace {
 
 std::string ContentType(const std::string& path) {
   static const std::map<std::string, std::string> kTypes = {
-      {".html", "text/html; charset=utf-8"}, {".js", "text/javascript; charset=utf-8"},
-      {".mjs", "text/javascript; charset=utf-8"}, {".css", "text/css; charset=utf-8"},
-      {".json", "application/json; charset=utf-8"}, {".wasm", "application/wasm"},
-      {".svg", "image/svg+xml"}, {".png", "image/png"}, {".jpg", "image/jpeg"}, {".jpeg", "image/jpeg"},
-      {".webp", "image/webp"}, {".ico", "image/x-icon"}, {".pdf", "application/pdf"},
-      {".csv", "text/csv; charset=utf-8"}, {".txt", "text/plain; charset=utf-8"},
-      {".woff2", "font/woff2"}, {".woff", "font/woff"}, {".map", "application/json"},
-      {".webmanifest", "application/manifest+json"}, {".mp4", "video/mp4"}};
+      {".html", "text/html; charset=utf-8"},
+      {".js", "text/javascript; charset=utf-8"},
+      {".mjs", "text/javascript; charset=utf-8"},
+      {".css", "text/css; charset=utf-8"},
+      {".json", "application/json; charset=utf-8"},
+      {".wasm", "application/wasm"},
+      {".svg", "image/svg+xml"},
+      {".png", "image/png"},
+      {".jpg", "image/jpeg"},
+      {".jpeg", "image/jpeg"},
+      {".webp", "image/webp"},
+      {".ico", "image/x-icon"},
+      {".pdf", "application/pdf"},
+      {".csv", "text/csv; charset=utf-8"},
+      {".txt", "text/plain; charset=utf-8"},
+      {".woff2", "font/woff2"},
+      {".woff", "font/woff"},
+      {".map", "application/json"},
+      {".webmanifest", "application/manifest+json"},
+      {".mp4", "video/mp4"}};
   const std::string ext = fs::path(path).extension().string();
   auto it = kTypes.find(ext);
   return it == kTypes.end() ? "application/octet-stream" : it->second;
@@ -35,7 +47,8 @@ void Server::Impl::ScanStatic() {
   std::error_code ec;
   const fs::path root = fs::canonical(options.app_dist, ec);
   if (ec) return;
-  for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
+  for (auto it = fs::recursive_directory_iterator(
+           root, fs::directory_options::skip_permission_denied, ec);
        it != fs::recursive_directory_iterator(); it.increment(ec)) {
     if (ec) break;
     if (!it->is_regular_file()) continue;
@@ -69,7 +82,8 @@ void Server::Impl::HandleStatic(const httplib::Request& req, httplib::Response& 
   }
   if (file.empty()) {
     res.status = 404;
-    res.set_content("The interface has not been built (app/dist is missing).\n", "text/plain; charset=utf-8");
+    res.set_content("The interface has not been built (app/dist is missing).\n",
+                    "text/plain; charset=utf-8");
     return;
   }
   std::ifstream in(file, std::ios::binary);
@@ -81,8 +95,9 @@ void Server::Impl::HandleStatic(const httplib::Request& req, httplib::Response& 
   std::string data((std::istreambuf_iterator<char>(in)), {});
   res.status = 200;
   // Hashed bundles never change; the entry page must always be fresh.
-  res.set_header("Cache-Control", req.path.rfind("/assets/", 0) == 0 && !entry_page ? "public, max-age=31536000, immutable"
-                                                                                    : "no-cache");
+  res.set_header("Cache-Control", req.path.rfind("/assets/", 0) == 0 && !entry_page
+                                      ? "public, max-age=31536000, immutable"
+                                      : "no-cache");
   res.set_header("Referrer-Policy", "no-referrer");
   res.set_content(std::move(data), ContentType(file));
 }

@@ -27,14 +27,21 @@ struct Bucket {
 };
 
 const std::vector<Bucket>& Buckets() {
-  static const std::vector<std::string> kImages = {"image/jpeg", "image/png", "image/webp", "image/heic"};
+  static const std::vector<std::string> kImages = {"image/jpeg", "image/png", "image/webp",
+                                                   "image/heic"};
   static const std::vector<Bucket> kBuckets = {
       {"fotos", false, 10 << 20, kImages},
-      {"exames", false, 25 << 20, {"application/pdf", "image/jpeg", "image/png", "image/webp", "image/heic"}},
+      {"exames",
+       false,
+       25 << 20,
+       {"application/pdf", "image/jpeg", "image/png", "image/webp", "image/heic"}},
       {"tutor", false, 10 << 20, kImages},
       {"envios", false, 10 << 20, kImages},
-      {"atualizacoes", true, 400 << 20, {"application/json", "application/octet-stream", "application/x-msi",
-                                         "application/x-msdownload", "application/gzip", "text/plain"}},
+      {"atualizacoes",
+       true,
+       400 << 20,
+       {"application/json", "application/octet-stream", "application/x-msi",
+        "application/x-msdownload", "application/gzip", "text/plain"}},
   };
   return kBuckets;
 }
@@ -48,18 +55,25 @@ const Bucket* FindBucket(const std::string& name) {
 
 struct StorageError : std::runtime_error {
   StorageError(int status, std::string error, std::string message)
-      : std::runtime_error(message), status(status), error(std::move(error)), message(std::move(message)) {}
+      : std::runtime_error(message),
+        status(status),
+        error(std::move(error)),
+        message(std::move(message)) {}
   int status;
   std::string error;
   std::string message;
 };
 
 void SendStorageError(httplib::Response& res, const StorageError& e) {
-  SendJson(res, e.status, Json{{"statusCode", std::to_string(e.status)}, {"error", e.error}, {"message", e.message}});
+  SendJson(
+      res, e.status,
+      Json{{"statusCode", std::to_string(e.status)}, {"error", e.error}, {"message", e.message}});
 }
 
 StorageError NotFound() { return StorageError(404, "not_found", "Object not found"); }
-StorageError Denied() { return StorageError(403, "Unauthorized", "new row violates row-level security policy"); }
+StorageError Denied() {
+  return StorageError(403, "Unauthorized", "new row violates row-level security policy");
+}
 
 // "bucket/a/b.png" → bucket and checked object name.
 std::pair<const Bucket*, std::string> SplitObject(const std::string& rest) {
@@ -111,14 +125,16 @@ void Server::Impl::HandleStorage(const httplib::Request& req, httplib::Response&
 
     // May the caller act on objects under this name's first segment?
     enum class Act { kRead, kWrite, kDelete };
-    auto allowed = [&](const core::Caller& caller, const Bucket& bucket, const std::string& name, Act act) {
+    auto allowed = [&](const core::Caller& caller, const Bucket& bucket, const std::string& name,
+                       Act act) {
       const std::string first = FirstSegment(name);
       if (bucket.is_public) return act == Act::kRead || caller.HasFlag("platform_admin");
       if (std::string(bucket.name) == "tutor") {
         // Owners' files live under their link token; the clinic of an active
         // link reads them. Owners' uploads come with the portal's procedures.
         if (act != Act::kRead) return false;
-        store::ResultSet link = c.Query("SELECT \"clinic_id\" FROM \"tutor_links\" WHERE \"token\" = ?", {first});
+        store::ResultSet link =
+            c.Query("SELECT \"clinic_id\" FROM \"tutor_links\" WHERE \"token\" = ?", {first});
         return !link.rows.empty() && caller.RoleIn(text(link.rows[0][0])) != nullptr;
       }
       const std::string* role = caller.RoleIn(first);
@@ -127,26 +143,32 @@ void Server::Impl::HandleStorage(const httplib::Request& req, httplib::Response&
     };
     auto read_bytes = [&](const std::string& sha) -> std::string {
       if (pg) {
-        store::ResultSet rs = c.Query("SELECT \"data\" FROM \"storage_blobs\" WHERE \"sha256\" = ?", {sha});
+        store::ResultSet rs =
+            c.Query("SELECT \"data\" FROM \"storage_blobs\" WHERE \"sha256\" = ?", {sha});
         if (rs.rows.empty()) throw NotFound();
         const std::string b64 = text(rs.rows[0][0]);
         std::string out(b64.size(), '\0');
         size_t len = 0;
-        sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), b64.data(), b64.size(), nullptr,
-                          &len, nullptr, sodium_base64_VARIANT_ORIGINAL);
+        sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), b64.data(),
+                          b64.size(), nullptr, &len, nullptr, sodium_base64_VARIANT_ORIGINAL);
         out.resize(len);
         return out;
       }
-      std::ifstream in(options.data_dir + "/objects/" + sha.substr(0, 2) + "/" + sha, std::ios::binary);
+      std::ifstream in(options.data_dir + "/objects/" + sha.substr(0, 2) + "/" + sha,
+                       std::ios::binary);
       if (!in) throw NotFound();
       return std::string((std::istreambuf_iterator<char>(in)), {});
     };
     auto serve = [&](const std::string& bucket, const std::string& name) {
       store::ResultSet rs = c.Query(
-          "SELECT \"sha256\", \"mime_type\" FROM \"storage_objects\" WHERE \"bucket\" = ? AND \"name\" = ?", {bucket, name});
+          "SELECT \"sha256\", \"mime_type\" FROM \"storage_objects\" WHERE \"bucket\" = ? AND "
+          "\"name\" = ?",
+          {bucket, name});
       if (rs.rows.empty()) throw NotFound();
       std::string bytes = read_bytes(text(rs.rows[0][0]));
-      const std::string type = std::holds_alternative<std::string>(rs.rows[0][1]) ? text(rs.rows[0][1]) : "application/octet-stream";
+      const std::string type = std::holds_alternative<std::string>(rs.rows[0][1])
+                                   ? text(rs.rows[0][1])
+                                   : "application/octet-stream";
       res.status = 200;
       res.set_header("Cache-Control", "private, max-age=3600");
       res.set_header("Content-Security-Policy", "sandbox; default-src 'none'");
@@ -166,11 +188,13 @@ void Server::Impl::HandleStorage(const httplib::Request& req, httplib::Response&
       auto [bucket, name] = SplitObject(object);
       auto claims = core::VerifyJwt(req.get_param_value("token"), secrets.signed_url_key);
       const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
-                              std::chrono::system_clock::now().time_since_epoch()).count();
+                              std::chrono::system_clock::now().time_since_epoch())
+                              .count();
       if (!claims || claims->value("url", "") != std::string(bucket->name) + "/" + name) {
         throw StorageError(400, "InvalidSignature", "Invalid signature");
       }
-      if (claims->value("exp", int64_t{0}) <= now) throw StorageError(400, "InvalidJWT", "\"exp\" claim timestamp check failed");
+      if (claims->value("exp", int64_t{0}) <= now)
+        throw StorageError(400, "InvalidJWT", "\"exp\" claim timestamp check failed");
       serve(bucket->name, name);
       return;
     }
@@ -182,17 +206,20 @@ void Server::Impl::HandleStorage(const httplib::Request& req, httplib::Response&
       const Json body = ParseBody(req.body);
       const std::string rest = storage_path.substr(12);
       const int64_t expires_in = body.value("expiresIn", int64_t{0});
-      if (expires_in <= 0 || expires_in > 7 * 86400) throw StorageError(400, "InvalidRequest", "expiresIn must be 1 to 604800 seconds");
+      if (expires_in <= 0 || expires_in > 7 * 86400)
+        throw StorageError(400, "InvalidRequest", "expiresIn must be 1 to 604800 seconds");
       const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
-                              std::chrono::system_clock::now().time_since_epoch()).count();
+                              std::chrono::system_clock::now().time_since_epoch())
+                              .count();
       auto sign = [&](const Bucket& bucket, const std::string& name) -> std::string {
         if (!allowed(caller, bucket, name, Act::kRead)) throw NotFound();
-        store::ResultSet rs = c.Query("SELECT 1 FROM \"storage_objects\" WHERE \"bucket\" = ? AND \"name\" = ?",
-                                      {std::string(bucket.name), name});
+        store::ResultSet rs =
+            c.Query("SELECT 1 FROM \"storage_objects\" WHERE \"bucket\" = ? AND \"name\" = ?",
+                    {std::string(bucket.name), name});
         if (rs.rows.empty()) throw NotFound();
         const std::string key = std::string(bucket.name) + "/" + name;
-        const std::string token = core::SignJwt(Json{{"url", key}, {"iat", now}, {"exp", now + expires_in}},
-                                                secrets.signed_url_key);
+        const std::string token = core::SignJwt(
+            Json{{"url", key}, {"iat", now}, {"exp", now + expires_in}}, secrets.signed_url_key);
         return "/object/sign/" + key + "?token=" + token;
       };
       if (rest.find('/') == std::string::npos && body.contains("paths")) {
@@ -207,7 +234,10 @@ void Server::Impl::HandleStorage(const httplib::Request& req, httplib::Response&
             auto [b, name] = SplitObject(rest + "/" + path);
             out.push_back({{"path", path}, {"signedURL", sign(*b, name)}, {"error", nullptr}});
           } catch (const StorageError& e) {
-            out.push_back({{"path", path}, {"signedURL", nullptr}, {"error", "Either the object does not exist or you do not have access to it"}});
+            out.push_back(
+                {{"path", path},
+                 {"signedURL", nullptr},
+                 {"error", "Either the object does not exist or you do not have access to it"}});
           }
         }
         SendJson(res, 200, out);
@@ -225,7 +255,8 @@ void Server::Impl::HandleStorage(const httplib::Request& req, httplib::Response&
       const Bucket* bucket = FindBucket(rest);
       if (bucket == nullptr) throw StorageError(404, "Bucket not found", "Bucket not found");
       const Json body = ParseBody(req.body);
-      if (!body.contains("prefixes") || !body["prefixes"].is_array() || body["prefixes"].size() > 1000) {
+      if (!body.contains("prefixes") || !body["prefixes"].is_array() ||
+          body["prefixes"].size() > 1000) {
         throw StorageError(400, "InvalidRequest", "prefixes must be a list");
       }
       Json removed = Json::array();
@@ -235,16 +266,21 @@ void Server::Impl::HandleStorage(const httplib::Request& req, httplib::Response&
           auto [b, name] = SplitObject(rest + "/" + p.get<std::string>());
           if (!allowed(caller, *b, name, Act::kDelete)) continue;
           store::ResultSet gone = c.Query(
-              "DELETE FROM \"storage_objects\" WHERE \"bucket\" = ? AND \"name\" = ? RETURNING \"id\", \"sha256\"",
+              "DELETE FROM \"storage_objects\" WHERE \"bucket\" = ? AND \"name\" = ? RETURNING "
+              "\"id\", \"sha256\"",
               {std::string(b->name), name});
           if (gone.rows.empty()) continue;
           const std::string sha = text(gone.rows[0][1]);
-          store::ResultSet still = c.Query("SELECT 1 FROM \"storage_objects\" WHERE \"sha256\" = ?", {sha});
+          store::ResultSet still =
+              c.Query("SELECT 1 FROM \"storage_objects\" WHERE \"sha256\" = ?", {sha});
           if (still.rows.empty()) {
-            if (pg) c.Execute("DELETE FROM \"storage_blobs\" WHERE \"sha256\" = ?", {sha});
-            else fs::remove(options.data_dir + "/objects/" + sha.substr(0, 2) + "/" + sha);
+            if (pg)
+              c.Execute("DELETE FROM \"storage_blobs\" WHERE \"sha256\" = ?", {sha});
+            else
+              fs::remove(options.data_dir + "/objects/" + sha.substr(0, 2) + "/" + sha);
           }
-          removed.push_back({{"name", name}, {"bucket_id", b->name}, {"id", text(gone.rows[0][0])}});
+          removed.push_back(
+              {{"name", name}, {"bucket_id", b->name}, {"id", text(gone.rows[0][0])}});
         }
       });
       SendJson(res, 200, removed);
@@ -275,19 +311,23 @@ void Server::Impl::HandleStorage(const httplib::Request& req, httplib::Response&
     }
     type = type.substr(0, type.find(';'));
     if (bytes.empty()) throw StorageError(400, "InvalidRequest", "Empty file");
-    if (bytes.size() > bucket->max_bytes) throw StorageError(413, "Payload too large", "The object exceeded the maximum allowed size");
-    if (std::find(bucket->types.begin(), bucket->types.end(), type) == bucket->types.end() || !MagicMatches(type, bytes)) {
-      throw StorageError(415, "invalid_mime_type", "mime type " + type.substr(0, 60) + " is not supported");
+    if (bytes.size() > bucket->max_bytes)
+      throw StorageError(413, "Payload too large", "The object exceeded the maximum allowed size");
+    if (std::find(bucket->types.begin(), bucket->types.end(), type) == bucket->types.end() ||
+        !MagicMatches(type, bytes)) {
+      throw StorageError(415, "invalid_mime_type",
+                         "mime type " + type.substr(0, 60) + " is not supported");
     }
     const std::string sha = core::Sha256Hex(bytes);
     const std::string id = core::NewUuid();
     store::InTransaction(c, true, [&] {
       try {
         c.Execute(
-            "INSERT INTO \"storage_objects\" (\"id\", \"bucket\", \"name\", \"owner_id\", \"mime_type\", \"size_bytes\", "
+            "INSERT INTO \"storage_objects\" (\"id\", \"bucket\", \"name\", \"owner_id\", "
+            "\"mime_type\", \"size_bytes\", "
             "\"sha256\", \"created_at\") VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-            {id, std::string(bucket->name), name, caller.user_id, type, static_cast<int64_t>(bytes.size()), sha,
-             core::NowTimestamp()});
+            {id, std::string(bucket->name), name, caller.user_id, type,
+             static_cast<int64_t>(bytes.size()), sha, core::NowTimestamp()});
       } catch (const store::StoreError& e) {
         if (e.kind == store::StoreError::Kind::kUniqueViolation) {
           throw StorageError(409, "Duplicate", "The resource already exists");
@@ -295,12 +335,16 @@ void Server::Impl::HandleStorage(const httplib::Request& req, httplib::Response&
         throw;
       }
       if (pg) {
-        std::string b64(sodium_base64_encoded_len(bytes.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
-        sodium_bin2base64(b64.data(), b64.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+        std::string b64(sodium_base64_encoded_len(bytes.size(), sodium_base64_VARIANT_ORIGINAL),
+                        '\0');
+        sodium_bin2base64(b64.data(), b64.size(),
+                          reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
                           sodium_base64_VARIANT_ORIGINAL);
         b64.resize(b64.size() - 1);
-        c.Execute("INSERT INTO \"storage_blobs\" (\"sha256\", \"data\") VALUES (?, ?) ON CONFLICT (\"sha256\") DO NOTHING",
-                  {sha, b64});
+        c.Execute(
+            "INSERT INTO \"storage_blobs\" (\"sha256\", \"data\") VALUES (?, ?) ON CONFLICT "
+            "(\"sha256\") DO NOTHING",
+            {sha, b64});
       } else {
         const std::string dir = options.data_dir + "/objects/" + sha.substr(0, 2);
         const std::string path = dir + "/" + sha;

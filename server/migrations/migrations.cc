@@ -17,14 +17,16 @@ const std::vector<Migration>& All() {
 
 namespace {
 
-std::set<std::string> ExistingColumns(store::Connection& c, store::Dialect dialect, const std::string& table) {
+std::set<std::string> ExistingColumns(store::Connection& c, store::Dialect dialect,
+                                      const std::string& table) {
   std::set<std::string> columns;
-  store::ResultSet rs =
-      dialect == store::Dialect::kSqlite
-          ? c.Query("SELECT \"name\" FROM pragma_table_info(?)", {table})
-          : c.Query("SELECT column_name FROM information_schema.columns WHERE table_schema = current_schema() "
-                    "AND table_name = ?",
-                    {table});
+  store::ResultSet rs = dialect == store::Dialect::kSqlite
+                            ? c.Query("SELECT \"name\" FROM pragma_table_info(?)", {table})
+                            : c.Query(
+                                  "SELECT column_name FROM information_schema.columns WHERE "
+                                  "table_schema = current_schema() "
+                                  "AND table_name = ?",
+                                  {table});
   for (const auto& row : rs.rows) columns.insert(std::get<std::string>(row[0]));
   return columns;
 }
@@ -49,7 +51,8 @@ std::vector<int> Migrate(store::Store& store, const core::Schema& schema) {
   auto c = store.Acquire();
   const store::Dialect dialect = store.dialect();
   c->ExecuteScript(
-      "CREATE TABLE IF NOT EXISTS \"schema_migrations\" (\"version\" INTEGER PRIMARY KEY, \"name\" TEXT NOT NULL, "
+      "CREATE TABLE IF NOT EXISTS \"schema_migrations\" (\"version\" INTEGER PRIMARY KEY, \"name\" "
+      "TEXT NOT NULL, "
       "\"applied_at\" TEXT NOT NULL)");
   std::vector<int> applied_now;
   store::InTransaction(*c, true, [&] {
@@ -57,8 +60,9 @@ std::vector<int> Migrate(store::Store& store, const core::Schema& schema) {
     if (dialect == store::Dialect::kPostgres) c->Query("SELECT pg_advisory_xact_lock(7294001)", {});
     std::set<int> done;
     for (const auto& row : c->Query("SELECT \"version\" FROM \"schema_migrations\"", {}).rows) {
-      done.insert(static_cast<int>(std::holds_alternative<int64_t>(row[0]) ? std::get<int64_t>(row[0])
-                                                                            : std::stoll(std::get<std::string>(row[0]))));
+      done.insert(static_cast<int>(std::holds_alternative<int64_t>(row[0])
+                                       ? std::get<int64_t>(row[0])
+                                       : std::stoll(std::get<std::string>(row[0]))));
     }
     for (const Migration& m : All()) {
       if (done.count(m.version)) continue;
@@ -67,8 +71,10 @@ std::vector<int> Migrate(store::Store& store, const core::Schema& schema) {
       } else {
         c->ExecuteScript(dialect == store::Dialect::kSqlite ? m.sqlite_sql : m.postgres_sql);
       }
-      c->Execute("INSERT INTO \"schema_migrations\" (\"version\", \"name\", \"applied_at\") VALUES (?, ?, ?)",
-                 {static_cast<int64_t>(m.version), m.name, core::NowTimestamp()});
+      c->Execute(
+          "INSERT INTO \"schema_migrations\" (\"version\", \"name\", \"applied_at\") VALUES (?, ?, "
+          "?)",
+          {static_cast<int64_t>(m.version), m.name, core::NowTimestamp()});
       applied_now.push_back(m.version);
     }
     // Tables and columns added to the declaration since.

@@ -16,7 +16,7 @@ namespace zelvana::migrations {
 struct Migration {
   int version;
   std::string name;
-  std::string sqlite_sql;    // empty for version 1 (generated from the schema)
+  std::string sqlite_sql;  // empty for version 1 (generated from the schema)
   std::string postgres_sql;
 };
 

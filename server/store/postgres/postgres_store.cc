@@ -37,7 +37,8 @@ class PostgresConnection {
       conn_ = nullptr;
       throw StoreError(StoreError::Kind::kBusy, "", "cannot connect to PostgreSQL: " + message);
     }
-    ExecuteScript("SET client_min_messages = warning; SET TIME ZONE 'UTC'; SET DateStyle = 'ISO, YMD'");
+    ExecuteScript(
+        "SET client_min_messages = warning; SET TIME ZONE 'UTC'; SET DateStyle = 'ISO, YMD'");
   }
   ~PostgresConnection() {
     if (conn_) PQfinish(conn_);
@@ -63,8 +64,11 @@ class PostgresConnection {
       std::vector<core::SqlValue> row;
       row.reserve(static_cast<size_t>(columns));
       for (int i = 0; i < columns; ++i) {
-        if (PQgetisnull(res, r, i)) row.emplace_back(std::monostate{});
-        else row.emplace_back(std::string(PQgetvalue(res, r, i), static_cast<size_t>(PQgetlength(res, r, i))));
+        if (PQgetisnull(res, r, i))
+          row.emplace_back(std::monostate{});
+        else
+          row.emplace_back(
+              std::string(PQgetvalue(res, r, i), static_cast<size_t>(PQgetlength(res, r, i))));
       }
       result.rows.push_back(std::move(row));
     }
@@ -93,15 +97,19 @@ class PostgresConnection {
     for (size_t i = 0; i < params.size(); ++i) {
       const core::SqlValue& v = params[i];
       if (std::holds_alternative<std::monostate>(v)) continue;
-      if (auto* b = std::get_if<bool>(&v)) texts[i] = *b ? "true" : "false";
-      else if (auto* n = std::get_if<int64_t>(&v)) texts[i] = std::to_string(*n);
-      else if (auto* d = std::get_if<double>(&v)) texts[i] = core::DoubleToText(*d);
-      else texts[i] = std::get<std::string>(v);
+      if (auto* b = std::get_if<bool>(&v))
+        texts[i] = *b ? "true" : "false";
+      else if (auto* n = std::get_if<int64_t>(&v))
+        texts[i] = std::to_string(*n);
+      else if (auto* d = std::get_if<double>(&v))
+        texts[i] = core::DoubleToText(*d);
+      else
+        texts[i] = std::get<std::string>(v);
       values[i] = texts[i].c_str();
     }
     const std::string text = Placeholders(sql);
-    PGresult* res = PQexecParams(conn_, text.c_str(), static_cast<int>(params.size()), nullptr, values.data(),
-                                 nullptr, nullptr, 0);
+    PGresult* res = PQexecParams(conn_, text.c_str(), static_cast<int>(params.size()), nullptr,
+                                 values.data(), nullptr, nullptr, 0);
     Check(res);
     return res;
   }
@@ -116,12 +124,16 @@ class PostgresConnection {
     const std::string code = state ? state : "";
     if (res) PQclear(res);
     using Kind = StoreError::Kind;
-    if (code == "23505") throw StoreError(Kind::kUniqueViolation, constraint ? constraint : "", message);
-    if (code == "23503") throw StoreError(Kind::kForeignKeyViolation, constraint ? constraint : "", message);
-    if (code == "23514") throw StoreError(Kind::kCheckViolation, constraint ? constraint : "", message);
+    if (code == "23505")
+      throw StoreError(Kind::kUniqueViolation, constraint ? constraint : "", message);
+    if (code == "23503")
+      throw StoreError(Kind::kForeignKeyViolation, constraint ? constraint : "", message);
+    if (code == "23514")
+      throw StoreError(Kind::kCheckViolation, constraint ? constraint : "", message);
     if (code == "23502") throw StoreError(Kind::kNotNullViolation, column ? column : "", message);
-    if (code.empty() || code.rfind("08", 0) == 0 || code.rfind("53", 0) == 0 || code.rfind("57P", 0) == 0 ||
-        code == "40001" || code == "40P01" || code == "55P03" || !Healthy()) {
+    if (code.empty() || code.rfind("08", 0) == 0 || code.rfind("53", 0) == 0 ||
+        code.rfind("57P", 0) == 0 || code == "40001" || code == "40P01" || code == "55P03" ||
+        !Healthy()) {
       throw StoreError(Kind::kBusy, "", message);
     }
     throw StoreError(Kind::kOther, "", code + ": " + message);

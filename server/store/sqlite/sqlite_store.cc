@@ -56,9 +56,15 @@ class SqliteConnection {
       row.reserve(static_cast<size_t>(n));
       for (int i = 0; i < n; ++i) {
         switch (sqlite3_column_type(stmt, i)) {
-          case SQLITE_NULL: row.emplace_back(std::monostate{}); break;
-          case SQLITE_INTEGER: row.emplace_back(static_cast<int64_t>(sqlite3_column_int64(stmt, i))); break;
-          case SQLITE_FLOAT: row.emplace_back(sqlite3_column_double(stmt, i)); break;
+          case SQLITE_NULL:
+            row.emplace_back(std::monostate{});
+            break;
+          case SQLITE_INTEGER:
+            row.emplace_back(static_cast<int64_t>(sqlite3_column_int64(stmt, i)));
+            break;
+          case SQLITE_FLOAT:
+            row.emplace_back(sqlite3_column_double(stmt, i));
+            break;
           default: {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
             row.emplace_back(std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, i))));
@@ -103,7 +109,8 @@ class SqliteConnection {
       cache_.clear();
     }
     sqlite3_stmt* stmt = nullptr;
-    const int rc = sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr);
+    const int rc =
+        sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr);
     if (rc != SQLITE_OK) Raise(rc);
     cache_.emplace(sql, stmt);
     return stmt;
@@ -114,10 +121,14 @@ class SqliteConnection {
       const int index = static_cast<int>(i + 1);
       const core::SqlValue& v = params[i];
       int rc = SQLITE_OK;
-      if (std::holds_alternative<std::monostate>(v)) rc = sqlite3_bind_null(stmt, index);
-      else if (auto* b = std::get_if<bool>(&v)) rc = sqlite3_bind_int64(stmt, index, *b ? 1 : 0);
-      else if (auto* n = std::get_if<int64_t>(&v)) rc = sqlite3_bind_int64(stmt, index, *n);
-      else if (auto* d = std::get_if<double>(&v)) rc = sqlite3_bind_double(stmt, index, *d);
+      if (std::holds_alternative<std::monostate>(v))
+        rc = sqlite3_bind_null(stmt, index);
+      else if (auto* b = std::get_if<bool>(&v))
+        rc = sqlite3_bind_int64(stmt, index, *b ? 1 : 0);
+      else if (auto* n = std::get_if<int64_t>(&v))
+        rc = sqlite3_bind_int64(stmt, index, *n);
+      else if (auto* d = std::get_if<double>(&v))
+        rc = sqlite3_bind_double(stmt, index, *d);
       else {
         const auto& s = std::get<std::string>(v);
         rc = sqlite3_bind_text64(stmt, index, s.data(), s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
