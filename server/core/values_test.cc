@@ -7,6 +7,13 @@
 namespace zelvana::core {
 namespace {
 
+Column MakeColumn(const char* name, ColumnType type) {
+  Column c;
+  c.name = name;
+  c.type = type;
+  return c;
+}
+
 TEST(NormalizeTimestamp, CanonicalUtcForm) {
   struct Case {
     const char* in;
@@ -31,11 +38,11 @@ TEST(NormalizeTimestamp, CanonicalUtcForm) {
 }
 
 TEST(FromJson, TypesAreChecked) {
-  Column uuid{"id", ColumnType::kUuid};
-  Column num{"weight_kg", ColumnType::kNum};
-  Column integer{"body_score", ColumnType::kInt};
-  Column date{"measured_on", ColumnType::kDate};
-  Column flag{"active", ColumnType::kBool};
+  Column uuid = MakeColumn("id", ColumnType::kUuid);
+  Column num = MakeColumn("weight_kg", ColumnType::kNum);
+  Column integer = MakeColumn("body_score", ColumnType::kInt);
+  Column date = MakeColumn("measured_on", ColumnType::kDate);
+  Column flag = MakeColumn("active", ColumnType::kBool);
   EXPECT_EQ(std::get<std::string>(FromJson(uuid, "6F9619FF-8B86-D011-B42D-00C04FC964FF")),
             "6f9619ff-8b86-d011-b42d-00c04fc964ff");
   EXPECT_THROW(FromJson(uuid, "1 OR 1=1"), ApiError);
