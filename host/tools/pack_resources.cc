@@ -36,7 +36,9 @@ std::string ReadFile(const fs::path& file) {
 }
 
 void WriteIfChanged(const fs::path& file, const std::string& content) {
-  if (fs::exists(file) && ReadFile(file) == content) return;
+  if (fs::exists(file) && ReadFile(file) == content) {
+    return;
+  }
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out << content;
   if (!out) {
@@ -60,7 +62,9 @@ bool IsTextLike(const std::string& path) {
 
 std::string Compress(const std::string& data, bool text) {
   std::size_t out_size = BrotliEncoderMaxCompressedSize(data.size());
-  if (out_size == 0) out_size = data.size() + 1024;
+  if (out_size == 0) {
+    out_size = data.size() + 1024;
+  }
   std::string out(out_size, '\0');
   if (!BrotliEncoderCompress(text ? BROTLI_MAX_QUALITY : 5, BROTLI_DEFAULT_WINDOW,
                              text ? BROTLI_MODE_TEXT : BROTLI_MODE_GENERIC, data.size(),
@@ -113,7 +117,9 @@ int main(int argc, char** argv) {
 
   std::vector<fs::path> files;
   for (const auto& item : fs::recursive_directory_iterator(input)) {
-    if (item.is_regular_file()) files.push_back(item.path());
+    if (item.is_regular_file()) {
+      files.push_back(item.path());
+    }
   }
 
   std::vector<Packed> entries;

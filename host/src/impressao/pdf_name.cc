@@ -83,10 +83,14 @@ bool IsWhiteSpace(char32_t cp) {
 }
 
 bool EndsWithPdf(std::string_view name) {
-  if (name.size() < 4) return false;
+  if (name.size() < 4) {
+    return false;
+  }
   std::string tail(name.substr(name.size() - 4));
   for (char& c : tail) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c - 'A' + 'a');
+    }
   }
   return tail == ".pdf";
 }
@@ -94,10 +98,16 @@ bool EndsWithPdf(std::string_view name) {
 // Cuts `text` to at most `max_bytes` without splitting a UTF-8 sequence, then drops the spaces
 // the cut may have left at the end.
 std::string CutAtCharacter(std::string_view text, std::size_t max_bytes) {
-  if (text.size() <= max_bytes) return std::string(text);
+  if (text.size() <= max_bytes) {
+    return std::string(text);
+  }
   std::size_t cut = max_bytes;
-  while (cut > 0 && (static_cast<std::uint8_t>(text[cut]) & 0xC0) == 0x80) --cut;
-  while (cut > 0 && text[cut - 1] == ' ') --cut;
+  while (cut > 0 && (static_cast<std::uint8_t>(text[cut]) & 0xC0) == 0x80) {
+    --cut;
+  }
+  while (cut > 0 && text[cut - 1] == ' ') {
+    --cut;
+  }
   return std::string(text.substr(0, cut));
 }
 
@@ -112,17 +122,23 @@ std::string SuggestedPdfFileName(std::string_view document_name) {
       pending_space = !name.empty();
       continue;
     }
-    if (pending_space) name.push_back(' ');
+    if (pending_space) {
+      name.push_back(' ');
+    }
     pending_space = false;
     AppendUtf8(cp, &name);
   }
-  if (name.empty()) name = "Zelvana";
+  if (name.empty()) {
+    name = "Zelvana";
+  }
   const bool has_pdf = EndsWithPdf(name);
   std::string extension = has_pdf ? name.substr(name.size() - 4) : ".pdf";
   std::string stem = has_pdf ? name.substr(0, name.size() - 4) : name;
   if (stem.size() + extension.size() > kMaxFileNameBytes) {
     stem = CutAtCharacter(stem, kMaxFileNameBytes - extension.size());
-    if (stem.empty()) stem = "Zelvana";
+    if (stem.empty()) {
+      stem = "Zelvana";
+    }
   }
   return stem + extension;
 }
@@ -132,12 +148,18 @@ std::string ForcePdfExtension(std::string_view path) {
   name_start = name_start == std::string_view::npos ? 0 : name_start + 1;
   std::string_view name = path.substr(name_start);
   std::size_t dot = name.find_last_of('.');
-  if (dot == std::string_view::npos || dot == 0) return std::string(path) + ".pdf";
+  if (dot == std::string_view::npos || dot == 0) {
+    return std::string(path) + ".pdf";
+  }
   std::string extension(name.substr(dot + 1));
   for (char& c : extension) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c - 'A' + 'a');
+    }
   }
-  if (extension == "pdf") return std::string(path);
+  if (extension == "pdf") {
+    return std::string(path);
+  }
   return std::string(path.substr(0, name_start + dot)) + ".pdf";
 }
 

@@ -12,7 +12,9 @@ struct Reply::State {
   bool done = false;
 
   ~State() {
-    if (!done && deliver) deliver(BridgeResult::Error("The host dropped the call."));
+    if (!done && deliver) {
+      deliver(BridgeResult::Error("The host dropped the call."));
+    }
   }
 };
 
@@ -21,7 +23,9 @@ Reply::Reply(std::function<void(const BridgeResult&)> deliver) : state_(std::mak
 }
 
 void Reply::operator()(const BridgeResult& result) const {
-  if (state_->done) return;
+  if (state_->done) {
+    return;
+  }
   state_->done = true;
   state_->deliver(result);
 }
@@ -67,10 +71,14 @@ void Bridge::AddService(std::string name, BridgeHandler handler) {
 
 std::string ClipForMessage(std::string_view name) {
   constexpr std::size_t kMax = 80;
-  if (name.size() <= kMax) return std::string(name);
+  if (name.size() <= kMax) {
+    return std::string(name);
+  }
   std::size_t cut = kMax;
   // Back up to the first byte of a UTF-8 sequence.
-  while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+  while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) {
+    --cut;
+  }
   return std::string(name.substr(0, cut)) + "…";
 }
 

@@ -15,17 +15,25 @@ ResourceTable::ResourceTable(std::span<const ResourceEntry> entries,
 const ResourceEntry* ResourceTable::Find(std::string_view path) const {
   auto it = std::lower_bound(entries_.begin(), entries_.end(), path,
                              [](const ResourceEntry& e, std::string_view p) { return e.path < p; });
-  if (it == entries_.end() || it->path != path) return nullptr;
+  if (it == entries_.end() || it->path != path) {
+    return nullptr;
+  }
   return &*it;
 }
 
 std::optional<ResolvedResource> ResourceTable::Resolve(std::string_view path) const {
   std::string request(path);
-  if (request.empty() || request.front() != '/') request.insert(request.begin(), '/');
+  if (request.empty() || request.front() != '/') {
+    request.insert(request.begin(), '/');
+  }
   // "/guia/" looks for "/guia/index.html", not "/guia//index.html".
   std::string directory = request;
-  while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
-  if (directory == "/") directory.clear();
+  while (directory.size() > 1 && directory.back() == '/') {
+    directory.pop_back();
+  }
+  if (directory == "/") {
+    directory.clear();
+  }
 
   const std::string candidates[] = {request, request + ".html", directory + "/index.html",
                                     "/index.html"};
@@ -46,7 +54,9 @@ std::optional<std::string> ResourceTable::Read(const ResourceEntry& entry) const
   BrotliDecoderResult result =
       BrotliDecoderDecompress(entry.compressed_size, blob_.data() + entry.offset, &decoded_size,
                               reinterpret_cast<std::uint8_t*>(out.data()));
-  if (result != BROTLI_DECODER_RESULT_SUCCESS || decoded_size != entry.size) return std::nullopt;
+  if (result != BROTLI_DECODER_RESULT_SUCCESS || decoded_size != entry.size) {
+    return std::nullopt;
+  }
   return out;
 }
 
@@ -85,22 +95,34 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 24> kContent
 std::string_view ContentTypeForPath(std::string_view path) {
   std::string_view name = path.substr(path.find_last_of('/') + 1);
   std::size_t dot = name.find_last_of('.');
-  if (dot == std::string_view::npos || dot + 1 == name.size()) return "application/octet-stream";
+  if (dot == std::string_view::npos || dot + 1 == name.size()) {
+    return "application/octet-stream";
+  }
   std::string extension(name.substr(dot + 1));
   for (char& c : extension) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c - 'A' + 'a');
+    }
   }
   for (const auto& [known, type] : kContentTypes) {
-    if (extension == known) return type;
+    if (extension == known) {
+      return type;
+    }
   }
   return "application/octet-stream";
 }
 
 std::optional<std::string> DecodeUrlPath(std::string_view raw) {
   auto hex = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9') {
+      return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+      return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+      return c - 'A' + 10;
+    }
     return -1;
   };
   std::string out;
@@ -110,12 +132,18 @@ std::optional<std::string> DecodeUrlPath(std::string_view raw) {
       out.push_back(raw[i]);
       continue;
     }
-    if (i + 2 >= raw.size()) return std::nullopt;
+    if (i + 2 >= raw.size()) {
+      return std::nullopt;
+    }
     int high = hex(raw[i + 1]);
     int low = hex(raw[i + 2]);
-    if (high < 0 || low < 0) return std::nullopt;
+    if (high < 0 || low < 0) {
+      return std::nullopt;
+    }
     char decoded = static_cast<char>(high * 16 + low);
-    if (decoded == '\0') return std::nullopt;
+    if (decoded == '\0') {
+      return std::nullopt;
+    }
     out.push_back(decoded);
     i += 2;
   }

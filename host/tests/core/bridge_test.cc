@@ -49,15 +49,20 @@ class BridgeTest : public ::testing::Test {
     std::vector<std::string> answers;
     bridge_.HandleMessage(message, [&](std::string json) { answers.push_back(std::move(json)); });
     EXPECT_EQ(answers.size(), 1u);
-    if (answers.empty()) return nullptr;
+    if (answers.empty()) {
+      return nullptr;
+    }
     nlohmann::json parsed = nlohmann::json::parse(answers[0], nullptr, false);
     EXPECT_FALSE(parsed.is_discarded()) << answers[0];
     return parsed;
   }
 
-  static std::string Call(std::string kind, nlohmann::json name, nlohmann::json args) {
+  static std::string Call(const std::string& kind, const nlohmann::json& name,
+                          const nlohmann::json& args) {
     nlohmann::json message = {{"kind", kind}, {"name", name}};
-    if (!args.is_discarded()) message["args"] = args;
+    if (!args.is_discarded()) {
+      message["args"] = args;
+    }
     return message.dump();
   }
 

@@ -66,7 +66,9 @@ TEST(SuggestedPdfFileNameTest, CleansAndAddsExtension) {
 TEST(SuggestedPdfFileNameTest, LongNamesFitAFileNameAtACharacterBoundary) {
   // 200 two-byte characters: 400 bytes, more than a file name may hold.
   std::string long_name;
-  for (int i = 0; i < 200; ++i) long_name += "é";
+  for (int i = 0; i < 200; ++i) {
+    long_name += "é";
+  }
   std::string offered = SuggestedPdfFileName(long_name);
   EXPECT_LE(offered.size(), 255u);
   EXPECT_EQ(offered.substr(offered.size() - 4), ".pdf");

@@ -22,7 +22,9 @@ TEST(ResourceTableTest, GeneratedTableHoldsEveryFixtureFileByteForByte) {
   const ResourceTable& table = FixtureResources();
   std::size_t files = 0;
   for (const auto& item : std::filesystem::recursive_directory_iterator(ZELVANA_FIXTURE_DIR)) {
-    if (!item.is_regular_file()) continue;
+    if (!item.is_regular_file()) {
+      continue;
+    }
     ++files;
     std::string key =
         "/" + std::filesystem::relative(item.path(), ZELVANA_FIXTURE_DIR).generic_string();

@@ -50,7 +50,9 @@ bool Exists(const std::string& path) { return g_file_test(path.c_str(), G_FILE_T
 bool RunUntil(const std::function<bool()>& done, int timeout_ms = 20000) {
   gint64 deadline = g_get_monotonic_time() + gint64{timeout_ms} * 1000;
   while (!done()) {
-    if (g_get_monotonic_time() > deadline) return false;
+    if (g_get_monotonic_time() > deadline) {
+      return false;
+    }
     g_main_context_iteration(nullptr, FALSE);
     g_usleep(1000);
   }
@@ -65,7 +67,9 @@ void RunFor(int ms) {
 std::string CommandOutput(const std::string& command_line) {
   char* out = nullptr;
   int status = 0;
-  if (!g_spawn_command_line_sync(command_line.c_str(), &out, nullptr, &status, nullptr)) return "";
+  if (!g_spawn_command_line_sync(command_line.c_str(), &out, nullptr, &status, nullptr)) {
+    return "";
+  }
   std::string text = out != nullptr ? out : "";
   g_free(out);
   return text;
@@ -567,7 +571,9 @@ TEST_F(HostWindowTest, SalvarPdfWritesTheCleanedNameAsARealA4Pdf) {
   // Nothing else was left in the folder (the partial file is renamed into place).
   GDir* dir = g_dir_open(folder_.c_str(), 0, nullptr);
   int entries = 0;
-  while (g_dir_read_name(dir) != nullptr) ++entries;
+  while (g_dir_read_name(dir) != nullptr) {
+    ++entries;
+  }
   g_dir_close(dir);
   EXPECT_EQ(entries, 1);
 }
@@ -651,7 +657,9 @@ TEST_F(HostWindowTest, ImprimirSistemaOpensThePrintDialog) {
       &seen);
   seen.pending = StartScript("return await window.__ZELVANA_HOST__.invoke('imprimir_sistema');");
   EXPECT_EQ(Finish(seen.pending), Ok(nullptr));
-  if (!seen.dialog) g_source_remove(timer);
+  if (!seen.dialog) {
+    g_source_remove(timer);
+  }
   EXPECT_TRUE(seen.dialog);
   EXPECT_TRUE(seen.page_waiting);  // the page waited while the dialog was open
 }

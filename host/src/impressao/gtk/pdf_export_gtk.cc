@@ -18,13 +18,17 @@ namespace {
 
 std::string DefaultFolder() {
   const char* documents = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
-  if (documents != nullptr && g_file_test(documents, G_FILE_TEST_IS_DIR)) return documents;
+  if (documents != nullptr && g_file_test(documents, G_FILE_TEST_IS_DIR)) {
+    return documents;
+  }
   return g_get_home_dir();
 }
 
 bool StartsWithPdfMagic(const std::string& path) {
   FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
+  if (file == nullptr) {
+    return false;
+  }
   char magic[5] = {};
   std::size_t read = std::fread(magic, 1, sizeof magic, file);
   std::fclose(file);
@@ -51,11 +55,15 @@ PdfExporter::~PdfExporter() {
 
 void PdfExporter::Save(std::string suggested_file_name, Reply reply) {
   queue_.push_back({std::move(suggested_file_name), std::move(reply)});
-  if (!busy_) StartNext();
+  if (!busy_) {
+    StartNext();
+  }
 }
 
 void PdfExporter::StartNext() {
-  if (queue_.empty()) return;
+  if (queue_.empty()) {
+    return;
+  }
   busy_ = true;
   target_path_.clear();
   temporary_path_.clear();

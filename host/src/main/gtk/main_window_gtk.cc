@@ -62,7 +62,9 @@ MainWindow::MainWindow(WebKitWebContext* context, MainWindowOptions options)
 
   pdf_exporter_ = std::make_unique<PdfExporter>(web_view_, window_);
   RegisterHostCalls(bridge_, *this);
-  if (options_.trace_startup) TraceStartup(window_, web_view_);
+  if (options_.trace_startup) {
+    TraceStartup(window_, web_view_);
+  }
 }
 
 MainWindow::~MainWindow() {
@@ -71,7 +73,9 @@ MainWindow::~MainWindow() {
     g_signal_handlers_disconnect_by_data(content_manager_, this);
     g_object_unref(content_manager_);
   }
-  if (web_view_ != nullptr) g_signal_handlers_disconnect_by_data(web_view_, this);
+  if (web_view_ != nullptr) {
+    g_signal_handlers_disconnect_by_data(web_view_, this);
+  }
   if (window_ != nullptr) {
     g_signal_handlers_disconnect_by_data(window_, this);
     gtk_widget_destroy(GTK_WIDGET(window_));
@@ -92,7 +96,7 @@ gboolean MainWindow::OnScriptMessage(WebKitUserContentManager*, JSCValue* value,
   auto* main_window = static_cast<MainWindow*>(self);
   JSCContext* context = jsc_value_get_context(value);
   auto send = [reply = webkit_script_message_reply_ref(reply),
-               context = JSC_CONTEXT(g_object_ref(context))](std::string json) {
+               context = JSC_CONTEXT(g_object_ref(context))](const std::string& json) {
     JSCValue* answer = jsc_value_new_string(context, json.c_str());
     webkit_script_message_reply_return_value(reply, answer);
     g_object_unref(answer);
@@ -128,7 +132,9 @@ gboolean MainWindow::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decisi
     webkit_policy_decision_use(decision);
     return TRUE;
   }
-  if (verdict == NavigationVerdict::kOpenExternal) LaunchExternal(url);
+  if (verdict == NavigationVerdict::kOpenExternal) {
+    LaunchExternal(url);
+  }
   webkit_policy_decision_ignore(decision);
   return TRUE;
 }

@@ -9,14 +9,18 @@ namespace {
 std::string TakeError(GError* error, const char* what) {
   std::string text =
       std::string(what) + (error != nullptr ? std::string(": ") + error->message : "");
-  if (error != nullptr) g_error_free(error);
+  if (error != nullptr) {
+    g_error_free(error);
+  }
   return text;
 }
 
 void OpenFolderOf(const std::string& path) {
   char* folder = g_path_get_dirname(path.c_str());
   char* uri = g_filename_to_uri(folder, nullptr, nullptr);
-  if (uri != nullptr) g_app_info_launch_default_for_uri(uri, nullptr, nullptr);
+  if (uri != nullptr) {
+    g_app_info_launch_default_for_uri(uri, nullptr, nullptr);
+  }
   g_free(uri);
   g_free(folder);
 }
@@ -66,11 +70,14 @@ std::string RevealInFileManager(const std::string& path) {
 
 std::string StartNewCopy(const std::vector<std::string>& command) {
   char* self = g_file_read_link("/proc/self/exe", nullptr);
-  if (self == nullptr) return "Could not restart";
+  if (self == nullptr) {
+    return "Could not restart";
+  }
   std::vector<char*> argv;
   argv.push_back(self);
-  for (std::size_t i = 1; i < command.size(); ++i)
+  for (std::size_t i = 1; i < command.size(); ++i) {
     argv.push_back(const_cast<char*>(command[i].c_str()));
+  }
   argv.push_back(nullptr);
   GError* error = nullptr;
   gboolean started = g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr,

@@ -21,14 +21,18 @@ gboolean OnWindowDraw(GtkWidget* widget, cairo_t*, gpointer) {
 }
 
 gboolean OnViewDraw(GtkWidget* widget, cairo_t*, gpointer) {
-  if (!page_loaded) return FALSE;
+  if (!page_loaded) {
+    return FALSE;
+  }
   Print("page-painted");
   g_signal_handlers_disconnect_by_func(widget, reinterpret_cast<gpointer>(OnViewDraw), nullptr);
   return FALSE;
 }
 
 void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
-  if (event != WEBKIT_LOAD_FINISHED || page_loaded) return;
+  if (event != WEBKIT_LOAD_FINISHED || page_loaded) {
+    return;
+  }
   page_loaded = true;
   Print("page-loaded");
   gtk_widget_queue_draw(GTK_WIDGET(view));

@@ -40,7 +40,8 @@ void ServeResource(WebKitURISchemeRequest* request, gpointer user_data) {
   GBytes* bytes = g_bytes_new_with_free_func(
       owned->data(), length, [](gpointer data) { delete static_cast<std::string*>(data); }, owned);
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, length);
+  WebKitURISchemeResponse* response =
+      webkit_uri_scheme_response_new(stream, static_cast<gint64>(length));
   const std::string content_type(found->content_type);
   webkit_uri_scheme_response_set_status(response, 200, "OK");
   webkit_uri_scheme_response_set_content_type(response, content_type.c_str());
