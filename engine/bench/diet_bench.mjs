@@ -49,16 +49,25 @@ function syntheticFoods(count) {
   return foods;
 }
 
+// Wall time and the process's CPU time of each run: on a busy machine the
+// CPU time is the steadier figure.
 function median(label, runs, unit = 'ms') {
-  runs.sort((a, b) => a - b);
-  const m = runs[Math.floor(runs.length / 2)];
-  console.log(`${label}: median ${m.toFixed(unit === 'ms' ? 1 : 3)} ${unit} (min ${runs[0].toFixed(unit === 'ms' ? 1 : 3)})`);
+  const digits = unit === 'ms' ? 2 : 3;
+  const wall = runs.map((r) => r.wall).sort((a, b) => a - b);
+  const cpu = runs.map((r) => r.cpu).sort((a, b) => a - b);
+  const mid = Math.floor(runs.length / 2);
+  console.log(
+    `${label}: median wall ${wall[mid].toFixed(digits)} ${unit}, CPU ${cpu[mid].toFixed(digits)} ${unit} (min wall ${wall[0].toFixed(digits)})`,
+  );
 }
 
-function time(f) {
+function time(f, repeat = 1) {
+  const cpuStart = process.cpuUsage();
   const start = performance.now();
-  f();
-  return performance.now() - start;
+  for (let i = 0; i < repeat; i++) f();
+  const wall = (performance.now() - start) / repeat;
+  const used = process.cpuUsage(cpuStart);
+  return { wall, cpu: (used.user + used.system) / 1000 / repeat };
 }
 
 const foods = syntheticFoods(20000);
@@ -83,7 +92,7 @@ for (const [form, args] of [['rows', { foods }], ['columns', { columns }]]) {
   for (let r = 0; r < 7; r++) {
     const load = time(() => call('loadFoodIndex', { indexId: 'bench:pt', lang: 'pt', columns }));
     const parseOnly = time(() => call('dropFoodIndex', { indexId: 'nenhum', columns }));
-    runs.push(load - parseOnly);
+    runs.push({ wall: load.wall - parseOnly.wall, cpu: load.cpu - parseOnly.cpu });
   }
   median('  of which reading the rows and building the index (columns, pt)', runs);
 }
@@ -94,8 +103,7 @@ for (const [label, query] of [['typical two words', 'frango cozido'], ['one lett
   for (let i = 0; i < 50; i++) call('searchFoods', args);
   const runs = [];
   for (let r = 0; r < 7; r++) {
-    const n = 100;
-    runs.push(time(() => { for (let i = 0; i < n; i++) call('searchFoods', args); }) / n);
+    runs.push(time(() => call('searchFoods', args), 100));
   }
   median(`searchFoods, ${label} ("${query}"), 20,000 foods`, runs, 'ms');
 }
@@ -115,7 +123,6 @@ const menuArgs = { patientId: 'p1', menu: { id: 'm1', patientId: 'p1', items } }
 for (let i = 0; i < 200; i++) call('composeMenu', menuArgs);
 const runs = [];
 for (let r = 0; r < 7; r++) {
-  const n = 500;
-  runs.push(time(() => { for (let i = 0; i < n; i++) call('composeMenu', menuArgs); }) / n);
+  runs.push(time(() => call('composeMenu', menuArgs), 500));
 }
 median('composeMenu, 30 foods x 111 nutrients (recipe only; JSON included)', runs, 'ms');

@@ -94,6 +94,7 @@ struct IndexEntry {
   std::vector<std::string> words;
   std::vector<std::string> word_stems;
   std::string collation_key;
+  std::uint32_t rank = 0;  // position of the key in collation order
 };
 
 enum class SearchMode {
@@ -152,15 +153,26 @@ class FoodIndex {
  private:
   IndexEntry MakeEntry(FoodRecord food) const;
   void Add(FoodRecord food);
+  void Rank();  // sets every entry's rank in collation order
   bool PassesFilters(const IndexEntry& entry, const SearchFilters& filters) const;
+
+  // Which characters and which pairs of adjacent characters occur in a key,
+  // hashed into 64 bits each: a key can contain a query word only if it has
+  // all of the word's bits, so most keys are skipped without a search.
+  struct KeyBits {
+    std::uint64_t chars = 0;
+    std::uint64_t pairs = 0;
+  };
 
   Language language_;
   std::vector<IndexEntry> entries_;
   std::unordered_map<std::string, std::size_t> by_id_;
-  // Every key, each followed by a NUL, in entry order: a query word is found
-  // with one pass over contiguous memory instead of one search per entry.
+  // Search reads these contiguous arrays rather than the entries: every key,
+  // each followed by a NUL, in entry order (entry i spans [key_starts_[i],
+  // key_starts_[i + 1]) ), and the bits of each key.
   std::string keys_;
-  std::vector<std::size_t> key_starts_{0};  // entry i spans [key_starts_[i], key_starts_[i + 1])
+  std::vector<std::size_t> key_starts_{0};
+  std::vector<KeyBits> key_bits_;
 };
 
 // The table choice in force: `remembered` when it is "todas" or on offer,

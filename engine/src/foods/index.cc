@@ -72,6 +72,30 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
+// The character and adjacent-pair bits of a text (see FoodIndex::KeyBits).
+template <class Bits>
+Bits BitsOf(std::string_view text) {
+  Bits bits;
+  unsigned previous = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    unsigned bit = 0;
+    if (b >= 'a' && b <= 'z') {
+      bit = b - 'a';
+    } else if (b >= '0' && b <= '9') {
+      bit = 26 + (b - '0');
+    } else {
+      bit = 36 + b % 28;
+    }
+    bits.chars |= std::uint64_t{1} << bit;
+    if (i > 0) {
+      bits.pairs |= std::uint64_t{1} << ((previous * 31 + b) % 64);
+    }
+    previous = b;
+  }
+  return bits;
+}
+
 }  // namespace
 
 std::optional<SearchMode> ParseSearchMode(std::string_view code) {
@@ -102,23 +126,40 @@ FoodIndex::FoodIndex(Language language, std::vector<FoodRecord> foods) : languag
   entries_.reserve(foods.size());
   by_id_.reserve(foods.size());
   key_starts_.reserve(foods.size() + 1);
+  key_bits_.reserve(foods.size());
   for (FoodRecord& food : foods) {
     if (by_id_.contains(food.id)) {
       continue;  // a repeated row adds nothing
     }
     Add(std::move(food));
   }
+  Rank();
 }
 
 void FoodIndex::Add(FoodRecord food) {
   by_id_.emplace(food.id, entries_.size());
   entries_.push_back(MakeEntry(std::move(food)));
   const std::string& key = entries_.back().key;
+  key_bits_.push_back(BitsOf<KeyBits>(key));
   const std::size_t at = keys_.size();
   keys_ += key;
   std::replace(keys_.begin() + static_cast<std::ptrdiff_t>(at), keys_.end(), '\0', ' ');
   keys_.push_back('\0');
   key_starts_.push_back(keys_.size());
+}
+
+void FoodIndex::Rank() {
+  // Sorting once here lets every search order its ties by one integer.
+  std::vector<std::uint32_t> order(entries_.size());
+  for (std::uint32_t i = 0; i < order.size(); ++i) {
+    order[i] = i;
+  }
+  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return entries_[a].collation_key < entries_[b].collation_key;
+  });
+  for (std::uint32_t r = 0; r < order.size(); ++r) {
+    entries_[order[r]].rank = r;
+  }
 }
 
 IndexEntry FoodIndex::MakeEntry(FoodRecord food) const {
@@ -157,6 +198,7 @@ void FoodIndex::Extend(std::vector<FoodRecord> foods) {
     food.active = false;
     Add(std::move(food));
   }
+  Rank();
 }
 
 const IndexEntry* FoodIndex::Find(std::string_view id) const {
@@ -218,17 +260,22 @@ std::vector<SearchHit> FoodIndex::Search(std::string_view query,
   const auto limit = static_cast<std::size_t>(std::max(0, filters.limit));
   const std::size_t n = entries_.size();
 
-  // Calls `visit(entry index, offset)` once per entry whose key contains
-  // `needle`, in entry order, with the offset of the first occurrence.
+  // Calls `visit(entry index)` for every entry whose key contains `needle`,
+  // in entry order.
   auto for_each_containing = [&](std::string_view needle, auto&& visit) {
-    std::size_t e = 0;
-    std::size_t pos = keys_.find(needle);
-    while (pos != std::string::npos) {
-      while (key_starts_[e + 1] <= pos) {
-        ++e;
+    const KeyBits wanted = BitsOf<KeyBits>(needle);
+    const std::string_view keys(keys_);
+    for (std::size_t e = 0; e < n; ++e) {
+      const KeyBits& bits = key_bits_[e];
+      if ((bits.chars & wanted.chars) != wanted.chars ||
+          (bits.pairs & wanted.pairs) != wanted.pairs) {
+        continue;
       }
-      visit(e, pos);
-      pos = keys_.find(needle, key_starts_[e + 1]);
+      const std::string_view key =
+          keys.substr(key_starts_[e], key_starts_[e + 1] - key_starts_[e] - 1);
+      if (key.find(needle) != std::string_view::npos) {
+        visit(e);
+      }
     }
   };
 
@@ -249,7 +296,7 @@ std::vector<SearchHit> FoodIndex::Search(std::string_view query,
         keep(e);
       }
     } else {
-      for_each_containing(phrase, [&](std::size_t e, std::size_t) { keep(e); });
+      for_each_containing(phrase, [&](std::size_t e) { keep(e); });
     }
   } else if (stems.empty()) {
     if (filters.group || filters.product_only || filters.list_all) {
@@ -263,7 +310,7 @@ std::vector<SearchHit> FoodIndex::Search(std::string_view query,
     // How many stems each key contains, one pass over the keys per stem.
     std::vector<std::uint16_t> hits(n, 0);
     for (const std::string& stem : stems) {
-      for_each_containing(stem, [&](std::size_t e, std::size_t) { ++hits[e]; });
+      for_each_containing(stem, [&](std::size_t e) { ++hits[e]; });
     }
     auto score = [&](const IndexEntry& entry) {
       int points = 0;
@@ -321,11 +368,9 @@ std::vector<SearchHit> FoodIndex::Search(std::string_view query,
                       if (a.score != b.score) {
                         return a.score > b.score;
                       }
-                      const int c = a.entry->collation_key.compare(b.entry->collation_key);
-                      if (c != 0) {
-                        return c < 0;
-                      }
-                      return a.entry < b.entry;  // index order, as a stable sort keeps it
+                      // Equal keys were ranked in index order, as a stable sort
+                      // keeps them.
+                      return a.entry->rank < b.entry->rank;
                     });
   full.resize(keep);
   return full;
