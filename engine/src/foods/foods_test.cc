@@ -200,6 +200,17 @@ TEST_F(FoodIndexTest, PartialMatchesAreApproximate) {
   EXPECT_TRUE(index_.Search("xyzzy", SearchFilters{}).empty());
 }
 
+// Stems past the 64th are scored by searching the key again.
+TEST_F(FoodIndexTest, LongQueriesScoreEveryStem) {
+  std::string query;
+  for (int i = 0; i < 70; ++i) {
+    query += "frango ";
+  }
+  const auto hits = index_.Search(query, SearchFilters{});
+  ASSERT_FALSE(hits.empty());
+  EXPECT_EQ(hits[0].score, 70 * 10 + 70 * 3 + 2);
+}
+
 TEST_F(FoodIndexTest, TableFilterHidesOtherTablesBaseFoodsOnly) {
   SearchFilters filters;
   filters.table = "zelvana";

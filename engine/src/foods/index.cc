@@ -308,15 +308,25 @@ std::vector<SearchHit> FoodIndex::Search(std::string_view query,
     }
   } else {
     // How many stems each key contains, one pass over the keys per stem.
-    std::vector<std::uint16_t> hits(n, 0);
-    for (const std::string& stem : stems) {
-      for_each_containing(stem, [&](std::size_t e) { ++hits[e]; });
+    // Which of the first 64 stems each key contains, so that scoring need not
+    // search the key again.
+    std::vector<std::uint32_t> hits(n, 0);
+    std::vector<std::uint64_t> matched(n, 0);
+    for (std::size_t t = 0; t < stems.size(); ++t) {
+      const std::uint64_t bit = t < 64 ? std::uint64_t{1} << t : 0;
+      for_each_containing(stems[t], [&](std::size_t e) {
+        ++hits[e];
+        matched[e] |= bit;
+      });
     }
-    auto score = [&](const IndexEntry& entry) {
+    auto score = [&](std::size_t e) {
+      const IndexEntry& entry = entries_[e];
       int points = 0;
       for (std::size_t t = 0; t < stems.size(); ++t) {
         const std::string& stem = stems[t];
-        if (entry.key.find(stem) == std::string::npos) {
+        const bool contains =
+            t < 64 ? (matched[e] >> t) & 1 : entry.key.find(stem) != std::string::npos;
+        if (!contains) {
           continue;
         }
         bool exact = false;
@@ -353,8 +363,7 @@ std::vector<SearchHit> FoodIndex::Search(std::string_view query,
         if (!PassesFilters(entries_[e], filters)) {
           continue;
         }
-        full.push_back(
-            {&entries_[e], score(entries_[e]) + 10 * static_cast<int>(count), needed != all});
+        full.push_back({&entries_[e], score(e) + 10 * static_cast<int>(count), needed != all});
       }
       if (!full.empty() || needed == half) {
         break;
