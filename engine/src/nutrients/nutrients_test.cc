@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -98,6 +99,98 @@ TEST(Catalogue, AgreesWithTheSeedCatalogueFile) {
     ++row;
   }
   EXPECT_EQ(row, Catalogue().size());
+}
+
+// Reads a seed table of data/nutrients as rows of named fields; empty when
+// the file is not there.
+std::vector<std::map<std::string, std::string>> SeedTable(const std::string& name) {
+  std::vector<std::map<std::string, std::string>> rows;
+  std::ifstream file(std::string(ZELVANA_REPO_ROOT) + "/data/nutrients/" + name);
+  std::string line;
+  if (!file || !std::getline(file, line)) {
+    return rows;
+  }
+  const std::vector<std::string> header = CsvFields(line);
+  while (std::getline(file, line)) {
+    if (line.empty()) {
+      continue;
+    }
+    const std::vector<std::string> fields = CsvFields(line);
+    std::map<std::string, std::string> row;
+    for (std::size_t i = 0; i < header.size() && i < fields.size(); ++i) {
+      row[header[i]] = fields[i];
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// The groups, units and composites the seed data lists agree with the
+// compiled catalogue too.
+TEST(Catalogue, AgreesWithTheSeedGroupUnitAndCompositeTables) {
+  const auto groups = SeedTable("groups.csv");
+  if (groups.empty()) {
+    GTEST_SKIP() << "data/nutrients not present";
+  }
+  ASSERT_EQ(groups.size(), CatalogueGroups().size());
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    SCOPED_TRACE(groups[i].at("code"));
+    EXPECT_EQ(groups[i].at("code"), CatalogueGroups()[i].code);
+    EXPECT_EQ(groups[i].at("label"), CatalogueGroups()[i].label);
+  }
+  for (const Nutrient& n : Catalogue()) {
+    for (const auto& g : groups) {
+      if (g.at("code") != n.group) {
+        continue;
+      }
+      SCOPED_TRACE(n.code);
+      EXPECT_EQ(g.at("evaluation_group"), EvaluationGroup(n.code));
+      EXPECT_EQ(g.at("supplement_group"), SupplementGroup(n.code).value_or(""));
+    }
+  }
+  const auto evaluation = SeedTable("evaluation_groups.csv");
+  ASSERT_EQ(evaluation.size(), EvaluationGroups().size());
+  for (std::size_t i = 0; i < evaluation.size(); ++i) {
+    EXPECT_EQ(evaluation[i].at("code"), EvaluationGroups()[i].code);
+    EXPECT_EQ(evaluation[i].at("label"), EvaluationGroups()[i].label);
+  }
+  const auto supplement = SeedTable("supplement_groups.csv");
+  ASSERT_EQ(supplement.size(), SupplementGroups().size());
+  for (std::size_t i = 0; i < supplement.size(); ++i) {
+    EXPECT_EQ(supplement[i].at("code"), SupplementGroups()[i].code);
+    EXPECT_EQ(supplement[i].at("label"), SupplementGroups()[i].label);
+  }
+  for (const auto& row : SeedTable("entry_units.csv")) {
+    SCOPED_TRACE(row.at("code"));
+    std::vector<std::string> units;
+    std::stringstream list(row.at("units"));
+    for (std::string unit; std::getline(list, unit, '|');) {
+      units.push_back(unit);
+    }
+    EXPECT_EQ(OfferedUnits(row.at("code")), units);
+  }
+  std::map<std::string, std::vector<std::string_view>> composites;
+  for (const auto& row : SeedTable("composites.csv")) {
+    const Nutrient* part = FindNutrient(row.at("part_code"));
+    if (part == nullptr) {
+      ADD_FAILURE() << "unknown part " << row.at("part_code");
+      continue;
+    }
+    composites[row.at("composite_code")].push_back(part->code);
+  }
+  EXPECT_EQ(composites.size(), CompositeNutrients().size());
+  for (const auto& [code, parts] : composites) {
+    EXPECT_EQ(CompositeParts(code), parts) << code;
+  }
+  for (const auto& row : SeedTable("synonyms.csv")) {
+    EXPECT_EQ(SynonymOf(row.at("code")).value_or(""), row.at("synonym_of"));
+  }
+  for (const auto& row : SeedTable("ui_per_mg.csv")) {
+    EXPECT_EQ(UnitsPerMg(row.at("code")).value_or(0), std::stod(row.at("ui_per_mg")));
+  }
+  for (const auto& row : SeedTable("mass_units.csv")) {
+    EXPECT_EQ(MassScaleMg(row.at("unit")).value_or(0), std::stod(row.at("mg_scale")));
+  }
 }
 
 TEST(Groups, EvaluationAndSupplementGroupsFollowTheCatalogueGroup) {
