@@ -1479,6 +1479,33 @@ ok(
   }
 }
 
+ok(
+  'regression: a power of two whose closest 16 digits miss reads as JavaScript writes it',
+  'internal.numberTexts',
+  { value: 2 ** -24 },
+  {
+    string: '5.960464477539063e-8',
+    comma: '5,960464477539063e-8',
+    fixed: '0.00',
+    precision: '5.96e-8',
+    round: '0',
+    hundredths: '0',
+  },
+);
+ok(
+  'regression: a large power of two reads as JavaScript writes it',
+  'internal.numberTexts',
+  { value: 2 ** 89, fixedDigits: 0 },
+  {
+    string: '6.189700196426902e+26',
+    comma: '6,189700196426902e+26',
+    fixed: '6.189700196426902e+26',
+    precision: '6.19e+26',
+    round: '6.189700196426902e+26',
+    hundredths: '6.189700196426902e+26',
+  },
+);
+
 // Boundary.
 err(
   'boundary: unknown function',

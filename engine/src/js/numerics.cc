@@ -42,20 +42,6 @@ Decimal ExactDecimal(double x) {
   return FromScientific(buffer.data());
 }
 
-// The shortest digits that read back as x. printf's "%.Ne" gives the
-// correctly rounded (hence closest) N-digit decimal, so the first N that
-// round-trips yields exactly the digits ECMAScript's Number::toString picks.
-Decimal ShortestDecimal(double x) {
-  char buffer[40];
-  for (int precision = 1; precision <= 17; ++precision) {
-    std::snprintf(buffer, sizeof buffer, "%.*e", precision - 1, x);
-    if (std::strtod(buffer, nullptr) == x) {
-      break;
-    }
-  }
-  return FromScientific(buffer);
-}
-
 // Adds one unit in the last place of a string of decimal digits; returns
 // true when the carry made it one digit longer ("999" -> "1000").
 bool IncrementDigits(std::string& digits) {
@@ -68,6 +54,67 @@ bool IncrementDigits(std::string& digits) {
   }
   digits.insert(digits.begin(), '1');
   return true;
+}
+
+// Subtracts one unit in the last place; false when the first digit would
+// become 0 (that value has fewer digits at this exponent).
+bool DecrementDigits(std::string& digits) {
+  for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+    if (*it != '0') {
+      --*it;
+      return digits[0] != '0';
+    }
+    *it = '9';
+  }
+  return false;
+}
+
+// "d.ddde<exponent>" from N digits.
+std::string ScientificText(const std::string& digits, int exponent) {
+  std::string text = digits.substr(0, 1);
+  if (digits.size() > 1) {
+    text += "." + digits.substr(1);
+  }
+  return text + "e" + std::to_string(exponent);
+}
+
+// The shortest digits that read back as x. printf's "%.Ne" gives the
+// correctly rounded (closest) N-digit decimal. When x is a power of two the
+// gap to the double below is half the gap above, so the closest N-digit
+// decimal may miss while its neighbour above still reads back as x;
+// ECMAScript then takes that neighbour (fewest digits first), e.g. 2^-24 is
+// "5.960464477539063e-8", not "5.9604644775390625e-8".
+Decimal ShortestDecimal(double x) {
+  char buffer[40];
+  for (int precision = 1; precision <= 17; ++precision) {
+    std::snprintf(buffer, sizeof buffer, "%.*e", precision - 1, x);
+    if (std::strtod(buffer, nullptr) == x) {
+      break;
+    }
+    std::string digits;
+    const char* p = buffer;
+    for (; *p != 'e'; ++p) {
+      if (*p != '.') {
+        digits.push_back(*p);
+      }
+    }
+    const int exponent = std::atoi(p + 1);
+    std::string up = digits;
+    const std::string above = IncrementDigits(up)
+                                  ? ScientificText(up.substr(0, digits.size()), exponent + 1)
+                                  : ScientificText(up, exponent);
+    if (std::strtod(above.c_str(), nullptr) == x) {
+      return FromScientific(above.c_str());
+    }
+    std::string down = digits;
+    if (DecrementDigits(down)) {
+      const std::string below = ScientificText(down, exponent);
+      if (std::strtod(below.c_str(), nullptr) == x) {
+        return FromScientific(below.c_str());
+      }
+    }
+  }
+  return FromScientific(buffer);
 }
 
 std::string ExponentText(int exponent) {

@@ -76,6 +76,12 @@ TEST(NumberToString, MatchesJavaScriptString) {
       {9007199254740994.0, "9007199254740994"},
       {-1e-10, "-1e-10"},
       {4294967296.5, "4294967296.5"},
+      // Powers of two whose closest short decimal does not read back, while
+      // the one above does (the gap below a power of two is half as wide).
+      {0x1p-24, "5.960464477539063e-8"},
+      {0x1p-44, "5.684341886080802e-14"},
+      {0x1p89, "6.189700196426902e+26"},
+      {0x1p-1017, "7.120236347223045e-307"},
       {kNaN, "NaN"},
       {kInf, "Infinity"},
       {-kInf, "-Infinity"},
