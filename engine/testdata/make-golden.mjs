@@ -1522,6 +1522,52 @@ err(
   'Error',
 );
 
+// The figures the worked examples print, checked against the expectations
+// computed above: a slip in a formula here stops the generator instead of
+// becoming the reference. Each figure is compared at the decimals it shows.
+const printedFigures = {
+  'restingEnergy: 10 kg': (r) => [[r, '393.6']],
+  'energy step 1: neonatal dog 3 days, 0.4 kg': (r) => [[r.maintenanceKcal, '56']],
+  'energy step 2: pregnant bitch 20 kg, week 4': (r) => [[r.maintenanceKcal, '1229.5']],
+  'energy step 2: pregnant bitch 20 kg, week 5': (r) => [[r.maintenanceKcal, '1749.5']],
+  'energy step 5: obese cat 6 kg, ideal 4 kg: target is the 20 % floor': (r) => [
+    [r.maintenanceKcal, '243.5'],
+    [r.factor, '0.907'],
+    [r.weightUsedKg, '6'],
+  ],
+  'energy step 6a: lactating bitch 20 kg, 6 puppies, week 2, activity factor 140': (r) => [
+    [r.maintenanceKcal, '3604.0'],
+  ],
+  'energy step 6b: adult dog 10 kg': (r) => [
+    [r.maintenanceKcal, '534.2'],
+    [r.restingKcal, '393.6'],
+    [r.factor, '1.357'],
+  ],
+  'energy step 6b: obese dog with ideal 8 kg': (r) => [[r.maintenanceKcal, '333.0']],
+  'regression: an obese puppy is fed by its age, not by its expected adult weight': (r) => [
+    [r.maintenanceKcal, '519'],
+  ],
+  'neonatalEnergy: 3 days, 0.4 kg': (r) => [
+    [r.minKcal, '52'],
+    [r.maxKcal, '60'],
+    [r.maintenanceKcal, '56'],
+    [r.feedingsPerDay, '6'],
+  ],
+  'neonatalMilkVolumes: 3 days, 0.4 kg, default 1.37 kcal/ml': (r) => [
+    [r.mlPerFeedingMin, '6.3'],
+    [r.mlPerFeedingMax, '7.3'],
+  ],
+  'stomachCapacity: 0.4 kg holds 16 ml': (r) => [[r.ml, '16']],
+};
+for (const [name, figures] of Object.entries(printedFigures)) {
+  const found = cases.find((c) => c.name === name);
+  if (!found) throw new Error(`no case ${name}`);
+  for (const [value, text] of figures(found.ok)) {
+    const shown = value.toFixed((text.split('.')[1] ?? '').length);
+    if (shown !== text) throw new Error(`${name}: ${value} shows ${shown}, the example ${text}`);
+  }
+}
+
 const names = new Set();
 for (const c of cases) {
   if (names.has(c.name)) throw new Error('duplicate ' + c.name);
