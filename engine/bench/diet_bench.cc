@@ -63,7 +63,9 @@ void Search(benchmark::State& state, const char* query) {
   static const zelvana::foods::FoodIndex* const index =
       new zelvana::foods::FoodIndex(zelvana::foods::Language::kPortuguese, SyntheticFoods(20000));
   zelvana::foods::SearchFilters filters;
-  for (auto _ : state) benchmark::DoNotOptimize(index->Search(query, filters));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(index->Search(query, filters));
+  }
 }
 BENCHMARK_CAPTURE(Search, typical_two_words, "frango cozido")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Search, one_letter, "f")->Unit(benchmark::kMicrosecond);
@@ -76,7 +78,8 @@ zelvana::menu::CompositionStore ThirtyFoods() {
   for (int f = 0; f < 30; ++f) {
     zelvana::menu::FoodComposition food{"f" + std::to_string(f), "", {}};
     for (std::size_t n = 0; n < catalogue.size(); ++n) {
-      food.per100g.Set(catalogue[n].code, 1.0 + static_cast<double>((f * 7 + n * 3) % 50));
+      food.per100g.Set(catalogue[n].code,
+                       1.0 + static_cast<double>((static_cast<std::size_t>(f) * 7 + n * 3) % 50));
     }
     store.Put(std::move(food));
   }
@@ -85,7 +88,9 @@ zelvana::menu::CompositionStore ThirtyFoods() {
 
 zelvana::menu::Menu ThirtyItems() {
   zelvana::menu::Menu menu{"m1", "p1", {}};
-  for (int f = 0; f < 30; ++f) menu.items.push_back({"f" + std::to_string(f), 10.0 + f});
+  for (int f = 0; f < 30; ++f) {
+    menu.items.push_back({"f" + std::to_string(f), 10.0 + f});
+  }
   return menu;
 }
 
@@ -107,7 +112,9 @@ void BM_ComposeMenu30FoodsThroughDispatcher(benchmark::State& state) {
   for (int f = 0; f < 30; ++f) {
     const auto* food = store.Find("f" + std::to_string(f));
     json per100g = json::object();
-    for (const auto& amount : food->per100g.items()) per100g[amount.code] = amount.value;
+    for (const auto& amount : food->per100g.items()) {
+      per100g[amount.code] = amount.value;
+    }
     compositions[food->id] = {{"id", food->id}, {"name", ""}, {"per100g", per100g}};
   }
   zelvana::Call("loadCompositions", json{{"compositions", compositions}}.dump());
@@ -118,7 +125,9 @@ void BM_ComposeMenu30FoodsThroughDispatcher(benchmark::State& state) {
   const std::string args =
       json{{"patientId", "p1"}, {"menu", {{"id", "m1"}, {"patientId", "p1"}, {"items", items}}}}
           .dump();
-  for (auto _ : state) benchmark::DoNotOptimize(zelvana::Call("composeMenu", args));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(zelvana::Call("composeMenu", args));
+  }
 }
 BENCHMARK(BM_ComposeMenu30FoodsThroughDispatcher)->Unit(benchmark::kMicrosecond);
 

@@ -134,7 +134,7 @@ std::size_t MatchPhrase(std::u32string_view s, std::size_t at, const Phrase& phr
 
 std::string TranslateWord(std::u32string_view word) {
   const Dictionary& dictionary = GetDictionary();
-  const std::string utf8 = text::Encode(word);
+  std::string utf8 = text::Encode(word);
   const std::string upper = text::ToUpper(utf8);
   const std::string_view* replacement = nullptr;
   if (const auto it = dictionary.exact.find(upper); it != dictionary.exact.end()) {

@@ -126,7 +126,8 @@ std::string Derive(std::string_view base_name) {
     carne_at = 1;
   }
   if (carne_at < words.size()) {
-    const std::vector<std::string> after(words.begin() + carne_at + 1, words.end());
+    const std::vector<std::string> after(words.begin() + static_cast<std::ptrdiff_t>(carne_at) + 1,
+                                         words.end());
     cut = "carne";
     if (!after.empty()) {
       rest.insert(rest.begin(), Join(after, " "));
@@ -146,7 +147,7 @@ std::string Derive(std::string_view base_name) {
 }  // namespace
 
 std::string CapitalizeForTutor(std::string_view input) {
-  const std::string trimmed = text::Trim(input);
+  std::string trimmed = text::Trim(input);
   int letters = 0;
   int upper = 0;
   for (char32_t c : text::Decode(trimmed)) {
