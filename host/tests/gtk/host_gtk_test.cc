@@ -457,6 +457,23 @@ TEST_F(HostWindowTest, OpenUrlHandsTheAddressToTheDesktopUnchanged) {
   EXPECT_EQ(ReadFile(record), url + "\n");
 }
 
+TEST_F(HostWindowTest, RevealFileOpensTheFilesFolder) {
+  // Without a session bus (as here) the folder is opened with the desktop's folder handler,
+  // which in this test desktop records what it was given.
+  std::string record = test_root + "/opened.txt";
+  g_unlink(record.c_str());
+  const std::string file = folder_ + "/Rex Dieta 2026.pdf";
+  WriteFile(file, "%PDF-");
+  EXPECT_EQ(Script("return await window.__ZELVANA_HOST__.shell('reveal_file', {path: " +
+                   nlohmann::json(file).dump() + "});"),
+            Ok(nullptr));
+  // GIO hands a local folder over as its path.
+  EXPECT_TRUE(RunUntil([&] { return ReadFile(record) == folder_ + "\n"; })) << ReadFile(record);
+  EXPECT_EQ(
+      Script("return await window.__ZELVANA_HOST__.shell('reveal_file', {path: 'relative.pdf'});"),
+      Error("File not found"));
+}
+
 TEST_F(HostWindowTest, LinkClicksGoToTheSystemBrowserOnlyWhenTheyShould) {
   std::string record = test_root + "/opened.txt";
   g_unlink(record.c_str());
@@ -625,6 +642,16 @@ TEST_F(HostWindowTest, ForcedExtensionNeverReplacesAFileWithoutAsking) {
   EXPECT_EQ(FindDialog("Salvar em PDF"), nullptr);
 }
 
+TEST_F(HostWindowTest, SavesAskedForTogetherRunOneAfterTheOther) {
+  const std::string target = folder_ + "/plano.pdf";
+  g_setenv(kTestSavePathVariable, target.c_str(), TRUE);
+  EXPECT_EQ(Script("const host = window.__ZELVANA_HOST__;"
+                   "return await Promise.all([host.invoke('salvar_pdf', {nome: 'a'}),"
+                   "                          host.invoke('salvar_pdf', {nome: 'b'})]);"),
+            Ok({target, target}));
+  EXPECT_EQ(ReadFile(target).substr(0, 5), "%PDF-");
+}
+
 TEST_F(HostWindowTest, SalvarPdfReportsAFolderItCannotWrite) {
   g_setenv(kTestSavePathVariable, (folder_ + "/missing/folder/x.pdf").c_str(), TRUE);
   EXPECT_EQ(Script("return await window.__ZELVANA_HOST__.invoke('salvar_pdf', {nome: 'x'});"),
@@ -690,13 +717,14 @@ int main(int argc, char** argv) {
           home +
           "/opened.txt %u\n"
           "MimeType=x-scheme-handler/http;x-scheme-handler/https;x-scheme-handler/mailto;"
-          "x-scheme-handler/tel;\n");
+          "x-scheme-handler/tel;inode/directory;\n");
   zelvana::host::gtk::WriteFile(
       home + "/config/mimeapps.list",
       "[Default Applications]\nx-scheme-handler/http=zelvana-test-opener.desktop\n"
       "x-scheme-handler/https=zelvana-test-opener.desktop\n"
       "x-scheme-handler/mailto=zelvana-test-opener.desktop\n"
-      "x-scheme-handler/tel=zelvana-test-opener.desktop\n");
+      "x-scheme-handler/tel=zelvana-test-opener.desktop\n"
+      "inode/directory=zelvana-test-opener.desktop\n");
 
   gtk_init(&argc, &argv);
   zelvana::host::gtk::test_context = zelvana::host::gtk::CreateWebContext(
