@@ -26,7 +26,8 @@ void Usage() {
   --access-ttl SECONDS lifetime of access tokens (default 3600)       [ZELVANA_ACCESS_TTL]
   --signin-per-ip N    sign-in attempts per IP per 5 minutes (default 60)
   --refresh-reuse-grace SECONDS  a rotated refresh token still renews this long (default 10)
-  --schema FILE        serve another schema declaration (tests' fixture schema)
+  --schema FILE        serve these application tables instead (tests' fixture schema)
+  --seed DIR|none      shared catalogue seed to load (default: data/foods) [ZELVANA_SEED]
   --quiet              no request log
 )";
 }
@@ -34,6 +35,20 @@ void Usage() {
 std::string Env(const char* name, const std::string& fallback = "") {
   const char* v = std::getenv(name);
   return v && *v ? v : fallback;
+}
+
+// data/foods next to an installed program (share/zelvana/data/foods), else
+// the source tree's.
+std::string DefaultSeedDir() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path exe = fs::canonical("/proc/self/exe", ec);
+  if (!ec) {
+    const fs::path installed =
+        exe.parent_path().parent_path() / "share" / "zelvana" / "data" / "foods";
+    if (fs::is_directory(installed)) return installed.string();
+  }
+  return std::string(ZELVANA_SOURCE_DIR) + "/data/foods";
 }
 
 std::string DefaultAppDist(const char* argv0) {
@@ -59,6 +74,7 @@ int main(int argc, char** argv) {
   o.database_url = Env("ZELVANA_DATABASE_URL");
   o.app_dist = Env("ZELVANA_APP_DIST", DefaultAppDist(argv[0]));
   o.backend_url = Env("ZELVANA_BACKEND_URL");
+  o.seed_dir = Env("ZELVANA_SEED", DefaultSeedDir());
   o.public_url = Env("ZELVANA_PUBLIC_URL");
   o.workers = std::atoi(Env("ZELVANA_WORKERS", "8").c_str());
   o.access_ttl_seconds = std::atoi(Env("ZELVANA_ACCESS_TTL", "3600").c_str());
@@ -108,6 +124,8 @@ int main(int argc, char** argv) {
       o.signin_per_ip = std::max(1, std::atoi(value().c_str()));
     else if (arg == "--schema")
       o.schema_file = value();
+    else if (arg == "--seed")
+      o.seed_dir = value() == "none" ? "" : argv[i];
     else if (arg == "--refresh-reuse-grace")
       o.refresh_reuse_grace_seconds = std::max(0, std::atoi(value().c_str()));
     else if (arg == "--quiet")

@@ -99,7 +99,10 @@ class Schema {
   std::map<std::string, size_t, std::less<>> by_name_;
 };
 
-// The schema compiled into the server (schema/zelvana.schema).
-const std::string& BuiltinSchemaText();
+// The declarations compiled into the server: accounts, clinics and internal
+// tables (schema/accounts.schema), and the application's tables
+// (schema/zelvana.schema). A fixture schema replaces only the second.
+const std::string& AccountsSchemaText();
+const std::string& ApplicationSchemaText();
 
 }  // namespace zelvana::core

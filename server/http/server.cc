@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "core/jwt.h"
+#include "core/seed.h"
 #include "http/internal.h"
 #include "migrations/migrations.h"
 
@@ -225,16 +226,20 @@ void Server::Start() {
   s.secrets.signed_url_key = LoadSecret(keys, "signed-url.key", [] { return core::RandomHex(64); });
   s.secrets.publishable_key = LoadSecret(keys, "publishable.key", PublishableKey);
 
-  std::string schema_text = core::BuiltinSchemaText();
+  std::string application = core::ApplicationSchemaText();
   if (!o.schema_file.empty()) {
     std::ifstream in(o.schema_file);
     if (!in) throw std::runtime_error("cannot read schema file " + o.schema_file);
-    schema_text.assign(std::istreambuf_iterator<char>(in), {});
+    application.assign(std::istreambuf_iterator<char>(in), {});
   }
+  const std::string schema_text = core::AccountsSchemaText() + "\n" + application;
   s.schema = std::make_unique<core::Schema>(core::Schema::Parse(schema_text));
   s.store = o.database_url.empty() ? store::OpenSqlite(o.data_dir + "/zelvana.db", o.workers + 2)
                                    : store::OpenPostgres(o.database_url, o.workers + 2);
   migrations::Migrate(*s.store, *s.schema);
+  for (const std::string& table : core::LoadSeed(*s.store, *s.schema, o.seed_dir)) {
+    Log(Json{{"level", "info"}, {"event", "seed loaded"}, {"table", table}});
+  }
   s.tables = std::make_unique<core::TableService>(*s.schema, s.store->dialect(),
                                                   core::TableLimits{o.max_rows});
   core::RegisterAccountProcedures(s.procedures);

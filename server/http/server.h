@@ -27,6 +27,7 @@ struct Options {
   std::string public_url;                 // the interface's public web address; empty = backend_url
   std::optional<bool> autoconfirm;        // unset = on only when bound to loopback
   std::string schema_file;                // empty = the built-in schema
+  std::string seed_dir;                   // catalogue seed (data/foods); empty = none
   std::vector<std::string> cors_origins;  // empty = any origin
   int workers = 8;
   int access_ttl_seconds = 3600;

@@ -49,7 +49,7 @@ for db in sqlite postgres; do
   else
     unset ZELVANA_TEST_PG
   fi
-  ZELVANA_TEST_DB=$db node --experimental-websocket --no-warnings --test --test-concurrency=1 \
+  ZELVANA_TEST_DB=$db node --no-warnings --test --test-concurrency=1 \
     --test-reporter=spec tests/ || status=1
 done
 exit $status

@@ -23,8 +23,9 @@ function createDatabase() {
 /** Starts a server; options: { autoconfirm: 'on'|'off', args: [] }. */
 export async function startServer({ autoconfirm = 'on', args = [] } = {}) {
   const data = mkdtempSync(join(work, 'data-'));
+  // The catalogue seed is loaded only where a test asks for it.
   const argv = ['--data', data, '--port', '0', '--autoconfirm', autoconfirm, '--quiet', '--signin-per-ip', '10000',
-    ...args];
+    '--seed', 'none', ...args];
   if (dbKind === 'postgres') argv.push('--database', createDatabase());
   const child = spawn(bin, argv, { stdio: ['ignore', 'pipe', 'pipe'] });
   let stderr = '';
@@ -48,6 +49,7 @@ export async function startServer({ autoconfirm = 'on', args = [] } = {}) {
     client(options = {}) {
       return createClient(url, config.publishableKey, {
         auth: { persistSession: false, autoRefreshToken: false, detectSessionInUrl: false },
+        ...realtime,
         ...options,
       });
     },
@@ -72,6 +74,15 @@ export async function startServer({ autoconfirm = 'on', args = [] } = {}) {
     },
   };
 }
+
+// Realtime is not part of this backend and no test opens a channel; on a
+// Node without a global WebSocket the client still needs a transport class.
+class NoRealtime {
+  constructor() {
+    throw new Error('realtime is not offered by zelvana-server');
+  }
+}
+const realtime = globalThis.WebSocket ? {} : { realtime: { transport: NoRealtime } };
 
 let counter = 0;
 export function uniqueEmail(tag = 'u') {

@@ -1,0 +1,153 @@
+#include "core/seed.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/ddl.h"
+#include "core/errors.h"
+#include "core/jwt.h"
+#include "core/values.h"
+
+namespace zelvana::core {
+namespace fs = std::filesystem;
+
+std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
+  std::vector<std::vector<std::string>> rows;
+  std::vector<std::string> row;
+  std::string field;
+  bool quoted = false;
+  bool any = false;
+  int line = 1;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quoted) {
+      if (c == '"') {
+        if (i + 1 < text.size() && text[i + 1] == '"') {
+          field.push_back('"');
+          ++i;
+        } else {
+          quoted = false;
+        }
+      } else {
+        if (c == '\n') ++line;
+        field.push_back(c);
+      }
+      continue;
+    }
+    if (c == '"') {
+      if (!field.empty())
+        throw std::runtime_error("quote inside a field on line " + std::to_string(line));
+      quoted = true;
+      any = true;
+    } else if (c == ',') {
+      row.push_back(std::move(field));
+      field.clear();
+      any = true;
+    } else if (c == '\n' || c == '\r') {
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      if (any || !field.empty()) {
+        row.push_back(std::move(field));
+        rows.push_back(std::move(row));
+      }
+      row.clear();
+      field.clear();
+      any = false;
+      ++line;
+    } else {
+      field.push_back(c);
+      any = true;
+    }
+  }
+  if (quoted) throw std::runtime_error("unterminated quote at the end");
+  if (any || !field.empty()) {
+    row.push_back(std::move(field));
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+std::vector<std::string> LoadSeed(store::Store& store, const Schema& schema,
+                                  const std::string& dir) {
+  std::vector<std::string> loaded;
+  if (dir.empty() || !fs::is_directory(dir)) return loaded;
+  auto c = store.Acquire();
+  for (const Table* table : CreationOrder(schema)) {
+    const fs::path path = fs::path(dir) / (table->name + ".csv");
+    if (!fs::exists(path)) continue;
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    const std::string digest = Sha256Hex(text);
+    store::ResultSet seen =
+        c->Query("SELECT \"sha256\" FROM \"seed_loads\" WHERE \"name\" = ?", {table->name});
+    if (!seen.rows.empty() && std::get<std::string>(seen.rows[0][0]) == digest) continue;
+    const auto rows = ParseCsv(text);
+    if (rows.empty()) continue;
+    const std::string where = path.string();
+    std::vector<const Column*> columns;
+    for (const std::string& name : rows[0]) {
+      const Column* column = table->FindColumn(name);
+      if (column == nullptr) throw std::runtime_error(where + ": unknown column " + name);
+      columns.push_back(column);
+    }
+    std::vector<std::string> update;
+    for (const Column* column : columns) {
+      if (std::find(table->primary_key.begin(), table->primary_key.end(), column->name) ==
+          table->primary_key.end()) {
+        update.push_back(column->name);
+      }
+    }
+    // Several rows per statement keep a large seed quick on PostgreSQL too.
+    const size_t per_statement = std::max<size_t>(1, 900 / columns.size());
+    store::InTransaction(*c, true, [&] {
+      for (size_t start = 1; start < rows.size(); start += per_statement) {
+        std::string sql = "INSERT INTO " + Quote(table->name) + " (";
+        for (size_t k = 0; k < columns.size(); ++k)
+          sql += (k ? ", " : "") + Quote(columns[k]->name);
+        sql += ") VALUES ";
+        std::vector<SqlValue> params;
+        const size_t end = std::min(rows.size(), start + per_statement);
+        for (size_t r = start; r < end; ++r) {
+          if (rows[r].size() != columns.size()) {
+            throw std::runtime_error(where + ": row " + std::to_string(r + 1) + " has " +
+                                     std::to_string(rows[r].size()) + " fields");
+          }
+          sql += r > start ? ", (" : "(";
+          for (size_t k = 0; k < columns.size(); ++k) {
+            sql += k ? ", ?" : "?";
+            try {
+              params.push_back(rows[r][k].empty() ? SqlValue(std::monostate{})
+                                                  : FromText(*columns[k], rows[r][k]));
+            } catch (const ApiError& e) {
+              throw std::runtime_error(where + ": row " + std::to_string(r + 1) + ", column " +
+                                       columns[k]->name + ": " + e.message);
+            }
+          }
+          sql += ")";
+        }
+        sql += " ON CONFLICT (";
+        for (size_t k = 0; k < table->primary_key.size(); ++k)
+          sql += (k ? ", " : "") + Quote(table->primary_key[k]);
+        sql += ")";
+        if (update.empty()) {
+          sql += " DO NOTHING";
+        } else {
+          sql += " DO UPDATE SET ";
+          for (size_t k = 0; k < update.size(); ++k) {
+            sql += (k ? ", " : "") + Quote(update[k]) + " = excluded." + Quote(update[k]);
+          }
+        }
+        c->Execute(sql, params);
+      }
+      c->Execute(
+          "INSERT INTO \"seed_loads\" (\"name\", \"sha256\", \"loaded_at\") VALUES (?, ?, ?) ON "
+          "CONFLICT (\"name\") "
+          "DO UPDATE SET \"sha256\" = excluded.\"sha256\", \"loaded_at\" = excluded.\"loaded_at\"",
+          {table->name, digest, NowTimestamp()});
+    });
+    loaded.push_back(table->name);
+  }
+  return loaded;
+}
+
+}  // namespace zelvana::core

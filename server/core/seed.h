@@ -1,0 +1,28 @@
+// Loads the shared catalogue seed (data/foods: foods.csv, food_nutrients.csv,
+// food_cooking_factors.csv, ...) into the database at start. A file named
+// after a declared table is loaded into it, parents before children; a file
+// is loaded again only when its content changed (digest in seed_loads), and
+// rows are upserted on the primary key, so loading is idempotent.
+//
+// File format: UTF-8 CSV (RFC 4180), a header row of column names, empty
+// field = null, booleans true/false, dot decimals.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/schema.h"
+#include "store/store.h"
+
+namespace zelvana::core {
+
+// Parses CSV text into rows of fields. Throws std::runtime_error with the
+// line number on a malformed quote.
+std::vector<std::vector<std::string>> ParseCsv(const std::string& text);
+
+// Returns the names of the files loaded now. Throws std::runtime_error naming
+// the file and line of any bad row (unknown column, wrong type).
+std::vector<std::string> LoadSeed(store::Store& store, const Schema& schema,
+                                  const std::string& dir);
+
+}  // namespace zelvana::core
