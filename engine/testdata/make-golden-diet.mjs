@@ -262,6 +262,10 @@ function compose(patientId, menu, comps, atwater = 'modificado') {
         negative, approximate, validated: false }
       : { ok: false, noData },
   };
+  if (totals.fibra_total !== undefined) {
+    const gap = totals.fibra_total - (totals.fibra_soluvel ?? 0) - (totals.fibra_insoluvel ?? 0);
+    if (gap >= 0.05) out.fiberWithoutSplitGrams = gap;
+  }
   if (totalGrams > 0) {
     out.kcalPer100g = (energy / totalGrams) * 100;
     out.dryMatterShare = (dry / totalGrams) * 100;
@@ -288,6 +292,13 @@ ok('composeMenu: moisture, ash by difference without fibre, missing foods', 'com
   { patientId: 'p1', menu: mMixed, atwater: 'padrao', compositions: mixed },
   compose('p1', mMixed, mixed, 'padrao'));
 const noMacro = { m: comp('m', { calcio: 400 }) };
+const fibre = {
+  split: comp('split', { fibra_total: 4, fibra_soluvel: 1, fibra_insoluvel: 3 }),
+  whole: comp('whole', { fibra_total: 2.5 }),
+};
+const mFibre = menuOf([['split', 100], ['whole', 10]]);
+ok('composeMenu: fibre without the soluble and insoluble split', 'composeMenu',
+  { patientId: 'p1', menu: mFibre, compositions: fibre }, compose('p1', mFibre, fibre));
 const mNoMacro = menuOf([['m', 50]]);
 ok('composeMenu: no protein, fat or carbohydrate gives energy 0 and no dry-matter values',
   'composeMenu', { patientId: 'p1', menu: mNoMacro, compositions: noMacro },

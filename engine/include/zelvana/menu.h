@@ -132,6 +132,10 @@ struct MenuComposition {
   // computed: they count wholly as dry matter, so dry-matter values are
   // marked "≈".
   std::vector<std::string> foods_without_moisture;
+  // Grams of total fibre that come from foods without the soluble/insoluble
+  // split: total - soluble - insoluble (missing parts count 0), present when
+  // it is 0.05 g or more (the fibre card's "≈ {g} g da fibra total ..." line).
+  std::optional<double> fiber_without_split_grams;
   std::optional<double> kcal_per_100g;     // density: energy / totalGrams x 100
   std::optional<double> dry_matter_share;  // dryMatterGrams / totalGrams x 100
 };

@@ -299,6 +299,7 @@ json CompositionJson(const menu::MenuComposition& c) {
     mineral["validated"] = false;
   }
   out["mineralMatter"] = mineral;
+  Put(out, "fiberWithoutSplitGrams", c.fiber_without_split_grams);
   Put(out, "kcalPer100g", c.kcal_per_100g);
   Put(out, "dryMatterShare", c.dry_matter_share);
   return out;

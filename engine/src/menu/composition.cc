@@ -172,6 +172,13 @@ MenuComposition ComposeMenu(std::string_view patient_id, const Menu& menu,
       }
     }
   }
+  if (const auto fiber = result.totals.Get("fibra_total")) {
+    const double gap = *fiber - result.totals.Get("fibra_soluvel").value_or(0) -
+                       result.totals.Get("fibra_insoluvel").value_or(0);
+    if (gap >= 0.05) {
+      result.fiber_without_split_grams = gap;
+    }
+  }
   if (result.total_grams > 0) {
     result.kcal_per_100g = result.energy_kcal / result.total_grams * 100;
     result.dry_matter_share = result.dry_matter_grams / result.total_grams * 100;
