@@ -474,6 +474,36 @@ TEST_F(HostWindowTest, RevealFileOpensTheFilesFolder) {
       Error("File not found"));
 }
 
+TEST(RestartTest, StartsANewCopyWithTheSameArgumentsAndCloses) {
+  // The new copy is this test program; the arguments make it list its tests into a file, which
+  // proves it started with them.
+  std::string folder = test_root + "/restart";
+  g_mkdir_with_parents(folder.c_str(), 0700);
+  const std::string listing = folder + "/listing.json";
+  MainWindowOptions options;
+  options.restart_command = {"zelvana", "--gtest_list_tests", "--gtest_output=json:" + listing};
+  MainWindow window(test_context, options);
+  bool closed = false;
+  g_signal_connect(window.window(), "destroy",
+                   G_CALLBACK(+[](GtkWidget*, gpointer flag) { *static_cast<bool*>(flag) = true; }),
+                   &closed);
+  gtk_widget_show_all(GTK_WIDGET(window.window()));
+  bool loaded = false;
+  g_signal_connect(window.web_view(), "load-changed",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer flag) {
+                     if (event == WEBKIT_LOAD_FINISHED) *static_cast<bool*>(flag) = true;
+                   }),
+                   &loaded);
+  window.Load(std::string(kStartUrl));
+  ASSERT_TRUE(RunUntil([&] { return loaded; }));
+  webkit_web_view_evaluate_javascript(window.web_view(),
+                                      "window.__ZELVANA_HOST__.shell('restart', {})", -1, nullptr,
+                                      nullptr, nullptr, nullptr, nullptr);
+  EXPECT_TRUE(RunUntil([&] { return closed; })) << "the window stayed open";
+  EXPECT_TRUE(RunUntil([&] { return ReadFile(listing).find("RestartTest") != std::string::npos; }))
+      << "no new copy ran";
+}
+
 TEST_F(HostWindowTest, LinkClicksGoToTheSystemBrowserOnlyWhenTheyShould) {
   std::string record = test_root + "/opened.txt";
   g_unlink(record.c_str());
