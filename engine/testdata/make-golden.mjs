@@ -1521,6 +1521,20 @@ err(
   'argument "species": unknown code "coelho"',
   'Error',
 );
+err(
+  'regression: a negative age in days is refused, not fed as a newborn kitten',
+  'energyRequirement',
+  { profile: pup(cat(2, { ageMonths: 0, ageDays: -5 })) },
+  'argument "ageDays": expected an integer >= 0',
+  'Error',
+);
+err(
+  'boundary: a negative age in months is refused',
+  'energyRequirement',
+  { profile: pup(dog(5, { ageMonths: -1 })) },
+  'argument "ageMonths": expected an integer >= 0',
+  'Error',
+);
 
 // The figures the worked examples print, checked against the expectations
 // computed above: a slip in a formula here stops the generator instead of
@@ -1567,7 +1581,6 @@ for (const [name, figures] of Object.entries(printedFigures)) {
     if (shown !== text) throw new Error(`${name}: ${value} shows ${shown}, the example ${text}`);
   }
 }
-
 const names = new Set();
 for (const c of cases) {
   if (names.has(c.name)) throw new Error('duplicate ' + c.name);

@@ -159,6 +159,14 @@ PatientProfile ReadProfile(const json& args) {
   profile.current_weight_kg = RequiredNumber(p, "currentWeightKg");
   profile.age_months = OptionalInteger(p, "ageMonths");
   profile.age_days = OptionalInteger(p, "ageDays");
+  // Ages are whole and never negative (an unknown age is absent); a negative
+  // one would otherwise pass for a newborn in the growth and neonatal rules.
+  if (profile.age_months && *profile.age_months < 0) {
+    Malformed("ageMonths", "expected an integer >= 0");
+  }
+  if (profile.age_days && *profile.age_days < 0) {
+    Malformed("ageDays", "expected an integer >= 0");
+  }
   profile.ideal_weight_kg = OptionalNumber(p, "idealWeightKg");
   profile.condition = OptionalCode(p, "condition", ParseCondition);
   profile.pregnant_week = OptionalNumber(p, "pregnantWeek");
