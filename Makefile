@@ -28,12 +28,12 @@ deps:
 -include host/host.mk
 -include data/data.mk
 
-$(BUILD)/build.ninja: CMakeLists.txt
+$(BUILD)/build.ninja: CMakeLists.txt Makefile
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
-$(ASAN_BUILD)/build.ninja: CMakeLists.txt
+$(ASAN_BUILD)/build.ninja: CMakeLists.txt Makefile
 	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-	  -DZELVANA_SANITIZE=ON -DZELVANA_BUILD_HOST=OFF >/dev/null
+	  -DZELVANA_SANITIZE=ON -DZELVANA_HOST_GUI=OFF >/dev/null
 
 cmake-build: deps $(PREBUILD_TARGETS) $(BUILD)/build.ninja
 	@cmake --build $(BUILD)
@@ -51,7 +51,7 @@ test-cpp: cmake-build
 
 test-asan: asan-build
 	@cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-	  ctest --output-on-failure -j $(JOBS) -LE host
+	  ctest --output-on-failure -j $(JOBS) -LE '^host$$'
 
 test: test-cpp test-asan $(TEST_TARGETS)
 	@echo "make test: all suites passed"
