@@ -133,6 +133,8 @@ TEST(SpanishName, TranslatesPhrasesThenWordsKeepingCase) {
       {"ovo de CODORNA", "huevo de CODORNIZ"},
       {"BATATAS DOCES", "PAPAS DULCES"},  // not the phrase: plural words
       {"Xyz 12", "Xyz 12"},
+      {"VITAMINA E E FERRO", "VITAMINA E Y HIERRO"},  // the vitamin keeps its letter
+      {"Vit. A e D", "Vit. A y D"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.portuguese);

@@ -162,6 +162,7 @@ std::string SpanishFoodName(std::string_view portuguese_name) {
   const std::u32string s = text::Decode(portuguese_name);
   std::string out;
   out.reserve(portuguese_name.size() + 8);
+  std::string previous_word;  // upper case without accents
   std::size_t i = 0;
   while (i < s.size()) {
     if (!text::IsLetter(s[i])) {
@@ -191,7 +192,15 @@ std::string SpanishFoodName(std::string_view portuguese_name) {
                                                          text::IsLetter(s[end + 1])))) {
       ++end;
     }
-    out += TranslateWord(std::u32string_view(s).substr(i, end - i));
+    const std::u32string_view word = std::u32string_view(s).substr(i, end - i);
+    const std::string word_key = text::FoldUpper(text::Encode(word));
+    // "VITAMINA E" names the vitamin: the letter is not the conjunction.
+    if (word_key.size() == 1 && (previous_word == "VITAMINA" || previous_word == "VIT")) {
+      out += text::Encode(word);
+    } else {
+      out += TranslateWord(word);
+    }
+    previous_word = word_key;
     i = end;
   }
   return out;
