@@ -257,6 +257,8 @@ Schema Schema::Parse(std::string_view text) {
         column.not_null = true;
       else if (key == "unique")
         column.unique = true;
+      else if (key == "fixed")
+        column.fixed = true;
       else if (key == "readonly")
         column.readonly = true;
       else if (key == "es")

@@ -31,6 +31,7 @@ struct Column {
   bool unique = false;
   bool primary = false;
   bool readonly = false;      // never written through /rest/v1
+  bool fixed = false;         // written at insert, never changed afterwards
   bool translatable = false;  // has a NAME_es twin (the twin is a column too)
   AutoStamp stamp = AutoStamp::kNone;
   // Value the server sets on insert: "token40" (40 random hexadecimal

@@ -600,6 +600,22 @@ void CheckTeamKeepsAnAdmin(store::Connection& c, const Caller& caller) {
   }
 }
 
+// The clinic-owned (or shared-catalogue) table a foreign key of a clinic row
+// points to, when the referenced row must belong to the same clinic (or be
+// shared): a clinic never links its rows to another clinic's.
+const Table* SameClinicTarget(const Schema& schema, const Table& table, const Column& column) {
+  if ((table.scope != Scope::kClinic && table.scope != Scope::kShared) || !column.ref ||
+      column.name == table.clinic_column) {
+    return nullptr;
+  }
+  const Table* target = schema.Find(column.ref->table);
+  if (target == nullptr || (target->scope != Scope::kClinic && target->scope != Scope::kShared) ||
+      target->clinic_column == column.ref->column) {
+    return nullptr;
+  }
+  return target;
+}
+
 }  // namespace
 
 WriteResult TableService::Insert(store::Connection& c, const Caller& caller, const Table& table,
@@ -667,6 +683,34 @@ WriteResult TableService::Insert(store::Connection& c, const Caller& caller, con
           values.emplace_back(&column, TimestampFromNow(180 * 86400));
       }
       CheckNewRow(c, caller, table, Operation::kInsert, values);
+      const SqlValue* row_clinic = nullptr;
+      for (const auto& [column, value] : values) {
+        if (column->name == table.clinic_column &&
+            (table.scope == Scope::kClinic || table.scope == Scope::kShared) &&
+            !std::holds_alternative<std::monostate>(value)) {
+          row_clinic = &value;
+        }
+      }
+      for (const auto& [column, value] : values) {
+        const Table* target = row_clinic ? SameClinicTarget(schema_, table, *column) : nullptr;
+        if (target == nullptr || std::holds_alternative<std::monostate>(value)) continue;
+        SqlText q;
+        q << "SELECT 1 FROM " << Quote(target->name) << " WHERE " << Quote(column->ref->column)
+          << " = ";
+        q.Bind(value);
+        q << " AND (" << Quote(target->clinic_column) << " = ";
+        q.Bind(*row_clinic);
+        if (target->scope == Scope::kShared)
+          q << " OR " << Quote(target->clinic_column) << " IS NULL";
+        q << ")";
+        if (c.Query(q.sql, q.params).rows.empty()) {
+          throw ApiError(409, "23503",
+                         "insert or update on table \"" + table.name +
+                             "\" violates foreign key constraint \"" + table.name + "_" +
+                             column->name + "_fkey\"",
+                         "Key is not present in table \"" + target->name + "\".");
+        }
+      }
       SqlText out;
       const std::string alias = out.NewAlias();
       out << "INSERT INTO " << Quote(table.name) << " AS " << Quote(alias) << " (";
@@ -726,6 +770,12 @@ WriteResult TableService::Update(store::Connection& c, const Caller& caller, con
     throw ParseError("\"filters on embedded resources are not allowed in an update\"");
   }
   auto values = RowValues(table, body, query.columns);
+  for (const auto& [column, value] : values) {
+    if (column->fixed) {
+      throw ApiError(403, "42501",
+                     "permission denied for column " + column->name + " of table " + table.name);
+    }
+  }
   std::optional<Plan> plan;
   if (options.want_rows) plan = MakePlan(table, query.select, query, "", 0);
   WriteResult result;
@@ -747,6 +797,20 @@ WriteResult TableService::Update(store::Connection& c, const Caller& caller, con
     out << " WHERE ";
     AppendAccessPredicate(schema_, table, alias, Operation::kUpdate, caller, dialect_, out);
     AppendConditions(table, alias, query.Root().conditions, out);
+    // A changed reference must stay within the row's clinic (or the shared catalogue).
+    for (const auto& [column, value] : values) {
+      const Table* target = SameClinicTarget(schema_, table, *column);
+      if (target == nullptr || std::holds_alternative<std::monostate>(value)) continue;
+      const std::string ref_alias = out.NewAlias();
+      out << " AND EXISTS (SELECT 1 FROM " << Quote(target->name) << " AS " << Quote(ref_alias)
+          << " WHERE " << Quote(ref_alias) << "." << Quote(column->ref->column) << " = ";
+      out.Bind(value);
+      out << " AND (" << Quote(ref_alias) << "." << Quote(target->clinic_column) << " = "
+          << Quote(alias) << "." << Quote(table.clinic_column);
+      if (target->scope == Scope::kShared)
+        out << " OR " << Quote(ref_alias) << "." << Quote(target->clinic_column) << " IS NULL";
+      out << "))";
+    }
     out << " RETURNING ";
     AppendFetch(plan ? plan->fetch : table.primary_key, "", out);
     store::ResultSet rs = c.Query(out.sql, out.params);

@@ -103,13 +103,21 @@ for (const table of Object.keys(TABLES)) {
   });
 }
 
+test('rows never point at another clinic\'s rows', async () => {
+  const p = await y.client.from('patients').insert({ clinic_id: y.clinicId, name: 'Intruso', species: 'cao', tutor_id: rows.tutors.id });
+  assert.equal(p.status, 409);
+  assert.equal(p.error.code, '23503');
+  const w = await y.client.from('patient_weights').insert({ clinic_id: y.clinicId, patient_id: rows.patients.id, measured_on: today, weight_kg: 3 });
+  assert.equal(w.error.code, '23503');
+  const label = await y.client.from('clinic_food_labels').insert({ clinic_id: y.clinicId, food_id: x.ctx.foodId, tutor_name: 'x' });
+  assert.equal(label.error.code, '23503', 'another clinic\'s food');
+  const { data: own } = await y.client.from('patients').insert({ clinic_id: y.clinicId, name: 'Próprio', species: 'cao' }).select('id').single();
+  const moved = await y.client.from('patients').update({ tutor_id: rows.tutors.id }).eq('id', own.id).eq('clinic_id', y.clinicId).select('id');
+  assert.deepEqual(moved.data, [], 'an update cannot point there either');
+});
+
 test('embedding never reaches rows of another clinic', async () => {
-  // Y's patient pointing at X's tutor: the embedded parent stays hidden.
-  const p = await y.client.from('patients').insert({ clinic_id: y.clinicId, name: 'Intruso', species: 'cao', tutor_id: rows.tutors.id })
-    .select('id, tutors(full_name)').single();
-  assert.equal(p.error, null);
-  assert.equal(p.data.tutors, null);
-  const inner = await y.client.from('patients').select('id, tutors!inner(id)').eq('id', p.data.id);
+  const inner = await y.client.from('patients').select('id, tutors!inner(id)').eq('clinic_id', y.clinicId);
   assert.deepEqual(inner.data, []);
   const children = await y.client.from('tutors').select('id, patients(id)').eq('clinic_id', y.clinicId);
   assert.ok(children.data.every((t) => t.patients.every((c) => c.id !== rows.patients.id)));
@@ -153,6 +161,11 @@ test('server-set columns of a link are the server\'s', async () => {
   assert.equal(link.created_by, x.user.id);
   assert.ok(link.expires_at > new Date(Date.now() + 179 * 86400000).toISOString());
   const forged = await x.client.from('tutor_links').insert({ clinic_id: x.clinicId, patient_id: rows.patients.id, kind: 'cardapio', token: 'a'.repeat(40) })
-    .select('token').single();
+    .select('id,token').single();
   assert.notEqual(forged.data.token, 'a'.repeat(40));
+  const rewrite = await x.client.from('tutor_links').update({ html: '<p>outro</p>' }).eq('id', forged.data.id).eq('clinic_id', x.clinicId);
+  assert.equal(rewrite.status, 403, 'what a link shows is fixed; it can only be revoked');
+  const revoke = await x.client.from('tutor_links').update({ revoked_at: new Date().toISOString() }).eq('id', forged.data.id)
+    .eq('clinic_id', x.clinicId).select('revoked_at').single();
+  assert.match(revoke.data.revoked_at, /\+00:00$/);
 });
