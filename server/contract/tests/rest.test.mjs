@@ -203,3 +203,12 @@ test('error shapes the interface and the offline layer rely on', async () => {
   const forged = signToken('not-the-key', { sub: owner.user.id, exp: Math.floor(Date.now() / 1000) + 60 });
   assert.equal((await server.raw('/rest/v1/patients?select=id', { token: forged })).status, 401);
 });
+
+test('concurrent writes all land (no busy-database failures)', async () => {
+  const sb = owner.client;
+  const writes = Array.from({ length: 40 }, (_, i) => sb.from('tutors').insert({ clinic_id: owner.clinicId, full_name: `Paralelo ${i}` }));
+  const results = await Promise.all(writes);
+  assert.deepEqual(results.map((r) => r.status), Array(40).fill(201));
+  const { count } = await sb.from('tutors').select('*', { count: 'exact', head: true }).like('full_name', 'Paralelo %');
+  assert.equal(count, 40);
+});

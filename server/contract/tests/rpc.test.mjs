@@ -137,3 +137,12 @@ test('a team always keeps an administrator', async () => {
   const kick = await o.client.from('clinic_members').delete().eq('clinic_id', o.clinicId).eq('user_id', other.user.id).select('user_id');
   assert.deepEqual(kick.data, [{ user_id: other.user.id }]);
 });
+
+test('error reports are rate-limited per address', async () => {
+  const anon = server.client();
+  const report = { kind: 'console', message: 'Warning: x', stack: null, path: '/', app_version: '0.1.95',
+    user_agent: 'node', clinic_id: null, extra: {} };
+  let last;
+  for (let i = 0; i < 61; i += 1) last = await anon.rpc('report_client_error', { p: { ...report, message: `Warning ${i}` } });
+  assert.equal(last.status, 429);
+});
