@@ -240,7 +240,7 @@ void TableService::AppendCondition(const Table& table, const std::string& alias,
         out << col << " ILIKE ";
         out.Bind(pattern);
       } else {
-        out << "lower(" << col << ") LIKE lower(";
+        out << "zv_lower(" << col << ") LIKE zv_lower(";
         out.Bind(pattern);
         out << ")";
       }

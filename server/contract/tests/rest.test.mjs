@@ -60,6 +60,16 @@ test('select with embedded parent, children, filters, order and exact count', as
   }
 });
 
+test('ilike folds accented capitals on both databases', async () => {
+  const sb = owner.client;
+  const { data: t } = await sb.from('tutors').insert({ clinic_id: owner.clinicId, full_name: 'ÁGATA Çelik Östlund' }).select('id').single();
+  for (const pattern of ['%ágata%', '%çelik%', '%ÖSTLUND%', 'ágata çelik%']) {
+    const r = await sb.from('tutors').select('id').eq('clinic_id', owner.clinicId).ilike('full_name', pattern);
+    assert.deepEqual(r.data.map((x) => x.id), [t.id], pattern);
+  }
+  await sb.from('tutors').delete().eq('id', t.id);
+});
+
 test('multi-column order with null placement, limit, offset and Content-Range', async () => {
   const sb = owner.client;
   const q = () => sb.from('patients').select('name').eq('clinic_id', owner.clinicId);

@@ -2,13 +2,54 @@
 // per worker at a time, prepared statements cached per connection.
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <map>
 #include <stdexcept>
+#include <string>
 
 #include "store/pool.h"
 
 namespace zelvana::store {
 namespace {
+
+// Lower case of one code point for Latin-1 and Latin Extended-A, which cover
+// Portuguese and Spanish names; SQLite's own lower() folds ASCII only.
+uint32_t FoldCodePoint(uint32_t c) {
+  if (c >= 'A' && c <= 'Z') return c + 32;
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
+  if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177)) return c | 1;
+  if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return (c & 1) ? c + 1 : c;
+  if (c == 0x178) return 0xFF;
+  return c;
+}
+
+// zv_lower(text): UTF-8 lower case with FoldCodePoint; invalid bytes pass through.
+void ZvLower(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  const auto* in = sqlite3_value_text(argv[0]);
+  const int n = sqlite3_value_bytes(argv[0]);
+  std::string out;
+  out.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n;) {
+    const unsigned char b = in[i];
+    if (b < 0x80) {
+      out.push_back(static_cast<char>(FoldCodePoint(b)));
+      ++i;
+    } else if ((b & 0xE0) == 0xC0 && i + 1 < n && (in[i + 1] & 0xC0) == 0x80) {
+      const uint32_t cp = FoldCodePoint(((b & 0x1Fu) << 6) | (in[i + 1] & 0x3Fu));
+      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+      i += 2;
+    } else {
+      out.push_back(static_cast<char>(b));
+      ++i;
+    }
+  }
+  sqlite3_result_text(ctx, out.data(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+}
 
 class SqliteConnection {
  public:
@@ -20,6 +61,9 @@ class SqliteConnection {
       throw std::runtime_error("cannot open database: " + message);
     }
     sqlite3_extended_result_codes(db_, 1);
+    sqlite3_create_function(db_, "zv_lower", 1,
+                            SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr, ZvLower,
+                            nullptr, nullptr);
     sqlite3_busy_timeout(db_, 5000);
     ExecuteScript(
         "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL;"
