@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Starts the real program on the real interface under a virtual display and checks that the
 # window paints the page and stays up. Prints the start-up timings it saw.
-#   smoke.sh <path-to-zelvana> [seconds-to-stay-up]
+#   smoke.sh <path-to-zelvana> [seconds-to-stay-up] [embedded|none]
+# The third argument says whether the build has the embedded backend (default: embedded).
 set -euo pipefail
 binary=$1
 stay=${2:-3}
+backend=${3:-embedded}
 home=$(mktemp -d)
 log="$home/zelvana.log"
 # xvfb-run, Xvfb, zelvana and WebKit's helpers share one new process group, stopped together.
@@ -22,5 +24,13 @@ done
 grep -q "zelvana-startup: page-painted" "$log" || { echo "no page painted in 30 s:"; cat "$log"; exit 1; }
 sleep "$stay"
 kill -0 "$pid" 2>/dev/null || { echo "zelvana did not stay up:"; cat "$log"; exit 1; }
+# The embedded backend started in the private data folder, before the page loaded (or the log
+# says the build has none).
+if [ "$backend" = embedded ]; then
+  expected="zelvana: embedded backend at http://127.0.0.1:[0-9]*, data in $home/data/zelvana"
+else
+  expected="zelvana: no backend: built without the embedded backend"
+fi
+grep -q "$expected" "$log" || { echo "backend line missing ($backend):"; cat "$log"; exit 1; }
 grep "zelvana-startup:" "$log"
 echo "smoke: zelvana started, painted and stayed up for ${stay}s"

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,7 @@
 
 #include "impressao/gtk/pdf_export_gtk.h"
 #include "main/config.h"
+#include "main/embedded_backend.h"
 #include "main/gtk/main_window_gtk.h"
 #include "main/gtk/web_context_gtk.h"
 #include "main/resource_table.h"
@@ -108,7 +110,7 @@ class HostWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_unsetenv(kTestSavePathVariable);
-    window_ = std::make_unique<MainWindow>(test_context, MainWindowOptions{});
+    window_ = std::make_unique<MainWindow>(Context(), MainWindowOptions{});
     gtk_widget_show_all(GTK_WIDGET(window_->window()));
     ASSERT_TRUE(Load(std::string(kStartUrl)));
     folder_ = test_root + "/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -119,6 +121,8 @@ class HostWindowTest : public ::testing::Test {
     g_unsetenv(kTestSavePathVariable);
     window_.reset();
   }
+
+  virtual WebKitWebContext* Context() const { return test_context; }
 
   bool Load(const std::string& url) {
     bool finished = false;
@@ -719,6 +723,128 @@ TEST_F(HostWindowTest, ImprimirSistemaOpensThePrintDialog) {
   }
   EXPECT_TRUE(seen.dialog);
   EXPECT_TRUE(seen.page_waiting);  // the page waited while the dialog was open
+}
+
+// --- the backend and config.json ------------------------------------------------------------
+
+// A window on a context built from ChooseBackend, as main() builds it.
+class BackendPageTest : public HostWindowTest {
+ protected:
+  void SetUp() override {}  // each test calls Open() with its own choice
+
+  void Open(const BackendChoice& choice) {
+    context_ = CreateWebContext(FixtureResources(), StorageFolders{}, choice.settings);
+    HostWindowTest::SetUp();
+  }
+
+  void TearDown() override {
+    HostWindowTest::TearDown();
+    if (context_ != nullptr) {
+      g_object_unref(context_);
+    }
+  }
+
+  WebKitWebContext* Context() const override { return context_; }
+
+  static EnvironmentReader Environment(std::map<std::string, std::string> variables) {
+    return [variables = std::move(variables)](const char* name) -> const char* {
+      auto found = variables.find(name);
+      return found == variables.end() ? nullptr : found->second.c_str();
+    };
+  }
+
+  // What the page sees at /config.json: status, body and policy header.
+  nlohmann::json PageConfig() {
+    return Script(
+        "const r = await fetch('/config.json');"
+        "return {status: r.status, body: await r.json(),"
+        "        policy: r.headers.get('content-security-policy')};");
+  }
+
+  WebKitWebContext* context_ = nullptr;
+};
+
+// The page reads config.json and talks to the embedded backend with the key it found there, as
+// the interface does; the backend answers the zelvana://app origin.
+TEST_F(BackendPageTest, PageReachesTheEmbeddedBackendThroughConfigJson) {
+  const std::string data = test_root + "/embedded-data";
+  BackendChoice choice = ChooseBackend(
+      Environment({{kDataDirVariable, data}, {kSeedDirVariable, ""}}), "/nonexistent");
+  ASSERT_TRUE(choice.embedded) << choice.message;
+  ASSERT_TRUE(choice.settings);
+  EXPECT_TRUE(choice.settings->backend_url.starts_with("http://127.0.0.1:")) << choice.message;
+  EXPECT_NE(choice.message.find(data), std::string::npos) << choice.message;
+  Open(choice);
+
+  nlohmann::json config = PageConfig();
+  ASSERT_EQ(config["ok"]["status"], 200) << config;
+  EXPECT_EQ(config["ok"]["body"], nlohmann::json::parse(ConfigJson(*choice.settings)));
+  EXPECT_NE(config["ok"]["policy"].get<std::string>().find("connect-src " +
+                                                           choice.settings->backend_url + " "),
+            std::string::npos)
+      << config;
+
+  nlohmann::json calls = Script(R"(
+    const c = await (await fetch('/config.json')).json();
+    const call = async (path, key) => {
+      const r = await fetch(c.backendUrl + path, {headers: {apikey: key}});
+      return [r.status, await r.json()];
+    };
+    return {
+      foods: await call('/rest/v1/foods?select=id&limit=1', c.publishableKey),
+      settings: (await call('/auth/v1/settings', c.publishableKey))[0],
+      wrongKey: (await call('/rest/v1/foods?select=id&limit=1', 'not-the-key'))[0],
+    };)");
+  ASSERT_TRUE(calls.contains("ok")) << calls;
+  EXPECT_EQ(calls["ok"]["foods"], nlohmann::json::parse(R"([200, []])")) << calls;
+  EXPECT_EQ(calls["ok"]["settings"], 200) << calls;
+  EXPECT_EQ(calls["ok"]["wrongKey"], 401) << calls;
+  EXPECT_TRUE(Exists(data)) << "the backend keeps its data in ZELVANA_DATA_DIR";
+
+  // Once stopped, the port answers no more (the program stops it when the window closes).
+  choice.embedded->Stop();
+  nlohmann::json after = Script(
+      "const c = await (await fetch('/config.json')).json();"
+      "await fetch(c.backendUrl + '/auth/v1/settings', {headers: {apikey: c.publishableKey}});"
+      "return 'answered';");
+  EXPECT_TRUE(after.contains("error")) << after;
+}
+
+// A configured remote backend replaces the embedded one: nothing starts, no data folder appears,
+// and config.json and the policy name the remote address.
+TEST_F(BackendPageTest, RemoteBackendStartsNothingLocally) {
+  const std::string data = test_root + "/remote-data";
+  BackendChoice choice = ChooseBackend(Environment({{kBackendUrlVariable, "http://backend.lan:8787/"},
+                                                    {kPublishableKeyVariable, "remote-key"},
+                                                    {kDataDirVariable, data}}),
+                                       "/nonexistent");
+  EXPECT_FALSE(choice.embedded);
+  EXPECT_FALSE(Exists(data));
+  Open(choice);
+  nlohmann::json config = PageConfig();
+  ASSERT_EQ(config["ok"]["status"], 200) << config;
+  EXPECT_EQ(config["ok"]["body"], (nlohmann::json{{"backendUrl", "http://backend.lan:8787"},
+                                                  {"publishableKey", "remote-key"},
+                                                  {"publicWebAddress", "http://backend.lan:8787"}}));
+  EXPECT_NE(config["ok"]["policy"].get<std::string>().find("connect-src http://backend.lan:8787 "),
+            std::string::npos)
+      << config;
+}
+
+// Without a usable backend (here a remote one without its key), config.json answers 503 and the
+// page is left to say so; the local data is not used in the remote one's place.
+TEST_F(BackendPageTest, NoBackendAnswersServiceUnavailable) {
+  const std::string data = test_root + "/unused-data";
+  BackendChoice choice = ChooseBackend(
+      Environment({{kBackendUrlVariable, "https://api.example.org"}, {kDataDirVariable, data}}),
+      "/nonexistent");
+  EXPECT_FALSE(choice.settings);
+  EXPECT_FALSE(choice.embedded);
+  EXPECT_NE(choice.message.find("ZELVANA_PUBLISHABLE_KEY"), std::string::npos) << choice.message;
+  EXPECT_FALSE(Exists(data));
+  Open(choice);
+  nlohmann::json config = PageConfig();
+  EXPECT_EQ(config["ok"]["status"], 503) << config;
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // zelvana: the desktop program. Opens the main window on the embedded interface.
 #include <gtk/gtk.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "main/config.h"
+#include "main/embedded_backend.h"
 #include "main/embedded_resources.h"
 #include "main/gtk/main_window_gtk.h"
 #include "main/gtk/startup_trace_gtk.h"
@@ -24,8 +26,14 @@ int main(int argc, char** argv) {
   g_set_prgname("zelvana");
   g_set_application_name(std::string(kProductName).c_str());
 
+  // The backend runs before the page loads, so config.json can name it. A backend that did not
+  // start is only logged: the interface reports the missing backend itself.
+  BackendChoice backend =
+      ChooseBackend([](const char* name) { return std::getenv(name); }, ZELVANA_DEFAULT_SEED_DIR);
+  g_printerr("zelvana: %s\n", backend.message.c_str());
+
   WebKitWebContext* context =
-      gtk::CreateWebContext(EmbeddedResources(), gtk::DefaultStorageFolders());
+      gtk::CreateWebContext(EmbeddedResources(), gtk::DefaultStorageFolders(), backend.settings);
   gtk::MainWindowOptions options;
   options.restart_command = command;
   options.trace_startup = g_getenv("ZELVANA_STARTUP_TRACE") != nullptr;
@@ -35,6 +43,11 @@ int main(int argc, char** argv) {
   main_window.Load(std::string(kStartUrl));
   gtk_widget_show_all(GTK_WIDGET(main_window.window()));
   gtk_main();
+  // The window is gone (closed, or replaced by a restarted copy): let running requests finish
+  // and release the data folder before the process ends.
+  if (backend.embedded) {
+    backend.embedded->Stop();
+  }
   g_object_unref(context);
   return 0;
 }

@@ -4,8 +4,10 @@
 
 #include <webkit2/webkit2.h>
 
+#include <optional>
 #include <string>
 
+#include "main/backend_settings.h"
 #include "main/resource_table.h"
 
 namespace zelvana::host::gtk {
@@ -21,8 +23,11 @@ struct StorageFolders {
 StorageFolders DefaultStorageFolders();
 
 // Creates the context that serves `table` under zelvana://app/ (secure, CORS-enabled) and talks
-// to the network without a proxy. `table` must outlive the context. The caller owns the result.
-WebKitWebContext* CreateWebContext(const ResourceTable& table, const StorageFolders& folders);
+// to the network without a proxy. zelvana://app/config.json answers `backend` (see ConfigJson),
+// or 503 when there is none, so the interface shows its own error; every answer's policy lets
+// the page reach that backend. `table` must outlive the context. The caller owns the result.
+WebKitWebContext* CreateWebContext(const ResourceTable& table, const StorageFolders& folders,
+                                   std::optional<DeploymentSettings> backend = std::nullopt);
 
 }  // namespace zelvana::host::gtk
 

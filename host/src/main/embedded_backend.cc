@@ -1,0 +1,127 @@
+#include "main/embedded_backend.h"
+
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
+#ifdef ZELVANA_HOST_EMBEDS_SERVER
+#include "http/server.h"
+#endif
+
+namespace zelvana::host {
+
+struct EmbeddedBackend::Impl {
+#ifdef ZELVANA_HOST_EMBEDS_SERVER
+  std::unique_ptr<server::Server> server;
+  DeploymentSettings settings;
+#endif
+};
+
+EmbeddedBackend::EmbeddedBackend() : impl_(std::make_unique<Impl>()) {}
+
+EmbeddedBackend::~EmbeddedBackend() { Stop(); }
+
+#ifdef ZELVANA_HOST_EMBEDS_SERVER
+
+bool EmbeddedBackend::Available() { return true; }
+
+std::string EmbeddedBackend::DefaultDataDir() { return server::DefaultDataDir(); }
+
+std::string EmbeddedBackend::Start(const std::string& data_dir, const std::string& seed_dir,
+                                   const std::string& public_web_address) {
+  server::Options options;
+  options.data_dir = data_dir;
+  options.host = "127.0.0.1";
+  options.port = 0;
+  options.app_dist = "";
+  options.seed_dir = seed_dir;
+  options.public_url = public_web_address;
+  try {
+    auto started = std::make_unique<server::Server>(options);
+    started->Start();
+    impl_->settings.backend_url = started->base_url();
+    impl_->settings.publishable_key = started->publishable_key();
+    impl_->settings.public_web_address =
+        public_web_address.empty() ? impl_->settings.backend_url : public_web_address;
+    impl_->server = std::move(started);
+    return "";
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+}
+
+void EmbeddedBackend::Stop() {
+  if (impl_->server) {
+    impl_->server->Stop();
+    impl_->server.reset();
+  }
+}
+
+bool EmbeddedBackend::running() const { return impl_->server != nullptr; }
+
+DeploymentSettings EmbeddedBackend::settings() const { return impl_->settings; }
+
+#else  // built without the server
+
+bool EmbeddedBackend::Available() { return false; }
+
+std::string EmbeddedBackend::DefaultDataDir() { return ""; }
+
+std::string EmbeddedBackend::Start(const std::string&, const std::string&, const std::string&) {
+  return "this build has no embedded backend";
+}
+
+void EmbeddedBackend::Stop() {}
+
+bool EmbeddedBackend::running() const { return false; }
+
+DeploymentSettings EmbeddedBackend::settings() const { return {}; }
+
+#endif
+
+BackendChoice ChooseBackend(const EnvironmentReader& getenv, const std::string& default_seed_dir) {
+  BackendChoice choice;
+  RemoteBackendChoice remote = RemoteBackendFromEnvironment(getenv);
+  if (remote.configured) {
+    if (remote.settings) {
+      choice.settings = std::move(remote.settings);
+      choice.message = "remote backend at " + choice.settings->backend_url;
+    } else {
+      choice.message = "no backend: " + remote.error;
+    }
+    return choice;
+  }
+  if (!EmbeddedBackend::Available()) {
+    choice.message =
+        "no backend: built without the embedded backend and no remote backend configured (" +
+        std::string(kBackendUrlVariable) + ")";
+    return choice;
+  }
+  const char* data_variable = getenv(kDataDirVariable);
+  const std::string data_dir = data_variable != nullptr && *data_variable != '\0'
+                                   ? data_variable
+                                   : EmbeddedBackend::DefaultDataDir();
+  const char* seed_variable = getenv(kSeedDirVariable);
+  std::string seed_dir;
+  std::error_code ignored;
+  if (seed_variable != nullptr) {
+    seed_dir = seed_variable;  // "" turns the seed off
+  } else if (!default_seed_dir.empty() &&
+             std::filesystem::is_directory(default_seed_dir, ignored)) {
+    seed_dir = default_seed_dir;
+  }
+  const char* web_variable = getenv(kPublicWebAddressVariable);
+  auto embedded = std::make_unique<EmbeddedBackend>();
+  const std::string error =
+      embedded->Start(data_dir, seed_dir, web_variable != nullptr ? web_variable : "");
+  if (!error.empty()) {
+    choice.message = "the embedded backend did not start: " + error;
+    return choice;
+  }
+  choice.settings = embedded->settings();
+  choice.embedded = std::move(embedded);
+  choice.message = "embedded backend at " + choice.settings->backend_url + ", data in " + data_dir;
+  return choice;
+}
+
+}  // namespace zelvana::host

@@ -1,0 +1,114 @@
+#include "main/backend_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "main/config.h"
+
+namespace zelvana::host {
+namespace {
+
+EnvironmentReader Environment(const std::map<std::string, std::string>& variables) {
+  return [variables](const char* name) -> const char* {
+    auto found = variables.find(name);
+    return found == variables.end() ? nullptr : found->second.c_str();
+  };
+}
+
+TEST(RemoteBackendFromEnvironmentTest, ChoosesOnlyACompleteValidConfiguration) {
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> variables;
+    bool configured;
+    std::optional<DeploymentSettings> settings;
+  };
+  const Case cases[] = {
+      {"nothing set", {}, false, std::nullopt},
+      {"empty URL", {{"ZELVANA_BACKEND_URL", ""}, {"ZELVANA_PUBLISHABLE_KEY", "pk"}}, false,
+       std::nullopt},
+      {"URL and key",
+       {{"ZELVANA_BACKEND_URL", "https://api.example.org/"}, {"ZELVANA_PUBLISHABLE_KEY", "pk"}},
+       true,
+       DeploymentSettings{"https://api.example.org", "pk", "https://api.example.org"}},
+      {"with a web address",
+       {{"ZELVANA_BACKEND_URL", "http://10.0.0.5:8787"},
+        {"ZELVANA_PUBLISHABLE_KEY", "pk"},
+        {"ZELVANA_PUBLIC_WEB_ADDRESS", "https://clinica.example.org/"}},
+       true,
+       DeploymentSettings{"http://10.0.0.5:8787", "pk", "https://clinica.example.org"}},
+      {"key missing", {{"ZELVANA_BACKEND_URL", "https://api.example.org"}}, true, std::nullopt},
+      {"not http",
+       {{"ZELVANA_BACKEND_URL", "file:///etc"}, {"ZELVANA_PUBLISHABLE_KEY", "pk"}},
+       true,
+       std::nullopt},
+      {"policy injection",
+       {{"ZELVANA_BACKEND_URL", "https://a.org; script-src *"},
+        {"ZELVANA_PUBLISHABLE_KEY", "pk"}},
+       true,
+       std::nullopt},
+      {"bad web address",
+       {{"ZELVANA_BACKEND_URL", "https://api.example.org"},
+        {"ZELVANA_PUBLISHABLE_KEY", "pk"},
+        {"ZELVANA_PUBLIC_WEB_ADDRESS", "javascript:alert(1)"}},
+       true,
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RemoteBackendChoice choice = RemoteBackendFromEnvironment(Environment(c.variables));
+    EXPECT_EQ(choice.configured, c.configured);
+    EXPECT_EQ(choice.settings, c.settings);
+    EXPECT_EQ(choice.error.empty(), !c.configured || c.settings.has_value()) << choice.error;
+  }
+}
+
+TEST(BackendOriginTest, KeepsSchemeHostAndPortOnly) {
+  const std::pair<const char*, std::optional<std::string>> cases[] = {
+      {"http://127.0.0.1:41234", "http://127.0.0.1:41234"},
+      {"HTTPS://Api.Example.org/rest/v1?x=1", "https://api.example.org"},
+      {"http://[::1]:8787/", "http://[::1]:8787"},
+      {"https://api.example.org:443#f", "https://api.example.org:443"},
+      {"ftp://example.org", std::nullopt},
+      {"https://", std::nullopt},
+      {"https://:80", std::nullopt},
+      {"https://user:pw@example.org", std::nullopt},
+      {"https://example.org:80x", std::nullopt},
+      {"https://example.org 'unsafe-eval'", std::nullopt},
+      {"https://a.org,b.org", std::nullopt},
+      {"api.example.org", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& [url, origin] : cases) {
+    EXPECT_EQ(BackendOrigin(url), origin) << url;
+  }
+}
+
+TEST(ConfigJsonTest, HasTheServersShape) {
+  nlohmann::json config = nlohmann::json::parse(
+      ConfigJson({"http://127.0.0.1:5000", "pk \"quoted\"", "http://127.0.0.1:5000"}));
+  EXPECT_EQ(config, (nlohmann::json{{"backendUrl", "http://127.0.0.1:5000"},
+                                    {"publishableKey", "pk \"quoted\""},
+                                    {"publicWebAddress", "http://127.0.0.1:5000"}}));
+}
+
+TEST(ContentSecurityPolicyForTest, AddsTheBackendToConnectAndImages) {
+  const std::string policy = ContentSecurityPolicyFor("http://backend.lan:8787/base");
+  EXPECT_NE(policy.find("connect-src http://backend.lan:8787 'self'"), std::string::npos)
+      << policy;
+  EXPECT_NE(policy.find("img-src http://backend.lan:8787 'self'"), std::string::npos) << policy;
+  // Everything else of the base policy stays as it was.
+  EXPECT_NE(policy.find("script-src 'self' 'wasm-unsafe-eval';"), std::string::npos);
+  EXPECT_EQ(policy.size(), kContentSecurityPolicy.size() + 2 * std::string(
+                                                                   "http://backend.lan:8787 ")
+                                                                   .size());
+  // An unusable address cannot widen or break the policy.
+  EXPECT_EQ(ContentSecurityPolicyFor("https://x.org; script-src *"), kContentSecurityPolicy);
+  EXPECT_EQ(ContentSecurityPolicyFor(""), kContentSecurityPolicy);
+}
+
+}  // namespace
+}  // namespace zelvana::host
