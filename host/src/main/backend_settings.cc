@@ -38,7 +38,8 @@ std::string AddSource(std::string policy, std::string_view directive, const std:
     return policy;
   }
   const size_t end = policy.find(';', at);
-  const std::string_view current(policy.data() + at, (end == std::string::npos ? policy.size() : end) - at);
+  const std::string_view current(policy.data() + at,
+                                 (end == std::string::npos ? policy.size() : end) - at);
   if (current.find(" " + source + " ") != std::string_view::npos ||
       current.ends_with(" " + source)) {
     return policy;
@@ -105,8 +106,8 @@ RemoteBackendChoice RemoteBackendFromEnvironment(const EnvironmentReader& getenv
   if (!BackendOrigin(url)) {
     choice.error = std::string(kBackendUrlVariable) + " is not an http or https address";
   } else if (key.empty()) {
-    choice.error = std::string(kBackendUrlVariable) + " is set but " + kPublishableKeyVariable +
-                   " is missing";
+    choice.error =
+        std::string(kBackendUrlVariable) + " is set but " + kPublishableKeyVariable + " is missing";
   } else if (!web.empty() && !BackendOrigin(web)) {
     choice.error = std::string(kPublicWebAddressVariable) + " is not an http or https address";
   } else {

@@ -28,9 +28,9 @@ using EnvironmentReader = std::function<const char*(const char*)>;
 
 // What the environment asks for.
 struct RemoteBackendChoice {
-  bool configured = false;                      // ZELVANA_BACKEND_URL is set and not empty
-  std::optional<DeploymentSettings> settings;   // when configured and valid
-  std::string error;                            // when configured but unusable
+  bool configured = false;                     // ZELVANA_BACKEND_URL is set and not empty
+  std::optional<DeploymentSettings> settings;  // when configured and valid
+  std::string error;                           // when configured but unusable
 };
 
 // A remote backend is configured by ZELVANA_BACKEND_URL (an http or https address, see

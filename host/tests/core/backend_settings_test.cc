@@ -28,7 +28,9 @@ TEST(RemoteBackendFromEnvironmentTest, ChoosesOnlyACompleteValidConfiguration) {
   };
   const Case cases[] = {
       {"nothing set", {}, false, std::nullopt},
-      {"empty URL", {{"ZELVANA_BACKEND_URL", ""}, {"ZELVANA_PUBLISHABLE_KEY", "pk"}}, false,
+      {"empty URL",
+       {{"ZELVANA_BACKEND_URL", ""}, {"ZELVANA_PUBLISHABLE_KEY", "pk"}},
+       false,
        std::nullopt},
       {"URL and key",
        {{"ZELVANA_BACKEND_URL", "https://api.example.org/"}, {"ZELVANA_PUBLISHABLE_KEY", "pk"}},
@@ -46,8 +48,7 @@ TEST(RemoteBackendFromEnvironmentTest, ChoosesOnlyACompleteValidConfiguration) {
        true,
        std::nullopt},
       {"policy injection",
-       {{"ZELVANA_BACKEND_URL", "https://a.org; script-src *"},
-        {"ZELVANA_PUBLISHABLE_KEY", "pk"}},
+       {{"ZELVANA_BACKEND_URL", "https://a.org; script-src *"}, {"ZELVANA_PUBLISHABLE_KEY", "pk"}},
        true,
        std::nullopt},
       {"bad web address",
@@ -97,14 +98,12 @@ TEST(ConfigJsonTest, HasTheServersShape) {
 
 TEST(ContentSecurityPolicyForTest, AddsTheBackendToConnectAndImages) {
   const std::string policy = ContentSecurityPolicyFor("http://backend.lan:8787/base");
-  EXPECT_NE(policy.find("connect-src http://backend.lan:8787 'self'"), std::string::npos)
-      << policy;
+  EXPECT_NE(policy.find("connect-src http://backend.lan:8787 'self'"), std::string::npos) << policy;
   EXPECT_NE(policy.find("img-src http://backend.lan:8787 'self'"), std::string::npos) << policy;
   // Everything else of the base policy stays as it was.
   EXPECT_NE(policy.find("script-src 'self' 'wasm-unsafe-eval';"), std::string::npos);
-  EXPECT_EQ(policy.size(), kContentSecurityPolicy.size() + 2 * std::string(
-                                                                   "http://backend.lan:8787 ")
-                                                                   .size());
+  EXPECT_EQ(policy.size(),
+            kContentSecurityPolicy.size() + 2 * std::string("http://backend.lan:8787 ").size());
   // An unusable address cannot widen or break the policy.
   EXPECT_EQ(ContentSecurityPolicyFor("https://x.org; script-src *"), kContentSecurityPolicy);
   EXPECT_EQ(ContentSecurityPolicyFor(""), kContentSecurityPolicy);

@@ -767,6 +767,9 @@ class BackendPageTest : public HostWindowTest {
 // The page reads config.json and talks to the embedded backend with the key it found there, as
 // the interface does; the backend answers the zelvana://app origin.
 TEST_F(BackendPageTest, PageReachesTheEmbeddedBackendThroughConfigJson) {
+  if (!EmbeddedBackend::Available()) {
+    GTEST_SKIP() << "built without the server (-DZELVANA_BUILD_SERVER=OFF)";
+  }
   const std::string data = test_root + "/embedded-data";
   BackendChoice choice = ChooseBackend(
       Environment({{kDataDirVariable, data}, {kSeedDirVariable, ""}}), "/nonexistent");
@@ -801,31 +804,43 @@ TEST_F(BackendPageTest, PageReachesTheEmbeddedBackendThroughConfigJson) {
   EXPECT_EQ(calls["ok"]["wrongKey"], 401) << calls;
   EXPECT_TRUE(Exists(data)) << "the backend keeps its data in ZELVANA_DATA_DIR";
 
-  // Once stopped, the port answers no more (the program stops it when the window closes).
-  choice.embedded->Stop();
-  nlohmann::json after = Script(
-      "const c = await (await fetch('/config.json')).json();"
-      "await fetch(c.backendUrl + '/auth/v1/settings', {headers: {apikey: c.publishableKey}});"
-      "return 'answered';");
-  EXPECT_TRUE(after.contains("error")) << after;
+  // As in the program: the window and its context go first, then the backend stops while the
+  // loop lets WebKit close its keep-alive connections, and its port closes.
+  const std::string port =
+      choice.settings->backend_url.substr(choice.settings->backend_url.rfind(':') + 1);
+  window_.reset();
+  g_object_unref(context_);
+  context_ = nullptr;
+  CallWhileLooping([&choice] { choice.embedded->Stop(); });
+  EXPECT_FALSE(choice.embedded->running());
+  GSocketClient* client = g_socket_client_new();
+  GSocketConnection* connection = g_socket_client_connect_to_host(
+      client, "127.0.0.1", static_cast<guint16>(std::stoi(port)), nullptr, nullptr);
+  EXPECT_EQ(connection, nullptr) << "the backend still listens on " << port;
+  if (connection != nullptr) {
+    g_object_unref(connection);
+  }
+  g_object_unref(client);
 }
 
 // A configured remote backend replaces the embedded one: nothing starts, no data folder appears,
 // and config.json and the policy name the remote address.
 TEST_F(BackendPageTest, RemoteBackendStartsNothingLocally) {
   const std::string data = test_root + "/remote-data";
-  BackendChoice choice = ChooseBackend(Environment({{kBackendUrlVariable, "http://backend.lan:8787/"},
-                                                    {kPublishableKeyVariable, "remote-key"},
-                                                    {kDataDirVariable, data}}),
-                                       "/nonexistent");
+  BackendChoice choice =
+      ChooseBackend(Environment({{kBackendUrlVariable, "http://backend.lan:8787/"},
+                                 {kPublishableKeyVariable, "remote-key"},
+                                 {kDataDirVariable, data}}),
+                    "/nonexistent");
   EXPECT_FALSE(choice.embedded);
   EXPECT_FALSE(Exists(data));
   Open(choice);
   nlohmann::json config = PageConfig();
   ASSERT_EQ(config["ok"]["status"], 200) << config;
-  EXPECT_EQ(config["ok"]["body"], (nlohmann::json{{"backendUrl", "http://backend.lan:8787"},
-                                                  {"publishableKey", "remote-key"},
-                                                  {"publicWebAddress", "http://backend.lan:8787"}}));
+  EXPECT_EQ(config["ok"]["body"],
+            (nlohmann::json{{"backendUrl", "http://backend.lan:8787"},
+                            {"publishableKey", "remote-key"},
+                            {"publicWebAddress", "http://backend.lan:8787"}}));
   EXPECT_NE(config["ok"]["policy"].get<std::string>().find("connect-src http://backend.lan:8787 "),
             std::string::npos)
       << config;

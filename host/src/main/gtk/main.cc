@@ -43,11 +43,12 @@ int main(int argc, char** argv) {
   main_window.Load(std::string(kStartUrl));
   gtk_widget_show_all(GTK_WIDGET(main_window.window()));
   gtk_main();
-  // The window is gone (closed, or replaced by a restarted copy): let running requests finish
-  // and release the data folder before the process ends.
-  if (backend.embedded) {
-    backend.embedded->Stop();
-  }
+  // The window is gone (closed, or replaced by a restarted copy). Release the web view's
+  // processes, then let the backend finish running requests and release the data folder before
+  // the process ends.
   g_object_unref(context);
+  if (backend.embedded) {
+    gtk::CallWhileLooping([&backend] { backend.embedded->Stop(); });
+  }
   return 0;
 }

@@ -2,7 +2,9 @@
 
 #include <libsoup/soup.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "main/config.h"
 #include "main/link_policy.h"
@@ -62,7 +64,6 @@ void ServeResource(WebKitURISchemeRequest* request, gpointer user_data) {
 void Respond(WebKitURISchemeRequest* request, int status, const char* reason,
              const std::string& content_type, std::string body, const std::string& policy,
              const char* cache_control) {
-
   // The stream reads the decompressed string in place; the GBytes frees it.
   auto* owned = new std::string(std::move(body));
   const gsize length = owned->size();
@@ -75,8 +76,7 @@ void Respond(WebKitURISchemeRequest* request, int status, const char* reason,
   webkit_uri_scheme_response_set_content_type(response, content_type.c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Content-Type", content_type.c_str());
-  soup_message_headers_append(headers, "Content-Security-Policy",
-                              policy.c_str());
+  soup_message_headers_append(headers, "Content-Security-Policy", policy.c_str());
   soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
   soup_message_headers_append(headers, "Cache-Control", cache_control);
   webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
@@ -119,6 +119,19 @@ WebKitWebContext* CreateWebContext(const ResourceTable& table, const StorageFold
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   return context;
+}
+
+void CallWhileLooping(const std::function<void()>& call) {
+  std::atomic<bool> done = false;
+  std::thread worker([&] {
+    call();
+    done = true;
+    g_main_context_wakeup(nullptr);
+  });
+  while (!done) {
+    g_main_context_iteration(nullptr, TRUE);
+  }
+  worker.join();
 }
 
 }  // namespace zelvana::host::gtk

@@ -4,6 +4,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -28,6 +29,11 @@ StorageFolders DefaultStorageFolders();
 // the page reach that backend. `table` must outlive the context. The caller owns the result.
 WebKitWebContext* CreateWebContext(const ResourceTable& table, const StorageFolders& folders,
                                    std::optional<DeploymentSettings> backend = std::nullopt);
+
+// Runs `call` on another thread while the default main loop keeps turning, and returns once it
+// has returned. Stopping the embedded backend needs this: the server waits for the web view's
+// idle keep-alive connections, which WebKit closes only as its processes wind down, in the loop.
+void CallWhileLooping(const std::function<void()>& call);
 
 }  // namespace zelvana::host::gtk
 
