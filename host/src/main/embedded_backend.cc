@@ -110,17 +110,28 @@ BackendChoice ChooseBackend(const EnvironmentReader& getenv, const std::string& 
              std::filesystem::is_directory(default_seed_dir, ignored)) {
     seed_dir = default_seed_dir;
   }
+  // The public web address is handed to the page as is, so only an http(s) address is taken.
   const char* web_variable = getenv(kPublicWebAddressVariable);
+  std::string web = web_variable != nullptr ? web_variable : "";
+  while (!web.empty() && web.back() == '/') {
+    web.pop_back();
+  }
+  std::string note;
+  if (!web.empty() && !BackendOrigin(web)) {
+    note =
+        " (" + std::string(kPublicWebAddressVariable) + " ignored: not an http or https address)";
+    web.clear();
+  }
   auto embedded = std::make_unique<EmbeddedBackend>();
-  const std::string error =
-      embedded->Start(data_dir, seed_dir, web_variable != nullptr ? web_variable : "");
+  const std::string error = embedded->Start(data_dir, seed_dir, web);
   if (!error.empty()) {
     choice.message = "the embedded backend did not start: " + error;
     return choice;
   }
   choice.settings = embedded->settings();
   choice.embedded = std::move(embedded);
-  choice.message = "embedded backend at " + choice.settings->backend_url + ", data in " + data_dir;
+  choice.message =
+      "embedded backend at " + choice.settings->backend_url + ", data in " + data_dir + note;
   return choice;
 }
 
