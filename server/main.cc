@@ -46,7 +46,9 @@ std::string DefaultSeedDir() {
   if (!ec) {
     const fs::path installed =
         exe.parent_path().parent_path() / "share" / "zelvana" / "data" / "foods";
-    if (fs::is_directory(installed)) return installed.string();
+    if (fs::is_directory(installed)) {
+      return installed.string();
+    }
   }
   return std::string(ZELVANA_SOURCE_DIR) + "/data/foods";
 }
@@ -58,7 +60,9 @@ std::string DefaultAppDist(const char* argv0) {
   const fs::path exe = fs::canonical("/proc/self/exe", ec);
   if (!ec) {
     const fs::path installed = exe.parent_path().parent_path() / "share" / "zelvana" / "app";
-    if (fs::is_directory(installed)) return installed.string();
+    if (fs::is_directory(installed)) {
+      return installed.string();
+    }
   }
   (void)argv0;
   return std::string(ZELVANA_SOURCE_DIR) + "/app/dist";
@@ -78,14 +82,19 @@ int main(int argc, char** argv) {
   o.public_url = Env("ZELVANA_PUBLIC_URL");
   o.workers = std::atoi(Env("ZELVANA_WORKERS", "8").c_str());
   o.access_ttl_seconds = std::atoi(Env("ZELVANA_ACCESS_TTL", "3600").c_str());
-  if (auto a = Env("ZELVANA_AUTOCONFIRM"); !a.empty())
+  if (auto a = Env("ZELVANA_AUTOCONFIRM"); !a.empty()) {
     o.autoconfirm = a == "on" || a == "1" || a == "true";
+  }
   if (auto origins = Env("ZELVANA_CORS_ORIGINS"); !origins.empty()) {
     size_t pos = 0;
     while (pos <= origins.size()) {
       size_t comma = origins.find(',', pos);
-      if (comma == std::string::npos) comma = origins.size();
-      if (comma > pos) o.cors_origins.push_back(origins.substr(pos, comma - pos));
+      if (comma == std::string::npos) {
+        comma = origins.size();
+      }
+      if (comma > pos) {
+        o.cors_origins.push_back(origins.substr(pos, comma - pos));
+      }
       pos = comma + 1;
     }
   }
@@ -98,39 +107,39 @@ int main(int argc, char** argv) {
       }
       return argv[++i];
     };
-    if (arg == "--data")
+    if (arg == "--data") {
       o.data_dir = value();
-    else if (arg == "--host")
+    } else if (arg == "--host") {
       o.host = value();
-    else if (arg == "--port")
+    } else if (arg == "--port") {
       o.port = std::atoi(value().c_str());
-    else if (arg == "--database")
+    } else if (arg == "--database") {
       o.database_url = value();
-    else if (arg == "--app-dist")
+    } else if (arg == "--app-dist") {
       o.app_dist = value();
-    else if (arg == "--backend-url")
+    } else if (arg == "--backend-url") {
       o.backend_url = value();
-    else if (arg == "--public-url")
+    } else if (arg == "--public-url") {
       o.public_url = value();
-    else if (arg == "--autoconfirm")
+    } else if (arg == "--autoconfirm") {
       o.autoconfirm = value() == "on";
-    else if (arg == "--cors-origin")
+    } else if (arg == "--cors-origin") {
       o.cors_origins.push_back(value());
-    else if (arg == "--workers")
+    } else if (arg == "--workers") {
       o.workers = std::max(1, std::atoi(value().c_str()));
-    else if (arg == "--access-ttl")
+    } else if (arg == "--access-ttl") {
       o.access_ttl_seconds = std::max(5, std::atoi(value().c_str()));
-    else if (arg == "--signin-per-ip")
+    } else if (arg == "--signin-per-ip") {
       o.signin_per_ip = std::max(1, std::atoi(value().c_str()));
-    else if (arg == "--schema")
+    } else if (arg == "--schema") {
       o.schema_file = value();
-    else if (arg == "--seed")
+    } else if (arg == "--seed") {
       o.seed_dir = value() == "none" ? "" : argv[i];
-    else if (arg == "--refresh-reuse-grace")
+    } else if (arg == "--refresh-reuse-grace") {
       o.refresh_reuse_grace_seconds = std::max(0, std::atoi(value().c_str()));
-    else if (arg == "--quiet")
+    } else if (arg == "--quiet") {
       o.log_requests = false;
-    else if (arg == "--help" || arg == "-h") {
+    } else if (arg == "--help" || arg == "-h") {
       Usage();
       return 0;
     } else {

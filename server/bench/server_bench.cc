@@ -56,7 +56,9 @@ struct World {
                       {"food_restrictions", Json::array({"frango"})}});
     }
     auto ins = c.Post("/rest/v1/patients", h, rows.dump(), "application/json");
-    if (!ins || ins->status != 201) throw std::runtime_error("seeding failed");
+    if (!ins || ins->status != 201) {
+      throw std::runtime_error("seeding failed");
+    }
   }
   ~World() {
     server->Stop();
@@ -84,7 +86,9 @@ void BM_PageThroughServer(benchmark::State& state) {
   size_t bytes = 0;
   for (auto _ : state) {
     auto res = c.Get(path, w.Headers());
-    if (!res || res->status != 200) state.SkipWithError("request failed");
+    if (!res || res->status != 200) {
+      state.SkipWithError("request failed");
+    }
     bytes = res->body.size();
     benchmark::DoNotOptimize(bytes);
   }
@@ -145,7 +149,9 @@ void BM_ConcurrentClients(benchmark::State& state) {
   const std::string path = w.PagePath(50);
   for (auto _ : state) {
     auto res = c.Get(path, w.Headers());
-    if (!res || res->status != 200) state.SkipWithError("request failed");
+    if (!res || res->status != 200) {
+      state.SkipWithError("request failed");
+    }
   }
   state.SetItemsProcessed(state.iterations());
 }

@@ -24,7 +24,9 @@ std::vector<std::string> ClinicsWith(const Caller& caller, Permission permission
     const bool ok = permission == Permission::kMember || permission == Permission::kAny ||
                     (permission == Permission::kEditor && role != "auxiliar") ||
                     (permission == Permission::kAdmin && role == "admin");
-    if (ok) clinics.push_back(clinic);
+    if (ok) {
+      clinics.push_back(clinic);
+    }
   }
   return clinics;
 }
@@ -38,7 +40,9 @@ void AppendIn(const std::string& column_sql, const std::vector<std::string>& val
   }
   out << column_sql << " IN (";
   for (size_t i = 0; i < values.size(); ++i) {
-    if (i) out << ", ";
+    if (i) {
+      out << ", ";
+    }
     out.Bind(values[i]);
   }
   out << ")";

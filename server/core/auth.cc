@@ -24,7 +24,9 @@ int64_t NowSeconds() {
 }
 
 std::string Text(const SqlValue& v) {
-  if (auto* s = std::get_if<std::string>(&v)) return *s;
+  if (auto* s = std::get_if<std::string>(&v)) {
+    return *s;
+  }
   return "";
 }
 
@@ -35,20 +37,29 @@ std::string Trim(const std::string& s) {
 }
 
 std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : s) {
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
   return s;
 }
 
 bool PlausibleEmail(const std::string& email) {
-  if (email.size() < 3 || email.size() > 254) return false;
-  const size_t at = email.find('@');
-  if (at == std::string::npos || at == 0 || email.find('@', at + 1) != std::string::npos)
+  if (email.size() < 3 || email.size() > 254) {
     return false;
+  }
+  const size_t at = email.find('@');
+  if (at == std::string::npos || at == 0 || email.find('@', at + 1) != std::string::npos) {
+    return false;
+  }
   const size_t dot = email.find('.', at);
-  if (dot == std::string::npos || dot == at + 1 || dot + 1 >= email.size()) return false;
+  if (dot == std::string::npos || dot == at + 1 || dot + 1 >= email.size()) {
+    return false;
+  }
   for (char c : email) {
-    if (std::isspace(static_cast<unsigned char>(c)) || std::iscntrl(static_cast<unsigned char>(c)))
+    if (std::isspace(static_cast<unsigned char>(c)) ||
+        std::iscntrl(static_cast<unsigned char>(c))) {
       return false;
+    }
   }
   return true;
 }
@@ -75,10 +86,11 @@ std::string UrlEncode(const std::string& s) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string out;
   for (unsigned char c : s) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~')
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
       out.push_back(static_cast<char>(c));
-    else
+    } else {
       out += std::string("%") + kHex[c >> 4] + kHex[c & 15];
+    }
   }
   return out;
 }
@@ -99,7 +111,9 @@ Json AuthService::UserFromRow(const store::ResultSet& rs, size_t row) {
   const std::string email = Text(r[1]);
   const Json confirmed = ToJson(ColumnType::kTimestamp, r[2]);
   Json metadata = ToJson(ColumnType::kJson, r[4]);
-  if (!metadata.is_object()) metadata = Json::object();
+  if (!metadata.is_object()) {
+    metadata = Json::object();
+  }
   Json identity = {
       {"identity_id", id},
       {"id", id},
@@ -128,8 +142,9 @@ Json AuthService::UserFromRow(const store::ResultSet& rs, size_t row) {
 Json AuthService::UserJson(const std::string& user_id) {
   auto c = store_.Acquire();
   store::ResultSet rs = c->Query(std::string(kUserColumns) + "WHERE \"id\" = ?", {user_id});
-  if (rs.rows.empty())
+  if (rs.rows.empty()) {
     throw AuthError(403, "user_not_found", "User from sub claim in JWT does not exist");
+  }
   return UserFromRow(rs, 0);
 }
 
@@ -176,7 +191,7 @@ Json AuthService::IssueSession(store::Connection& c, const std::string& user_id,
 
 std::string AuthService::CreateOneTimeToken(store::Connection& c, const std::string& user_id,
                                             const std::string& kind, std::chrono::seconds ttl) {
-  const std::string token = RandomHex(24);
+  std::string token = RandomHex(24);
   const std::string expiry = TimestampFromNow(ttl.count());
   c.Execute(
       "INSERT INTO \"auth_one_time_tokens\" (\"id\", \"user_id\", \"kind\", \"token_hash\", "
@@ -194,7 +209,9 @@ void AuthService::SendMail(const std::string& to, const std::string& subject,
       config_.outbox_dir + "/" + NowTimestamp().substr(0, 19) + "-" + NewUuid() + ".eml";
   std::string name = path;
   for (char& ch : name) {
-    if (ch == ':') ch = '-';
+    if (ch == ':') {
+      ch = '-';
+    }
   }
   {
     std::ofstream out(name, std::ios::binary);
@@ -207,8 +224,12 @@ void AuthService::SendMail(const std::string& to, const std::string& subject,
 
 std::string AuthService::SafeRedirect(const std::string& redirect_to) const {
   auto allowed = [&](const std::string& base) {
-    if (base.empty() || redirect_to.size() < base.size()) return false;
-    if (redirect_to.compare(0, base.size(), base) != 0) return false;
+    if (base.empty() || redirect_to.size() < base.size()) {
+      return false;
+    }
+    if (redirect_to.compare(0, base.size(), base) != 0) {
+      return false;
+    }
     // The next character must end the origin ("https://a.b" must not allow "https://a.b.evil").
     return redirect_to.size() == base.size() || base.back() == '/' ||
            std::string("/?#").find(redirect_to[base.size()]) != std::string::npos;
@@ -223,15 +244,19 @@ std::string AuthService::SafeRedirect(const std::string& redirect_to) const {
 Json AuthService::SignUp(const std::string& raw_email, const std::string& password,
                          const Json& data, const std::string& redirect_to, const std::string& ip) {
   const std::string email = Trim(raw_email);
-  if (!PlausibleEmail(email))
+  if (!PlausibleEmail(email)) {
     throw AuthError(400, "validation_failed", "Unable to validate email address: invalid format");
-  if (!signin_ip_limiter_.Allow("signup|" + ip)) throw RateLimited();
+  }
+  if (!signin_ip_limiter_.Allow("signup|" + ip)) {
+    throw RateLimited();
+  }
   if (auto problem = policy_.Check(password)) {
     throw AuthError(422, "weak_password", problem->message, problem->reason);
   }
   Json metadata = data.is_object() ? data : Json::object();
-  if (metadata.dump().size() > 4096)
+  if (metadata.dump().size() > 4096) {
     throw AuthError(400, "validation_failed", "User metadata is too large");
+  }
   auto c = store_.Acquire();
   const std::string now = NowTimestamp();
   const std::string user_id = NewUuid();
@@ -277,7 +302,9 @@ Json AuthService::SignUp(const std::string& raw_email, const std::string& passwo
     return UserFromRow(rs, 0);
   });
   if (existing) {
-    if (config_.autoconfirm) throw AuthError(422, "user_already_exists", "User already registered");
+    if (config_.autoconfirm) {
+      throw AuthError(422, "user_already_exists", "User already registered");
+    }
     // Same shape as a new account, without identities, so the answer does
     // not tell whether the address is registered; nothing is sent.
     return Json{{"id", NewUuid()},
@@ -299,8 +326,9 @@ Json AuthService::SignUp(const std::string& raw_email, const std::string& passwo
 Json AuthService::PasswordGrant(const std::string& raw_email, const std::string& password,
                                 const std::string& ip) {
   const std::string email = Lower(Trim(raw_email));
-  if (!signin_ip_limiter_.Allow(ip) || !signin_email_limiter_.Allow(Sha256Hex(email)))
+  if (!signin_ip_limiter_.Allow(ip) || !signin_email_limiter_.Allow(Sha256Hex(email))) {
     throw RateLimited();
+  }
   auto c = store_.Acquire();
   store::ResultSet rs = c->Query(std::string(kUserColumns) + "WHERE \"email_lower\" = ?", {email});
   static const std::string kDummy = HashPassword("zelvana-dummy-password-1A");
@@ -392,16 +420,20 @@ void AuthService::Logout(const Caller& caller, const std::string& scope) {
 }
 
 Json AuthService::UpdateUser(const Caller& caller, const Json& body) {
-  if (!body.is_object()) throw AuthError(400, "validation_failed", "Invalid body");
+  if (!body.is_object()) {
+    throw AuthError(400, "validation_failed", "Invalid body");
+  }
   auto c = store_.Acquire();
   store::InTransaction(*c, true, [&] {
     const std::string now = NowTimestamp();
     if (body.contains("password")) {
-      if (!body["password"].is_string())
+      if (!body["password"].is_string()) {
         throw AuthError(400, "validation_failed", "Invalid password");
+      }
       const std::string password = body["password"].get<std::string>();
-      if (auto problem = policy_.Check(password))
+      if (auto problem = policy_.Check(password)) {
         throw AuthError(422, "weak_password", problem->message, problem->reason);
+      }
       c->Execute(
           "UPDATE \"auth_users\" SET \"password_hash\" = ?, \"updated_at\" = ? WHERE \"id\" = ?",
           {HashPassword(password), now, caller.user_id});
@@ -425,9 +457,12 @@ Json AuthService::UpdateUser(const Caller& caller, const Json& body) {
 void AuthService::Recover(const std::string& raw_email, const std::string& redirect_to,
                           const std::string& ip) {
   const std::string email = Lower(Trim(raw_email));
-  if (!PlausibleEmail(email))
+  if (!PlausibleEmail(email)) {
     throw AuthError(400, "validation_failed", "Unable to validate email address: invalid format");
-  if (!signin_ip_limiter_.Allow("recover|" + ip)) throw RateLimited();
+  }
+  if (!signin_ip_limiter_.Allow("recover|" + ip)) {
+    throw RateLimited();
+  }
   // One mail a minute per address; the answer is the same whether or not
   // the account exists.
   if (!mail_limiter_.Allow(Sha256Hex(email))) {
@@ -438,7 +473,9 @@ void AuthService::Recover(const std::string& raw_email, const std::string& redir
   store::InTransaction(*c, true, [&] {
     store::ResultSet rs =
         c->Query("SELECT \"id\", \"email\" FROM \"auth_users\" WHERE \"email_lower\" = ?", {email});
-    if (rs.rows.empty()) return;
+    if (rs.rows.empty()) {
+      return;
+    }
     const std::string token =
         CreateOneTimeToken(*c, Text(rs.rows[0][0]), "recovery", std::chrono::hours(1));
     SendMail(Text(rs.rows[0][1]), "Nova senha do Zelvana",
@@ -453,8 +490,9 @@ Json AuthService::Verify(const std::string& token, const std::string& type) {
   if (kind != "signup" && kind != "recovery") {
     throw AuthError(400, "validation_failed", "Verify requires a verification type");
   }
-  if (token.empty() || token.size() > 128)
+  if (token.empty() || token.size() > 128) {
     throw AuthError(403, "otp_expired", "Email link is invalid or has expired");
+  }
   auto c = store_.Acquire();
   Json session = store::InTransaction(*c, true, [&]() -> Json {
     const std::string now = NowTimestamp();
@@ -463,7 +501,9 @@ Json AuthService::Verify(const std::string& token, const std::string& type) {
         "\"kind\" = ? AND "
         "\"used_at\" IS NULL AND \"expires_at\" > ?",
         {Sha256Hex(token), kind, now});
-    if (rs.rows.empty()) return Json();
+    if (rs.rows.empty()) {
+      return Json();
+    }
     const std::string user_id = Text(rs.rows[0][1]);
     c->Execute("UPDATE \"auth_one_time_tokens\" SET \"used_at\" = ? WHERE \"id\" = ?",
                {now, Text(rs.rows[0][0])});
@@ -479,28 +519,38 @@ Json AuthService::Verify(const std::string& token, const std::string& type) {
         {session_id, user_id, now, now});
     return IssueSession(*c, user_id, session_id, "");
   });
-  if (session.is_null())
+  if (session.is_null()) {
     throw AuthError(403, "otp_expired", "Email link is invalid or has expired");
+  }
   return session;
 }
 
 Caller AuthService::Authenticate(store::Connection& c, const std::string& bearer) {
   Caller caller;
-  if (bearer.empty() || SafeEquals(bearer, config_.publishable_key)) return caller;
+  if (bearer.empty() || SafeEquals(bearer, config_.publishable_key)) {
+    return caller;
+  }
   auto claims = VerifyJwt(bearer, config_.jwt_key);
-  if (!claims) throw ApiError(401, "PGRST301", "invalid JWT: the token could not be verified");
+  if (!claims) {
+    throw ApiError(401, "PGRST301", "invalid JWT: the token could not be verified");
+  }
   const int64_t exp = claims->value("exp", int64_t{0});
-  if (exp <= NowSeconds()) throw ApiError(401, "PGRST303", "JWT expired");
+  if (exp <= NowSeconds()) {
+    throw ApiError(401, "PGRST303", "JWT expired");
+  }
   const std::string sub = claims->value("sub", "");
   const std::string session_id = claims->value("session_id", "");
-  if (!IsUuid(sub) || !IsUuid(session_id))
+  if (!IsUuid(sub) || !IsUuid(session_id)) {
     throw ApiError(401, "PGRST301", "invalid JWT: missing claims");
+  }
   store::ResultSet rs = c.Query(
       "SELECT \"u\".\"email\", \"u\".\"email_confirmed_at\" FROM \"auth_sessions\" AS \"s\" JOIN "
       "\"auth_users\" AS \"u\" "
       "ON \"u\".\"id\" = \"s\".\"user_id\" WHERE \"s\".\"id\" = ? AND \"s\".\"user_id\" = ?",
       {session_id, sub});
-  if (rs.rows.empty()) throw ApiError(401, "PGRST301", "invalid JWT: the sign-in has ended");
+  if (rs.rows.empty()) {
+    throw ApiError(401, "PGRST301", "invalid JWT: the sign-in has ended");
+  }
   caller.signed_in = true;
   caller.user_id = sub;
   caller.session_id = session_id;
@@ -519,7 +569,9 @@ Caller AuthService::Authenticate(store::Connection& c, const std::string& bearer
   if (!flags.rows.empty()) {
     const char* names[] = {"platform_admin", "food_editor", "content_reviewer"};
     for (int i = 0; i < 3; ++i) {
-      if (ToJson(ColumnType::kBool, flags.rows[0][i]).get<bool>()) caller.flags.insert(names[i]);
+      if (ToJson(ColumnType::kBool, flags.rows[0][i]).get<bool>()) {
+        caller.flags.insert(names[i]);
+      }
     }
   }
   return caller;

@@ -35,12 +35,16 @@ namespace {
 
 std::string ColumnList(const std::vector<std::string>& columns) {
   std::string out;
-  for (const auto& c : columns) out += (out.empty() ? "" : ", ") + Quote(c);
+  for (const auto& c : columns) {
+    out += (out.empty() ? "" : ", ") + Quote(c);
+  }
   return out;
 }
 
 std::string Default(const Column& column, store::Dialect dialect) {
-  if (!column.default_literal) return "";
+  if (!column.default_literal) {
+    return "";
+  }
   std::string literal = *column.default_literal;
   if (column.type == ColumnType::kBool && dialect == store::Dialect::kSqlite) {
     literal = literal == "true" ? "1" : "0";
@@ -53,7 +57,9 @@ std::string Default(const Column& column, store::Dialect dialect) {
 
 std::string ColumnDefinition(const Column& column, store::Dialect dialect) {
   std::string out = Quote(column.name) + " " + SqlType(column.type, dialect);
-  if (column.not_null) out += " NOT NULL";
+  if (column.not_null) {
+    out += " NOT NULL";
+  }
   out += Default(column, dialect);
   return out;
 }
@@ -62,8 +68,12 @@ std::string ForeignKeyClause(const Table& table, const Column& column) {
   std::string out = "CONSTRAINT " + Quote(table.name + "_" + column.name + "_fkey") +
                     " FOREIGN KEY (" + Quote(column.name) + ") REFERENCES " +
                     Quote(column.ref->table) + " (" + Quote(column.ref->column) + ")";
-  if (column.ref->on_delete == "cascade") out += " ON DELETE CASCADE";
-  if (column.ref->on_delete == "setnull") out += " ON DELETE SET NULL";
+  if (column.ref->on_delete == "cascade") {
+    out += " ON DELETE CASCADE";
+  }
+  if (column.ref->on_delete == "setnull") {
+    out += " ON DELETE SET NULL";
+  }
   return out;
 }
 
@@ -72,19 +82,25 @@ std::string ForeignKeyClause(const Table& table, const Column& column) {
 std::string CreateTable(const Table& table, store::Dialect dialect) {
   std::string sql = "CREATE TABLE IF NOT EXISTS " + Quote(table.name) + " (\n";
   std::vector<std::string> parts;
-  for (const Column& c : table.columns) parts.push_back("  " + ColumnDefinition(c, dialect));
+  for (const Column& c : table.columns) {
+    parts.push_back("  " + ColumnDefinition(c, dialect));
+  }
   parts.push_back("  CONSTRAINT " + Quote(table.PrimaryKeyName()) + " PRIMARY KEY (" +
                   ColumnList(table.primary_key) + ")");
   for (const UniqueKey& u : table.unique_keys) {
     parts.push_back("  CONSTRAINT " + Quote(u.name) + " UNIQUE (" + ColumnList(u.columns) + ")");
   }
   for (const Column& c : table.columns) {
-    if (c.ref) parts.push_back("  " + ForeignKeyClause(table, c));
+    if (c.ref) {
+      parts.push_back("  " + ForeignKeyClause(table, c));
+    }
   }
   for (const CheckConstraint& check : table.checks) {
     parts.push_back("  CONSTRAINT " + Quote(check.name) + " CHECK (" + check.expression + ")");
   }
-  for (size_t i = 0; i < parts.size(); ++i) sql += parts[i] + (i + 1 < parts.size() ? ",\n" : "\n");
+  for (size_t i = 0; i < parts.size(); ++i) {
+    sql += parts[i] + (i + 1 < parts.size() ? ",\n" : "\n");
+  }
   sql += ")";
   return sql;
 }
@@ -100,9 +116,13 @@ std::vector<std::string> CreateIndexes(const Table& table) {
   std::vector<std::string> statements;
   for (const auto& columns : wanted) {
     std::string name = table.name;
-    for (const auto& c : columns) name += "_" + c;
+    for (const auto& c : columns) {
+      name += "_" + c;
+    }
     name += "_idx";
-    if (!seen.insert(name).second) continue;
+    if (!seen.insert(name).second) {
+      continue;
+    }
     statements.push_back("CREATE INDEX IF NOT EXISTS " + Quote(name) + " ON " + Quote(table.name) +
                          " (" + ColumnList(columns) + ")");
   }
@@ -112,13 +132,19 @@ std::vector<std::string> CreateIndexes(const Table& table) {
 std::string AddColumn(const Table& table, const Column& column, store::Dialect dialect) {
   // A column added later cannot be NOT NULL without a default on existing rows.
   Column relaxed = column;
-  if (!relaxed.default_literal) relaxed.not_null = false;
+  if (!relaxed.default_literal) {
+    relaxed.not_null = false;
+  }
   std::string sql =
       "ALTER TABLE " + Quote(table.name) + " ADD COLUMN " + ColumnDefinition(relaxed, dialect);
   if (column.ref) {
     sql += " REFERENCES " + Quote(column.ref->table) + " (" + Quote(column.ref->column) + ")";
-    if (column.ref->on_delete == "cascade") sql += " ON DELETE CASCADE";
-    if (column.ref->on_delete == "setnull") sql += " ON DELETE SET NULL";
+    if (column.ref->on_delete == "cascade") {
+      sql += " ON DELETE CASCADE";
+    }
+    if (column.ref->on_delete == "setnull") {
+      sql += " ON DELETE SET NULL";
+    }
   }
   return sql;
 }
@@ -129,10 +155,14 @@ std::vector<const Table*> CreationOrder(const Schema& schema) {
   while (order.size() < schema.tables().size()) {
     bool progress = false;
     for (const Table& t : schema.tables()) {
-      if (placed.count(t.name)) continue;
+      if (placed.count(t.name)) {
+        continue;
+      }
       bool ready = true;
       for (const Column& c : t.columns) {
-        if (c.ref && c.ref->table != t.name && !placed.count(c.ref->table)) ready = false;
+        if (c.ref && c.ref->table != t.name && !placed.count(c.ref->table)) {
+          ready = false;
+        }
       }
       if (ready) {
         order.push_back(&t);
@@ -140,7 +170,9 @@ std::vector<const Table*> CreationOrder(const Schema& schema) {
         progress = true;
       }
     }
-    if (!progress) throw std::runtime_error("schema has a cycle of foreign keys");
+    if (!progress) {
+      throw std::runtime_error("schema has a cycle of foreign keys");
+    }
   }
   return order;
 }

@@ -43,7 +43,9 @@ std::string HmacSha256(std::string_view key, std::string_view message) {
 }
 
 bool SafeEquals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
+  if (a.size() != b.size()) {
+    return false;
+  }
   return sodium_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
@@ -67,9 +69,13 @@ std::string SignJwt(const Json& claims, std::string_view key) {
 }
 
 std::optional<Json> VerifyJwt(std::string_view token, std::string_view key) {
-  if (token.size() > 8192) return std::nullopt;
+  if (token.size() > 8192) {
+    return std::nullopt;
+  }
   const size_t first = token.find('.');
-  if (first == std::string_view::npos) return std::nullopt;
+  if (first == std::string_view::npos) {
+    return std::nullopt;
+  }
   const size_t second = token.find('.', first + 1);
   if (second == std::string_view::npos || token.find('.', second + 1) != std::string_view::npos) {
     return std::nullopt;
@@ -77,12 +83,20 @@ std::optional<Json> VerifyJwt(std::string_view token, std::string_view key) {
   auto header = Base64UrlDecode(token.substr(0, first));
   auto signature = Base64UrlDecode(token.substr(second + 1));
   auto payload = Base64UrlDecode(token.substr(first + 1, second - first - 1));
-  if (!header || !signature || !payload) return std::nullopt;
+  if (!header || !signature || !payload) {
+    return std::nullopt;
+  }
   Json h = Json::parse(*header, nullptr, false);
-  if (!h.is_object() || h.value("alg", "") != "HS256") return std::nullopt;
-  if (!SafeEquals(*signature, HmacSha256(key, token.substr(0, second)))) return std::nullopt;
+  if (!h.is_object() || h.value("alg", "") != "HS256") {
+    return std::nullopt;
+  }
+  if (!SafeEquals(*signature, HmacSha256(key, token.substr(0, second)))) {
+    return std::nullopt;
+  }
   Json claims = Json::parse(*payload, nullptr, false);
-  if (!claims.is_object()) return std::nullopt;
+  if (!claims.is_object()) {
+    return std::nullopt;
+  }
   return claims;
 }
 

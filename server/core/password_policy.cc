@@ -8,20 +8,28 @@ namespace zelvana::core {
 namespace {
 
 std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : s) {
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
   return s;
 }
 
 }  // namespace
 
 PasswordPolicy::PasswordPolicy(const std::string& word_list_path) {
-  if (word_list_path.empty()) return;
+  if (word_list_path.empty()) {
+    return;
+  }
   std::ifstream in(word_list_path);
   std::string word;
   while (std::getline(in, word)) {
-    if (!word.empty() && word.back() == '\r') word.pop_back();
+    if (!word.empty() && word.back() == '\r') {
+      word.pop_back();
+    }
     // Words shorter than the minimum length can never be accepted passwords.
-    if (word.size() >= 8) words_.insert(Lower(word));
+    if (word.size() >= 8) {
+      words_.insert(Lower(word));
+    }
   }
 }
 

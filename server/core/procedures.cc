@@ -17,15 +17,21 @@ std::string Trim(const std::string& s) {
 }
 
 std::string Text(const SqlValue& v) {
-  if (auto* s = std::get_if<std::string>(&v)) return *s;
+  if (auto* s = std::get_if<std::string>(&v)) {
+    return *s;
+  }
   return "";
 }
 
 // Cuts text to at most max bytes without splitting a UTF-8 sequence.
 std::string Cut(const std::string& text, size_t max) {
-  if (text.size() <= max) return text;
+  if (text.size() <= max) {
+    return text;
+  }
   size_t end = max;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+    --end;
+  }
   return text.substr(0, end);
 }
 
@@ -36,9 +42,13 @@ SqlValue Nullable(const std::optional<std::string>& v) {
 Json AcceptInvites(ProcedureContext& ctx, const Json&) {
   RequireSignIn(ctx);
   // Only a confirmed address may claim the invitations sent to it.
-  if (!ctx.caller.email_confirmed || ctx.caller.email.empty()) return 0;
+  if (!ctx.caller.email_confirmed || ctx.caller.email.empty()) {
+    return 0;
+  }
   std::string email = ctx.caller.email;
-  for (char& c : email) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : email) {
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
   auto& c = ctx.connection;
   store::ResultSet invites = c.Query(
       "SELECT \"id\", \"clinic_id\", \"role\" FROM \"clinic_invites\" WHERE lower(\"email\") = ? "
@@ -76,8 +86,12 @@ Json MyFeatures(ProcedureContext& ctx, const Json&) {
   Json on = Json::array();
   Json testing = Json::array();
   for (const auto& [name, state] : states) {
-    if (state == "on") on.push_back(name);
-    if (state == "testing") testing.push_back(name);
+    if (state == "on") {
+      on.push_back(name);
+    }
+    if (state == "testing") {
+      testing.push_back(name);
+    }
   }
   return Json{
       {"reviewer", ctx.caller.HasFlag("content_reviewer")}, {"on", on}, {"testing", testing}};
@@ -88,9 +102,15 @@ Json CreateClinic(ProcedureContext& ctx, const Json& args) {
   const std::string clinic_name = Trim(ArgText(args, "p_clinic_name", 200).value_or(""));
   const std::string full_name = Trim(ArgText(args, "p_full_name", 200).value_or(""));
   std::optional<std::string> crmv = ArgText(args, "p_crmv", 80);
-  if (crmv) crmv = Trim(*crmv);
-  if (crmv && crmv->empty()) crmv.reset();
-  if (clinic_name.empty() || full_name.empty()) Refuse("Preencha o seu nome e o nome da clínica.");
+  if (crmv) {
+    crmv = Trim(*crmv);
+  }
+  if (crmv && crmv->empty()) {
+    crmv.reset();
+  }
+  if (clinic_name.empty() || full_name.empty()) {
+    Refuse("Preencha o seu nome e o nome da clínica.");
+  }
   auto& c = ctx.connection;
   const std::string now = NowTimestamp();
   const std::string clinic_id = NewUuid();
@@ -113,17 +133,22 @@ Json CreateClinic(ProcedureContext& ctx, const Json& args) {
 Json AcceptTerms(ProcedureContext& ctx, const Json& args) {
   RequireSignIn(ctx);
   const std::string version = Trim(ArgText(args, "p_version", 40).value_or(""));
-  if (version.empty()) Refuse("Versão do contrato ausente.");
+  if (version.empty()) {
+    Refuse("Versão do contrato ausente.");
+  }
   std::optional<std::string> clinic = ArgText(args, "p_clinic", 36);
   if (clinic) {
-    if (!IsUuid(*clinic) || ctx.caller.RoleIn(*clinic) == nullptr)
+    if (!IsUuid(*clinic) || ctx.caller.RoleIn(*clinic) == nullptr) {
       throw RowSecurity("terms_acceptances");
+    }
   }
   auto& c = ctx.connection;
   store::ResultSet existing =
       c.Query("SELECT \"id\" FROM \"terms_acceptances\" WHERE \"user_id\" = ? AND \"version\" = ?",
               {ctx.caller.user_id, version});
-  if (!existing.rows.empty()) return Text(existing.rows[0][0]);
+  if (!existing.rows.empty()) {
+    return Text(existing.rows[0][0]);
+  }
   const std::string id = NewUuid();
   const std::string now = NowTimestamp();
   c.Execute(
@@ -145,19 +170,26 @@ Json AcceptTerms(ProcedureContext& ctx, const Json& args) {
 Json DeleteMyAccount(ProcedureContext& ctx, const Json& args) {
   RequireSignIn(ctx);
   std::string confirm = Trim(ArgText(args, "p_confirm", 40).value_or(""));
-  for (char& ch : confirm) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  if (confirm != "EXCLUIR") Refuse("Digite EXCLUIR para confirmar.");
+  for (char& ch : confirm) {
+    ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  }
+  if (confirm != "EXCLUIR") {
+    Refuse("Digite EXCLUIR para confirmar.");
+  }
   auto& c = ctx.connection;
   // A clinic that keeps other members must keep an administrator.
   for (const auto& [clinic, role] : ctx.caller.roles) {
-    if (role != "admin") continue;
+    if (role != "admin") {
+      continue;
+    }
     store::ResultSet others = c.Query(
         "SELECT \"role\" FROM \"clinic_members\" WHERE \"clinic_id\" = ? AND \"user_id\" <> ?",
         {clinic, ctx.caller.user_id});
     const bool another_admin = std::any_of(others.rows.begin(), others.rows.end(),
                                            [](const auto& row) { return Text(row[0]) == "admin"; });
-    if (!others.rows.empty() && !another_admin)
+    if (!others.rows.empty() && !another_admin) {
       Refuse("A clínica precisa de pelo menos um administrador.");
+    }
   }
   ctx.auth.DeleteUser(c, ctx.caller.user_id);
   return true;
@@ -172,11 +204,15 @@ Json AppHello(ProcedureContext& ctx, const Json& args) {
   std::string minimum;
   for (const auto& row : rs.rows) {
     // A channel's own minimum wins over the one for every channel.
-    if (minimum.empty() || Text(row[0]) == channel) minimum = Text(row[1]);
+    if (minimum.empty() || Text(row[0]) == channel) {
+      minimum = Text(row[1]);
+    }
   }
   Json answer = {
       {"update", !minimum.empty() && !version.empty() && CompareVersions(version, minimum) < 0}};
-  if (!minimum.empty()) answer["min"] = minimum;
+  if (!minimum.empty()) {
+    answer["min"] = minimum;
+  }
   return answer;
 }
 
@@ -186,16 +222,22 @@ Json ReportClientError(ProcedureContext& ctx, const Json& args) {
     throw ApiError(429, "PGRST000", "rate limit: too many error reports");
   }
   const Json p = args.contains("p") ? args["p"] : Json();
-  if (!p.is_object()) Refuse("report must be an object");
+  if (!p.is_object()) {
+    Refuse("report must be an object");
+  }
   auto text = [&](const char* key, size_t max) -> SqlValue {
-    if (!p.contains(key) || !p[key].is_string()) return std::monostate{};
+    if (!p.contains(key) || !p[key].is_string()) {
+      return std::monostate{};
+    }
     return Cut(ScrubEmails(p[key].get<std::string>()), max);
   };
   const std::string kind =
       p.contains("kind") && p["kind"].is_string() ? Cut(p["kind"].get<std::string>(), 20) : "";
   static const std::vector<std::string> kKinds = {"erro", "promessa", "console", "tela",
                                                   "tela_vazia"};
-  if (std::find(kKinds.begin(), kKinds.end(), kind) == kKinds.end()) Refuse("unknown report kind");
+  if (std::find(kKinds.begin(), kKinds.end(), kind) == kKinds.end()) {
+    Refuse("unknown report kind");
+  }
   SqlValue clinic = std::monostate{};
   if (p.contains("clinic_id") && p["clinic_id"].is_string() &&
       IsUuid(p["clinic_id"].get<std::string>())) {
@@ -221,20 +263,25 @@ Json ReportClientError(ProcedureContext& ctx, const Json& args) {
 }  // namespace
 
 std::optional<std::string> ArgText(const Json& args, const std::string& name, size_t max_length) {
-  if (!args.contains(name) || args[name].is_null()) return std::nullopt;
+  if (!args.contains(name) || args[name].is_null()) {
+    return std::nullopt;
+  }
   if (!args[name].is_string()) {
     throw ApiError(400, "22P02", "invalid input syntax for argument " + name);
   }
   std::string value = args[name].get<std::string>();
-  if (value.size() > max_length)
+  if (value.size() > max_length) {
     throw ApiError(400, "22001", "value too long for argument " + name);
+  }
   return value;
 }
 
 void Refuse(const std::string& message) { throw ApiError(400, "P0001", message); }
 
 void RequireSignIn(const ProcedureContext& ctx) {
-  if (!ctx.caller.signed_in) throw ApiError(401, "42501", "permission denied: sign-in required");
+  if (!ctx.caller.signed_in) {
+    throw ApiError(401, "42501", "permission denied: sign-in required");
+  }
 }
 
 int CompareVersions(const std::string& a, const std::string& b) {
@@ -243,14 +290,22 @@ int CompareVersions(const std::string& a, const std::string& b) {
   for (;;) {
     const bool ha = static_cast<bool>(std::getline(sa, pa, '.'));
     const bool hb = static_cast<bool>(std::getline(sb, pb, '.'));
-    if (!ha && !hb) return 0;
-    if (!ha) pa = "0";
-    if (!hb) pb = "0";
+    if (!ha && !hb) {
+      return 0;
+    }
+    if (!ha) {
+      pa = "0";
+    }
+    if (!hb) {
+      pb = "0";
+    }
     const bool na = !pa.empty() && std::all_of(pa.begin(), pa.end(), ::isdigit) && pa.size() < 10;
     const bool nb = !pb.empty() && std::all_of(pb.begin(), pb.end(), ::isdigit) && pb.size() < 10;
     if (na && nb) {
       const long x = std::stol(pa), y = std::stol(pb);
-      if (x != y) return x < y ? -1 : 1;
+      if (x != y) {
+        return x < y ? -1 : 1;
+      }
     } else if (pa != pb) {
       return pa < pb ? -1 : 1;
     }

@@ -11,17 +11,25 @@ namespace {
 bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
 bool IsName(std::string_view s) {
-  if (s.empty() || s.size() > 63) return false;
+  if (s.empty() || s.size() > 63) {
+    return false;
+  }
   for (char c : s) {
-    if (!IsNameChar(c)) return false;
+    if (!IsNameChar(c)) {
+      return false;
+    }
   }
   return true;
 }
 
 std::string CheckedName(std::string_view s, std::string_view what) {
   // Quoted names ("name") are accepted as plain ones when they are plain.
-  if (s.size() >= 2 && s.front() == '"' && s.back() == '"') s = s.substr(1, s.size() - 2);
-  if (!IsName(s)) throw ParseError("\"failed to parse " + std::string(what) + "\"");
+  if (s.size() >= 2 && s.front() == '"' && s.back() == '"') {
+    s = s.substr(1, s.size() - 2);
+  }
+  if (!IsName(s)) {
+    throw ParseError("\"failed to parse " + std::string(what) + "\"");
+  }
   return std::string(s);
 }
 
@@ -46,19 +54,28 @@ std::vector<std::string_view> SplitTop(std::string_view s) {
       ++i;
       continue;
     }
-    if (c == '"') quoted = !quoted;
-    if (quoted) continue;
-    if (c == '(') ++depth;
+    if (c == '"') {
+      quoted = !quoted;
+    }
+    if (quoted) {
+      continue;
+    }
+    if (c == '(') {
+      ++depth;
+    }
     if (c == ')') {
-      if (--depth < 0) throw ParseError("\"failed to parse: unbalanced parentheses\"");
+      if (--depth < 0) {
+        throw ParseError("\"failed to parse: unbalanced parentheses\"");
+      }
     }
     if (c == ',' && depth == 0) {
       parts.push_back(s.substr(start, i - start));
       start = i + 1;
     }
   }
-  if (depth != 0 || quoted)
+  if (depth != 0 || quoted) {
     throw ParseError("\"failed to parse: unbalanced parentheses or quotes\"");
+  }
   parts.push_back(s.substr(start));
   return parts;
 }
@@ -67,7 +84,9 @@ std::string Unquote(std::string_view s) {
   if (s.size() >= 2 && s.front() == '"' && s.back() == '"') {
     std::string out;
     for (size_t i = 1; i + 1 < s.size(); ++i) {
-      if (s[i] == '\\' && i + 2 < s.size()) ++i;
+      if (s[i] == '\\' && i + 2 < s.size()) {
+        ++i;
+      }
       out.push_back(s[i]);
     }
     return out;
@@ -81,10 +100,14 @@ std::vector<std::string> ParseList(std::string_view s, char open, char close) {
   }
   std::string_view inner = s.substr(1, s.size() - 2);
   std::vector<std::string> values;
-  if (inner.empty()) return values;
+  if (inner.empty()) {
+    return values;
+  }
   for (std::string_view part : SplitTop(inner)) {
     values.push_back(Unquote(part));
-    if (values.size() > kMaxListValues) throw ParseError("\"filter list too long\"");
+    if (values.size() > kMaxListValues) {
+      throw ParseError("\"filter list too long\"");
+    }
   }
   return values;
 }
@@ -155,7 +178,9 @@ Filter ParseOperation(const std::string& column, std::string_view text, bool in_
 Condition ParseLogicItem(std::string_view item, int depth);
 
 std::vector<Condition> ParseLogicList(std::string_view text, int depth) {
-  if (depth > kMaxDepth) throw ParseError("\"logic tree too deep\"");
+  if (depth > kMaxDepth) {
+    throw ParseError("\"logic tree too deep\"");
+  }
   if (text.size() < 2 || text.front() != '(' || text.back() != ')') {
     throw ParseError("\"failed to parse logic tree (" + std::string(text.substr(0, 40)) + ")\"");
   }
@@ -192,16 +217,22 @@ Condition ParseLogicItem(std::string_view item, int depth) {
 }
 
 void ParseSelectList(std::string_view text, int depth, std::vector<SelectItem>& out) {
-  if (depth > kMaxDepth) throw ParseError("\"select nested too deep\"");
+  if (depth > kMaxDepth) {
+    throw ParseError("\"select nested too deep\"");
+  }
   for (std::string_view raw : SplitTop(text)) {
-    if (raw.empty()) throw ParseError("\"failed to parse select parameter (empty item)\"");
+    if (raw.empty()) {
+      throw ParseError("\"failed to parse select parameter (empty item)\"");
+    }
     SelectItem item;
     if (raw == "*") {
       item.kind = SelectItem::Kind::kStar;
       out.push_back(std::move(item));
       continue;
     }
-    if (raw.substr(0, 3) == "...") throw ParseError("\"spread embedding is not supported\"");
+    if (raw.substr(0, 3) == "...") {
+      throw ParseError("\"spread embedding is not supported\"");
+    }
     const size_t paren = raw.find('(');
     std::string_view head = paren == std::string_view::npos ? raw : raw.substr(0, paren);
     // alias:name (the alias precedes the first single colon that is not '::').
@@ -219,7 +250,9 @@ void ParseSelectList(std::string_view text, int depth, std::vector<SelectItem>& 
       out.push_back(std::move(item));
       continue;
     }
-    if (raw.back() != ')') throw ParseError("\"failed to parse select parameter (embedding)\"");
+    if (raw.back() != ')') {
+      throw ParseError("\"failed to parse select parameter (embedding)\"");
+    }
     item.kind = SelectItem::Kind::kEmbed;
     std::string_view name = head;
     size_t bang = name.find('!');
@@ -232,12 +265,13 @@ void ParseSelectList(std::string_view text, int depth, std::vector<SelectItem>& 
     while (!modifiers.empty()) {
       size_t next = modifiers.find('!');
       std::string_view m = modifiers.substr(0, next);
-      if (m == "inner")
+      if (m == "inner") {
         item.inner = true;
-      else if (m == "left")
+      } else if (m == "left") {
         item.inner = false;
-      else
+      } else {
         item.hint = CheckedName(m, "select parameter (hint)");
+      }
       modifiers = next == std::string_view::npos ? std::string_view() : modifiers.substr(next + 1);
     }
     std::string_view inner = raw.substr(paren + 1, raw.size() - paren - 2);
@@ -254,7 +288,9 @@ void ParseSelectList(std::string_view text, int depth, std::vector<SelectItem>& 
 
 std::vector<std::string> ParseNameList(std::string_view text, std::string_view what) {
   std::vector<std::string> names;
-  for (std::string_view part : SplitTop(text)) names.push_back(CheckedName(part, what));
+  for (std::string_view part : SplitTop(text)) {
+    names.push_back(CheckedName(part, what));
+  }
   return names;
 }
 
@@ -317,19 +353,22 @@ std::vector<OrderTerm> ParseOrder(std::string_view text) {
       part.remove_prefix(dot + 1);
       dot = part.find('.');
       std::string_view m = part.substr(0, dot);
-      if (m == "asc")
+      if (m == "asc") {
         term.descending = false;
-      else if (m == "desc")
+      } else if (m == "desc") {
         term.descending = true;
-      else if (m == "nullsfirst")
+      } else if (m == "nullsfirst") {
         term.nulls_first = true;
-      else if (m == "nullslast")
+      } else if (m == "nullslast") {
         term.nulls_first = false;
-      else
+      } else {
         throw ParseError("\"failed to parse order (" + std::string(m.substr(0, 20)) + ")\"");
+      }
     }
     terms.push_back(term);
-    if (terms.size() > 32) throw ParseError("\"too many order terms\"");
+    if (terms.size() > 32) {
+      throw ParseError("\"too many order terms\"");
+    }
   }
   return terms;
 }
@@ -341,24 +380,34 @@ const ResourceOptions& Query::Root() const {
 }
 
 Query ParseQuery(std::string_view raw_query) {
-  if (raw_query.size() > kMaxQueryBytes) throw ApiError(414, "PGRST100", "URI too long");
+  if (raw_query.size() > kMaxQueryBytes) {
+    throw ApiError(414, "PGRST100", "URI too long");
+  }
   Query q;
   bool seen_select = false;
   size_t pos = 0;
   while (pos <= raw_query.size()) {
     size_t amp = raw_query.find('&', pos);
-    if (amp == std::string_view::npos) amp = raw_query.size();
+    if (amp == std::string_view::npos) {
+      amp = raw_query.size();
+    }
     std::string_view pair = raw_query.substr(pos, amp - pos);
     pos = amp + 1;
-    if (pair.empty()) continue;
+    if (pair.empty()) {
+      continue;
+    }
     const size_t eq = pair.find('=');
     const std::string key = PercentDecode(pair.substr(0, eq), true);
     const std::string value =
         eq == std::string_view::npos ? "" : PercentDecode(pair.substr(eq + 1), true);
     if (key == "select") {
-      if (seen_select) throw ParseError("\"select given twice\"");
+      if (seen_select) {
+        throw ParseError("\"select given twice\"");
+      }
       seen_select = true;
-      if (value.empty()) throw ParseError("\"failed to parse select parameter (empty)\"");
+      if (value.empty()) {
+        throw ParseError("\"failed to parse select parameter (empty)\"");
+      }
       q.select = ParseSelect(value);
       continue;
     }
@@ -406,8 +455,9 @@ Query ParseQuery(std::string_view raw_query) {
     }
     for (size_t i = 0, start = 0; i <= path.size(); ++i) {
       if (i == path.size() || path[i] == '.') {
-        if (!path.empty())
+        if (!path.empty()) {
           CheckedName(std::string_view(path).substr(start, i - start), "embedded path");
+        }
         start = i + 1;
       }
     }
@@ -421,7 +471,9 @@ Query ParseQuery(std::string_view raw_query) {
     } else {
       options.conditions.push_back(ParseFilter(CheckedName(last, "filter column"), value));
     }
-    if (q.resources.size() > 64) throw ParseError("\"too many embedded resources\"");
+    if (q.resources.size() > 64) {
+      throw ParseError("\"too many embedded resources\"");
+    }
   }
   return q;
 }

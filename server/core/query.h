@@ -69,7 +69,7 @@ struct Query {
 };
 
 // Limits that keep hostile query strings cheap to reject.
-inline constexpr size_t kMaxQueryBytes = 64 * 1024;
+inline constexpr size_t kMaxQueryBytes = size_t{64} * 1024;
 inline constexpr int kMaxDepth = 8;
 inline constexpr size_t kMaxListValues = 2000;
 

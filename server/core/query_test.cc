@@ -91,7 +91,9 @@ TEST(ParseQuery, RejectsMalformedFilters) {
 
 TEST(ParseQuery, DeepLogicTreeIsRefused) {
   std::string text = "or=";
-  for (int i = 0; i < 20; ++i) text += "(or";
+  for (int i = 0; i < 20; ++i) {
+    text += "(or";
+  }
   EXPECT_THROW(ParseQuery(text), ApiError);
 }
 

@@ -17,10 +17,16 @@ class RateLimiter {
   bool Allow(const std::string& key) {
     const auto now = std::chrono::steady_clock::now();
     std::lock_guard lock(mutex_);
-    if (events_.size() > 100000) Sweep(now);
+    if (events_.size() > 100000) {
+      Sweep(now);
+    }
     auto& q = events_[key];
-    while (!q.empty() && now - q.front() > window_) q.pop_front();
-    if (static_cast<int>(q.size()) >= max_) return false;
+    while (!q.empty() && now - q.front() > window_) {
+      q.pop_front();
+    }
+    if (static_cast<int>(q.size()) >= max_) {
+      return false;
+    }
     q.push_back(now);
     return true;
   }
@@ -28,10 +34,11 @@ class RateLimiter {
  private:
   void Sweep(std::chrono::steady_clock::time_point now) {
     for (auto it = events_.begin(); it != events_.end();) {
-      if (it->second.empty() || now - it->second.back() > window_)
+      if (it->second.empty() || now - it->second.back() > window_) {
         it = events_.erase(it);
-      else
+      } else {
         ++it;
+      }
     }
   }
   int max_;

@@ -30,14 +30,17 @@ std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
           quoted = false;
         }
       } else {
-        if (c == '\n') ++line;
+        if (c == '\n') {
+          ++line;
+        }
         field.push_back(c);
       }
       continue;
     }
     if (c == '"') {
-      if (!field.empty())
+      if (!field.empty()) {
         throw std::runtime_error("quote inside a field on line " + std::to_string(line));
+      }
       quoted = true;
       any = true;
     } else if (c == ',') {
@@ -45,7 +48,9 @@ std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
       field.clear();
       any = true;
     } else if (c == '\n' || c == '\r') {
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+        ++i;
+      }
       if (any || !field.empty()) {
         row.push_back(std::move(field));
         rows.push_back(std::move(row));
@@ -59,7 +64,9 @@ std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
       any = true;
     }
   }
-  if (quoted) throw std::runtime_error("unterminated quote at the end");
+  if (quoted) {
+    throw std::runtime_error("unterminated quote at the end");
+  }
   if (any || !field.empty()) {
     row.push_back(std::move(field));
     rows.push_back(std::move(row));
@@ -70,24 +77,34 @@ std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
 std::vector<std::string> LoadSeed(store::Store& store, const Schema& schema,
                                   const std::string& dir) {
   std::vector<std::string> loaded;
-  if (dir.empty() || !fs::is_directory(dir)) return loaded;
+  if (dir.empty() || !fs::is_directory(dir)) {
+    return loaded;
+  }
   auto c = store.Acquire();
   for (const Table* table : CreationOrder(schema)) {
     const fs::path path = fs::path(dir) / (table->name + ".csv");
-    if (!fs::exists(path)) continue;
+    if (!fs::exists(path)) {
+      continue;
+    }
     std::ifstream in(path, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), {});
     const std::string digest = Sha256Hex(text);
     store::ResultSet seen =
         c->Query("SELECT \"sha256\" FROM \"seed_loads\" WHERE \"name\" = ?", {table->name});
-    if (!seen.rows.empty() && std::get<std::string>(seen.rows[0][0]) == digest) continue;
+    if (!seen.rows.empty() && std::get<std::string>(seen.rows[0][0]) == digest) {
+      continue;
+    }
     const auto rows = ParseCsv(text);
-    if (rows.empty()) continue;
+    if (rows.empty()) {
+      continue;
+    }
     const std::string where = path.string();
     std::vector<const Column*> columns;
     for (const std::string& name : rows[0]) {
       const Column* column = table->FindColumn(name);
-      if (column == nullptr) throw std::runtime_error(where + ": unknown column " + name);
+      if (column == nullptr) {
+        throw std::runtime_error(where + ": unknown column " + name);
+      }
       columns.push_back(column);
     }
     std::vector<std::string> update;
@@ -102,8 +119,9 @@ std::vector<std::string> LoadSeed(store::Store& store, const Schema& schema,
     store::InTransaction(*c, true, [&] {
       for (size_t start = 1; start < rows.size(); start += per_statement) {
         std::string sql = "INSERT INTO " + Quote(table->name) + " (";
-        for (size_t k = 0; k < columns.size(); ++k)
+        for (size_t k = 0; k < columns.size(); ++k) {
           sql += (k ? ", " : "") + Quote(columns[k]->name);
+        }
         sql += ") VALUES ";
         std::vector<SqlValue> params;
         const size_t end = std::min(rows.size(), start + per_statement);
@@ -126,8 +144,9 @@ std::vector<std::string> LoadSeed(store::Store& store, const Schema& schema,
           sql += ")";
         }
         sql += " ON CONFLICT (";
-        for (size_t k = 0; k < table->primary_key.size(); ++k)
+        for (size_t k = 0; k < table->primary_key.size(); ++k) {
           sql += (k ? ", " : "") + Quote(table->primary_key[k]);
+        }
         sql += ")";
         if (update.empty()) {
           sql += " DO NOTHING";

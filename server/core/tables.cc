@@ -32,17 +32,27 @@ struct TableService::Plan {
   std::vector<std::string> fetch;  // columns selected, in order
 
   void Need(const std::string& column) {
-    if (std::find(fetch.begin(), fetch.end(), column) == fetch.end()) fetch.push_back(column);
+    if (std::find(fetch.begin(), fetch.end(), column) == fetch.end()) {
+      fetch.push_back(column);
+    }
   }
 };
 
 namespace {
 
 std::string KeyText(const SqlValue& v) {
-  if (auto* s = std::get_if<std::string>(&v)) return "s" + *s;
-  if (auto* i = std::get_if<int64_t>(&v)) return "i" + std::to_string(*i);
-  if (auto* b = std::get_if<bool>(&v)) return *b ? "b1" : "b0";
-  if (auto* d = std::get_if<double>(&v)) return "d" + DoubleToText(*d);
+  if (auto* s = std::get_if<std::string>(&v)) {
+    return "s" + *s;
+  }
+  if (auto* i = std::get_if<int64_t>(&v)) {
+    return "i" + std::to_string(*i);
+  }
+  if (auto* b = std::get_if<bool>(&v)) {
+    return *b ? "b1" : "b0";
+  }
+  if (auto* d = std::get_if<double>(&v)) {
+    return "d" + DoubleToText(*d);
+  }
   return "";
 }
 
@@ -61,7 +71,9 @@ const ResourceOptions& OptionsFor(const Query& q, const std::string& path) {
 void CollectPaths(const std::string& path, const std::vector<SelectItem>& items,
                   std::set<std::string>& out) {
   for (const SelectItem& item : items) {
-    if (item.kind != SelectItem::Kind::kEmbed) continue;
+    if (item.kind != SelectItem::Kind::kEmbed) {
+      continue;
+    }
     const std::string child = path.empty() ? item.Key() : path + "." + item.Key();
     out.insert(child);
     CollectPaths(child, item.children, out);
@@ -72,19 +84,25 @@ void CollectPaths(const std::string& path, const std::vector<SelectItem>& items,
 
 const Table& TableService::Resolve(const std::string& name) const {
   const Table* table = schema_.Find(name);
-  if (table == nullptr || !schema_.IsExposed(*table)) throw UnknownTable(name);
+  if (table == nullptr || !schema_.IsExposed(*table)) {
+    throw UnknownTable(name);
+  }
   return *table;
 }
 
 TableService::Plan TableService::MakePlan(const Table& table, const std::vector<SelectItem>& select,
                                           const Query& query, const std::string& path,
                                           int depth) const {
-  if (depth > kMaxDepth) throw ParseError("\"select nested too deep\"");
+  if (depth > kMaxDepth) {
+    throw ParseError("\"select nested too deep\"");
+  }
   Plan plan;
   plan.table = &table;
   plan.path = path;
   std::vector<SelectItem> items = select;
-  if (items.empty()) items.push_back(SelectItem{SelectItem::Kind::kStar, "", "", "", false, {}});
+  if (items.empty()) {
+    items.push_back(SelectItem{SelectItem::Kind::kStar, "", "", "", false, {}});
+  }
   for (const SelectItem& item : items) {
     switch (item.kind) {
       case SelectItem::Kind::kStar:
@@ -95,7 +113,9 @@ TableService::Plan TableService::MakePlan(const Table& table, const std::vector<
         break;
       case SelectItem::Kind::kColumn: {
         const Column* c = table.FindColumn(item.name);
-        if (c == nullptr) throw UnknownColumn(table.name, item.name);
+        if (c == nullptr) {
+          throw UnknownColumn(table.name, item.name);
+        }
         plan.outputs.push_back({item.Key(), c, 0});
         plan.Need(c->name);
         break;
@@ -132,8 +152,9 @@ TableService::Plan TableService::MakePlan(const Table& table, const std::vector<
         if (!item.hint.empty()) {
           std::vector<Candidate> kept;
           for (const Candidate& c : candidates) {
-            if (item.hint == c.fk_name || item.hint == (c.to_many ? c.remote : c.local))
+            if (item.hint == c.fk_name || item.hint == (c.to_many ? c.remote : c.local)) {
               kept.push_back(c);
+            }
           }
           candidates = kept;
         }
@@ -182,13 +203,18 @@ TableService::Plan TableService::MakePlan(const Table& table, const std::vector<
 
 void TableService::AppendCondition(const Table& table, const std::string& alias,
                                    const Condition& condition, SqlText& out) const {
-  if (condition.negate) out << "NOT ";
+  if (condition.negate) {
+    out << "NOT ";
+  }
   if (condition.kind != Condition::Kind::kFilter) {
     out << "(";
-    if (condition.children.empty())
+    if (condition.children.empty()) {
       out << (condition.kind == Condition::Kind::kAnd ? "1 = 1" : "1 = 0");
+    }
     for (size_t i = 0; i < condition.children.size(); ++i) {
-      if (i) out << (condition.kind == Condition::Kind::kAnd ? " AND " : " OR ");
+      if (i) {
+        out << (condition.kind == Condition::Kind::kAnd ? " AND " : " OR ");
+      }
       AppendCondition(table, alias, condition.children[i], out);
     }
     out << ")";
@@ -196,10 +222,14 @@ void TableService::AppendCondition(const Table& table, const std::string& alias,
   }
   const Filter& f = condition.filter;
   const Column* column = table.FindColumn(f.column);
-  if (column == nullptr) throw UnknownColumn(table.name, f.column);
+  if (column == nullptr) {
+    throw UnknownColumn(table.name, f.column);
+  }
   const std::string col = Quote(alias) + "." + Quote(column->name);
   const bool pg = dialect_ == store::Dialect::kPostgres;
-  if (f.negate) out << "NOT ";
+  if (f.negate) {
+    out << "NOT ";
+  }
   out << "(";
   auto binary = [&](const char* op) {
     out << col << " " << op << " ";
@@ -248,14 +278,15 @@ void TableService::AppendCondition(const Table& table, const std::string& alias,
       break;
     }
     case FilterOp::kIs:
-      if (f.value == "null" || f.value == "unknown")
+      if (f.value == "null" || f.value == "unknown") {
         out << col << " IS NULL";
-      else if (f.value == "not_null")
+      } else if (f.value == "not_null") {
         out << col << " IS NOT NULL";
-      else if (column->type != ColumnType::kBool)
+      } else if (column->type != ColumnType::kBool) {
         throw InvalidValue("boolean", f.value);
-      else
+      } else {
         out << col << (f.value == "true" ? " IS TRUE" : " IS FALSE");
+      }
       break;
     case FilterOp::kIn:
       if (f.values.empty()) {
@@ -264,7 +295,9 @@ void TableService::AppendCondition(const Table& table, const std::string& alias,
       }
       out << col << " IN (";
       for (size_t i = 0; i < f.values.size(); ++i) {
-        if (i) out << ", ";
+        if (i) {
+          out << ", ";
+        }
         out.Bind(FromText(*column, f.values[i]));
       }
       out << ")";
@@ -278,10 +311,13 @@ void TableService::AppendCondition(const Table& table, const std::string& alias,
       std::vector<std::string> values = f.values;
       if (!f.value.empty()) {
         Json parsed = Json::parse(f.value, nullptr, false);
-        if (!parsed.is_array()) throw ParseError("\"failed to parse array value\"");
+        if (!parsed.is_array()) {
+          throw ParseError("\"failed to parse array value\"");
+        }
         values.clear();
-        for (const auto& v : parsed)
+        for (const auto& v : parsed) {
           values.push_back(v.is_string() ? v.get<std::string>() : v.dump());
+        }
       }
       const std::string elements =
           pg ? "jsonb_array_elements_text(" + col + ")" : "json_each(" + col + ")";
@@ -292,7 +328,9 @@ void TableService::AppendCondition(const Table& table, const std::string& alias,
           break;
         }
         for (size_t i = 0; i < values.size(); ++i) {
-          if (i) out << (f.op == FilterOp::kCs ? " AND " : " OR ");
+          if (i) {
+            out << (f.op == FilterOp::kCs ? " AND " : " OR ");
+          }
           out << "EXISTS (SELECT 1 FROM " << elements << " AS \"e\" WHERE " << element << " = ";
           out.Bind(values[i]);
           out << ")";
@@ -300,9 +338,13 @@ void TableService::AppendCondition(const Table& table, const std::string& alias,
       } else {
         out << "NOT EXISTS (SELECT 1 FROM " << elements << " AS \"e\" WHERE " << element
             << " NOT IN (";
-        if (values.empty()) out << "NULL";
+        if (values.empty()) {
+          out << "NULL";
+        }
         for (size_t i = 0; i < values.size(); ++i) {
-          if (i) out << ", ";
+          if (i) {
+            out << ", ";
+          }
           out.Bind(values[i]);
         }
         out << "))";
@@ -324,7 +366,9 @@ void TableService::AppendConditions(const Table& table, const std::string& alias
 void TableService::AppendInnerJoins(const Plan& plan, const std::string& alias,
                                     const Caller& caller, const Query& query, SqlText& out) const {
   for (const Plan::Embed& embed : plan.embeds) {
-    if (!embed.inner) continue;
+    if (!embed.inner) {
+      continue;
+    }
     const Plan& child = embed.plan[0];
     const std::string child_alias = out.NewAlias();
     out << " AND EXISTS (SELECT 1 FROM " << Quote(child.table->name) << " AS " << Quote(child_alias)
@@ -348,7 +392,9 @@ void AppendOrder(const Table& table, const std::string& alias, const std::vector
                  SqlText& out) {
   for (size_t i = 0; i < order.size(); ++i) {
     const OrderTerm& term = order[i];
-    if (!table.HasColumn(term.column)) throw UnknownColumn(table.name, term.column);
+    if (!table.HasColumn(term.column)) {
+      throw UnknownColumn(table.name, term.column);
+    }
     out << (i ? ", " : " ORDER BY ") << Quote(alias) << "." << Quote(term.column)
         << (term.descending ? " DESC" : " ASC");
     // PostgreSQL's defaults, spelled out so SQLite sorts nulls the same way.
@@ -360,7 +406,9 @@ void AppendOrder(const Table& table, const std::string& alias, const std::vector
 void AppendFetch(const std::vector<std::string>& fetch, const std::string& alias, SqlText& out) {
   for (size_t i = 0; i < fetch.size(); ++i) {
     out << (i ? ", " : "");
-    if (!alias.empty()) out << Quote(alias) << ".";
+    if (!alias.empty()) {
+      out << Quote(alias) << ".";
+    }
     out << Quote(fetch[i]);
   }
 }
@@ -379,7 +427,9 @@ SqlText TableService::BuildSelect(const Caller& caller, const Table& table, cons
   const ResourceOptions& root = query.Root();
   AppendOrder(table, alias, root.order, out);
   int64_t limit = root.limit.value_or(limits_.max_rows);
-  if (options.range_limit) limit = std::min(limit, *options.range_limit);
+  if (options.range_limit) {
+    limit = std::min(limit, *options.range_limit);
+  }
   limit = std::min(limit, limits_.max_rows);
   const int64_t offset = options.range_offset.value_or(root.offset.value_or(0));
   out << " LIMIT " << std::to_string(limit) << " OFFSET " << std::to_string(offset);
@@ -389,7 +439,9 @@ SqlText TableService::BuildSelect(const Caller& caller, const Table& table, cons
 Json TableService::Materialize(store::Connection& c, const Caller& caller, const Plan& plan,
                                const Query& query, const store::ResultSet& rs) const {
   std::unordered_map<std::string, size_t> index;
-  for (size_t i = 0; i < rs.columns.size(); ++i) index[rs.columns[i]] = i;
+  for (size_t i = 0; i < rs.columns.size(); ++i) {
+    index[rs.columns[i]] = i;
+  }
   // Embedded rows, grouped by the value of the joining column.
   std::vector<std::unordered_map<std::string, std::vector<Json>>> groups(plan.embeds.size());
   for (size_t e = 0; e < plan.embeds.size(); ++e) {
@@ -400,8 +452,12 @@ Json TableService::Materialize(store::Connection& c, const Caller& caller, const
     std::set<std::string> seen;
     for (const auto& row : rs.rows) {
       const SqlValue& v = row[local];
-      if (std::holds_alternative<std::monostate>(v)) continue;
-      if (seen.insert(KeyText(v)).second) keys.push_back(v);
+      if (std::holds_alternative<std::monostate>(v)) {
+        continue;
+      }
+      if (seen.insert(KeyText(v)).second) {
+        keys.push_back(v);
+      }
     }
     const ResourceOptions& options = OptionsFor(query, child.path);
     constexpr size_t kChunk = 500;
@@ -414,7 +470,9 @@ Json TableService::Materialize(store::Connection& c, const Caller& caller, const
       out << " FROM " << Quote(child.table->name) << " AS " << Quote(alias) << " WHERE "
           << Quote(alias) << "." << Quote(embed.remote) << " IN (";
       for (size_t k = start; k < std::min(keys.size(), start + kChunk); ++k) {
-        if (k > start) out << ", ";
+        if (k > start) {
+          out << ", ";
+        }
         out.Bind(keys[k]);
       }
       out << ") AND ";
@@ -449,14 +507,19 @@ Json TableService::Materialize(store::Connection& c, const Caller& caller, const
           const ResourceOptions& options = OptionsFor(query, embed.plan[0].path);
           const size_t offset = static_cast<size_t>(options.offset.value_or(0));
           const size_t limit = static_cast<size_t>(options.limit.value_or(INT64_MAX));
-          for (size_t k = offset; k < it->second.size() && k - offset < limit; ++k)
+          for (size_t k = offset; k < it->second.size() && k - offset < limit; ++k) {
             list.push_back(it->second[k]);
+          }
         }
-        if (embed.inner && list.empty()) dropped = true;
+        if (embed.inner && list.empty()) {
+          dropped = true;
+        }
         object[output.key] = std::move(list);
       } else {
         if (it == groups[output.embed].end()) {
-          if (embed.inner) dropped = true;
+          if (embed.inner) {
+            dropped = true;
+          }
           object[output.key] = nullptr;
         } else {
           object[output.key] = it->second.front();
@@ -495,7 +558,9 @@ ReadResult TableService::Read(store::Connection& c, const Caller& caller, const 
 void TableService::CheckNewRow(
     store::Connection& c, const Caller& caller, const Table& table, Operation op,
     const std::vector<std::pair<const Column*, SqlValue>>& values) const {
-  if (!caller.signed_in) throw ApiError(401, "42501", "permission denied for table " + table.name);
+  if (!caller.signed_in) {
+    throw ApiError(401, "42501", "permission denied for table " + table.name);
+  }
   const Permission p = PermissionFor(table, op);
   if (p == Permission::kNone ||
       (!table.required_flag.empty() && !caller.HasFlag(table.required_flag))) {
@@ -503,7 +568,9 @@ void TableService::CheckNewRow(
   }
   auto find = [&](const std::string& name) -> const SqlValue* {
     for (const auto& [column, value] : values) {
-      if (column->name == name) return &value;
+      if (column->name == name) {
+        return &value;
+      }
     }
     return nullptr;
   };
@@ -511,7 +578,9 @@ void TableService::CheckNewRow(
     case Scope::kClinic:
     case Scope::kShared: {
       const SqlValue* clinic = find(table.clinic_column);
-      if (clinic == nullptr && op == Operation::kUpdate) return;  // scope unchanged
+      if (clinic == nullptr && op == Operation::kUpdate) {
+        return;  // scope unchanged
+      }
       const bool empty = clinic == nullptr || std::holds_alternative<std::monostate>(*clinic);
       if (empty) {
         if (table.scope == Scope::kShared && !table.shared_editor_flag.empty() &&
@@ -529,7 +598,9 @@ void TableService::CheckNewRow(
     }
     case Scope::kUser: {
       const SqlValue* user = find(table.user_column);
-      if (user == nullptr && op == Operation::kUpdate) return;
+      if (user == nullptr && op == Operation::kUpdate) {
+        return;
+      }
       if (user == nullptr || !std::holds_alternative<std::string>(*user) ||
           std::get<std::string>(*user) != caller.user_id) {
         throw RowSecurity(table.name);
@@ -538,7 +609,9 @@ void TableService::CheckNewRow(
     }
     case Scope::kParent: {
       const SqlValue* parent_value = find(table.parent_column);
-      if (parent_value == nullptr && op == Operation::kUpdate) return;
+      if (parent_value == nullptr && op == Operation::kUpdate) {
+        return;
+      }
       if (parent_value == nullptr || std::holds_alternative<std::monostate>(*parent_value)) {
         throw RowSecurity(table.name);
       }
@@ -551,7 +624,9 @@ void TableService::CheckNewRow(
       q.Bind(*parent_value);
       q << " AND ";
       AppendAccessPredicate(schema_, *parent, alias, Operation::kUpdate, caller, dialect_, q, p);
-      if (c.Query(q.sql, q.params).rows.empty()) throw RowSecurity(table.name);
+      if (c.Query(q.sql, q.params).rows.empty()) {
+        throw RowSecurity(table.name);
+      }
       return;
     }
     case Scope::kCatalog:
@@ -569,7 +644,9 @@ std::vector<std::pair<const Column*, SqlValue>> RowValues(
   }
   std::vector<std::pair<const Column*, SqlValue>> values;
   for (auto it = object.begin(); it != object.end(); ++it) {
-    if (only && std::find(only->begin(), only->end(), it.key()) == only->end()) continue;
+    if (only && std::find(only->begin(), only->end(), it.key()) == only->end()) {
+      continue;
+    }
     const Column* column = table.FindColumn(it.key());
     if (column == nullptr) {
       throw ApiError(400, "PGRST204",
@@ -577,7 +654,9 @@ std::vector<std::pair<const Column*, SqlValue>> RowValues(
                          "' in the schema cache");
     }
     // Server-maintained columns keep the server's values.
-    if (column->readonly || column->stamp != AutoStamp::kNone) continue;
+    if (column->readonly || column->stamp != AutoStamp::kNone) {
+      continue;
+    }
     values.emplace_back(column, FromJson(*column, it.value()));
   }
   return values;
@@ -587,11 +666,15 @@ std::vector<std::pair<const Column*, SqlValue>> RowValues(
 // a clinic's remaining members without one is refused (and rolled back).
 void CheckTeamKeepsAnAdmin(store::Connection& c, const Caller& caller) {
   std::vector<std::string> clinics = ClinicsWith(caller, Permission::kAdmin);
-  if (clinics.empty()) return;
+  if (clinics.empty()) {
+    return;
+  }
   SqlText q;
   q << "SELECT \"clinic_id\" FROM \"clinic_members\" WHERE \"clinic_id\" IN (";
   for (size_t i = 0; i < clinics.size(); ++i) {
-    if (i) q << ", ";
+    if (i) {
+      q << ", ";
+    }
     q.Bind(clinics[i]);
   }
   q << ") GROUP BY \"clinic_id\" HAVING SUM(CASE WHEN \"role\" = 'admin' THEN 1 ELSE 0 END) = 0";
@@ -621,13 +704,17 @@ const Table* SameClinicTarget(const Schema& schema, const Table& table, const Co
 WriteResult TableService::Insert(store::Connection& c, const Caller& caller, const Table& table,
                                  const Query& query, const Json& body,
                                  const WriteOptions& options) const {
-  if (!body.is_object() && !body.is_array())
+  if (!body.is_object() && !body.is_array()) {
     throw ApiError(400, "PGRST102", "Empty or invalid json");
+  }
   std::vector<Json> objects;
-  if (body.is_object())
+  if (body.is_object()) {
     objects.push_back(body);
-  else
-    for (const Json& item : body) objects.push_back(item);
+  } else {
+    for (const Json& item : body) {
+      objects.push_back(item);
+    }
+  }
   if (query.columns) {
     for (const auto& name : *query.columns) {
       if (!table.HasColumn(name)) {
@@ -638,13 +725,16 @@ WriteResult TableService::Insert(store::Connection& c, const Caller& caller, con
     }
   }
   std::optional<Plan> plan;
-  if (options.want_rows) plan = MakePlan(table, query.select, query, "", 0);
+  if (options.want_rows) {
+    plan = MakePlan(table, query.select, query, "", 0);
+  }
   // Conflict target: the named key, else the primary key.
   std::vector<std::string> target = query.on_conflict.value_or(table.primary_key);
   if (options.resolution != Resolution::kNone || query.on_conflict) {
     bool known = SameColumns(target, table.primary_key);
-    for (const UniqueKey& key : table.unique_keys)
+    for (const UniqueKey& key : table.unique_keys) {
       known = known || SameColumns(target, key.columns);
+    }
     if (!known) {
       throw ApiError(
           400, "42P10",
@@ -666,21 +756,29 @@ WriteResult TableService::Insert(store::Connection& c, const Caller& caller, con
         if (pk->type == ColumnType::kUuid && table.scope != Scope::kUser) {
           auto it = std::find_if(values.begin(), values.end(),
                                  [&](const auto& v) { return v.first == pk; });
-          if (it == values.end())
+          if (it == values.end()) {
             values.emplace_back(pk, NewUuid());
-          else if (std::holds_alternative<std::monostate>(it->second))
+          } else if (std::holds_alternative<std::monostate>(it->second)) {
             it->second = NewUuid();
+          }
         }
       }
       if (table.scope == Scope::kUser && !has(table.user_column)) {
         values.emplace_back(table.FindColumn(table.user_column), caller.user_id);
       }
       for (const Column& column : table.columns) {
-        if (column.stamp != AutoStamp::kNone) values.emplace_back(&column, now);
-        if (column.generator == "token40") values.emplace_back(&column, RandomHex(20));
-        if (column.generator == "caller") values.emplace_back(&column, caller.user_id);
-        if (column.generator == "days180")
-          values.emplace_back(&column, TimestampFromNow(180 * 86400));
+        if (column.stamp != AutoStamp::kNone) {
+          values.emplace_back(&column, now);
+        }
+        if (column.generator == "token40") {
+          values.emplace_back(&column, RandomHex(20));
+        }
+        if (column.generator == "caller") {
+          values.emplace_back(&column, caller.user_id);
+        }
+        if (column.generator == "days180") {
+          values.emplace_back(&column, TimestampFromNow(int64_t{180} * 86400));
+        }
       }
       CheckNewRow(c, caller, table, Operation::kInsert, values);
       const SqlValue* row_clinic = nullptr;
@@ -693,15 +791,18 @@ WriteResult TableService::Insert(store::Connection& c, const Caller& caller, con
       }
       for (const auto& [column, value] : values) {
         const Table* target = row_clinic ? SameClinicTarget(schema_, table, *column) : nullptr;
-        if (target == nullptr || std::holds_alternative<std::monostate>(value)) continue;
+        if (target == nullptr || std::holds_alternative<std::monostate>(value)) {
+          continue;
+        }
         SqlText q;
         q << "SELECT 1 FROM " << Quote(target->name) << " WHERE " << Quote(column->ref->column)
           << " = ";
         q.Bind(value);
         q << " AND (" << Quote(target->clinic_column) << " = ";
         q.Bind(*row_clinic);
-        if (target->scope == Scope::kShared)
+        if (target->scope == Scope::kShared) {
           q << " OR " << Quote(target->clinic_column) << " IS NULL";
+        }
         q << ")";
         if (c.Query(q.sql, q.params).rows.empty()) {
           throw ApiError(409, "23503",
@@ -714,23 +815,32 @@ WriteResult TableService::Insert(store::Connection& c, const Caller& caller, con
       SqlText out;
       const std::string alias = out.NewAlias();
       out << "INSERT INTO " << Quote(table.name) << " AS " << Quote(alias) << " (";
-      for (size_t i = 0; i < values.size(); ++i)
+      for (size_t i = 0; i < values.size(); ++i) {
         out << (i ? ", " : "") << Quote(values[i].first->name);
+      }
       out << ") VALUES (";
       for (size_t i = 0; i < values.size(); ++i) {
-        if (i) out << ", ";
+        if (i) {
+          out << ", ";
+        }
         out.Bind(values[i].second);
       }
       out << ")";
       if (options.resolution != Resolution::kNone) {
         out << " ON CONFLICT (";
-        for (size_t i = 0; i < target.size(); ++i) out << (i ? ", " : "") << Quote(target[i]);
+        for (size_t i = 0; i < target.size(); ++i) {
+          out << (i ? ", " : "") << Quote(target[i]);
+        }
         out << ")";
         std::vector<std::string> set;
         if (options.resolution == Resolution::kMergeDuplicates) {
           for (const auto& [column, value] : values) {
-            if (std::find(target.begin(), target.end(), column->name) != target.end()) continue;
-            if (column->stamp == AutoStamp::kCreated) continue;
+            if (std::find(target.begin(), target.end(), column->name) != target.end()) {
+              continue;
+            }
+            if (column->stamp == AutoStamp::kCreated) {
+              continue;
+            }
             set.push_back(column->name);
           }
         }
@@ -749,11 +859,17 @@ WriteResult TableService::Insert(store::Connection& c, const Caller& caller, con
       out << " RETURNING ";
       AppendFetch(plan ? plan->fetch : table.primary_key, "", out);
       store::ResultSet rs = c.Query(out.sql, out.params);
-      if (combined.columns.empty()) combined.columns = rs.columns;
-      for (auto& row : rs.rows) combined.rows.push_back(std::move(row));
+      if (combined.columns.empty()) {
+        combined.columns = rs.columns;
+      }
+      for (auto& row : rs.rows) {
+        combined.rows.push_back(std::move(row));
+      }
     }
     result.affected = static_cast<int64_t>(combined.rows.size());
-    if (plan) result.rows = Materialize(c, caller, *plan, query, combined);
+    if (plan) {
+      result.rows = Materialize(c, caller, *plan, query, combined);
+    }
   } catch (const store::StoreError& e) {
     RaiseStoreError(table, e);
   }
@@ -763,9 +879,12 @@ WriteResult TableService::Insert(store::Connection& c, const Caller& caller, con
 WriteResult TableService::Update(store::Connection& c, const Caller& caller, const Table& table,
                                  const Query& query, const Json& body,
                                  const WriteOptions& options) const {
-  if (!body.is_object()) throw ApiError(400, "PGRST102", "Empty or invalid json");
-  if (query.Root().conditions.empty())
+  if (!body.is_object()) {
+    throw ApiError(400, "PGRST102", "Empty or invalid json");
+  }
+  if (query.Root().conditions.empty()) {
     throw ApiError(400, "21000", "UPDATE requires a WHERE clause");
+  }
   if (query.resources.size() > 1 || (query.resources.size() == 1 && !query.resources.count(""))) {
     throw ParseError("\"filters on embedded resources are not allowed in an update\"");
   }
@@ -777,13 +896,21 @@ WriteResult TableService::Update(store::Connection& c, const Caller& caller, con
     }
   }
   std::optional<Plan> plan;
-  if (options.want_rows) plan = MakePlan(table, query.select, query, "", 0);
+  if (options.want_rows) {
+    plan = MakePlan(table, query.select, query, "", 0);
+  }
   WriteResult result;
-  if (!caller.signed_in) throw ApiError(401, "42501", "permission denied for table " + table.name);
-  if (values.empty()) return result;
+  if (!caller.signed_in) {
+    throw ApiError(401, "42501", "permission denied for table " + table.name);
+  }
+  if (values.empty()) {
+    return result;
+  }
   const std::string now = NowTimestamp();
   for (const Column& column : table.columns) {
-    if (column.stamp == AutoStamp::kUpdated) values.emplace_back(&column, now);
+    if (column.stamp == AutoStamp::kUpdated) {
+      values.emplace_back(&column, now);
+    }
   }
   try {
     CheckNewRow(c, caller, table, Operation::kUpdate, values);
@@ -800,23 +927,30 @@ WriteResult TableService::Update(store::Connection& c, const Caller& caller, con
     // A changed reference must stay within the row's clinic (or the shared catalogue).
     for (const auto& [column, value] : values) {
       const Table* target = SameClinicTarget(schema_, table, *column);
-      if (target == nullptr || std::holds_alternative<std::monostate>(value)) continue;
+      if (target == nullptr || std::holds_alternative<std::monostate>(value)) {
+        continue;
+      }
       const std::string ref_alias = out.NewAlias();
       out << " AND EXISTS (SELECT 1 FROM " << Quote(target->name) << " AS " << Quote(ref_alias)
           << " WHERE " << Quote(ref_alias) << "." << Quote(column->ref->column) << " = ";
       out.Bind(value);
       out << " AND (" << Quote(ref_alias) << "." << Quote(target->clinic_column) << " = "
           << Quote(alias) << "." << Quote(table.clinic_column);
-      if (target->scope == Scope::kShared)
+      if (target->scope == Scope::kShared) {
         out << " OR " << Quote(ref_alias) << "." << Quote(target->clinic_column) << " IS NULL";
+      }
       out << "))";
     }
     out << " RETURNING ";
     AppendFetch(plan ? plan->fetch : table.primary_key, "", out);
     store::ResultSet rs = c.Query(out.sql, out.params);
     result.affected = static_cast<int64_t>(rs.rows.size());
-    if (table.name == "clinic_members" && result.affected > 0) CheckTeamKeepsAnAdmin(c, caller);
-    if (plan) result.rows = Materialize(c, caller, *plan, query, rs);
+    if (table.name == "clinic_members" && result.affected > 0) {
+      CheckTeamKeepsAnAdmin(c, caller);
+    }
+    if (plan) {
+      result.rows = Materialize(c, caller, *plan, query, rs);
+    }
   } catch (const store::StoreError& e) {
     RaiseStoreError(table, e);
   }
@@ -825,14 +959,19 @@ WriteResult TableService::Update(store::Connection& c, const Caller& caller, con
 
 WriteResult TableService::Delete(store::Connection& c, const Caller& caller, const Table& table,
                                  const Query& query, const WriteOptions& options) const {
-  if (query.Root().conditions.empty())
+  if (query.Root().conditions.empty()) {
     throw ApiError(400, "21000", "DELETE requires a WHERE clause");
+  }
   if (query.resources.size() > 1 || (query.resources.size() == 1 && !query.resources.count(""))) {
     throw ParseError("\"filters on embedded resources are not allowed in a delete\"");
   }
-  if (!caller.signed_in) throw ApiError(401, "42501", "permission denied for table " + table.name);
+  if (!caller.signed_in) {
+    throw ApiError(401, "42501", "permission denied for table " + table.name);
+  }
   std::optional<Plan> plan;
-  if (options.want_rows) plan = MakePlan(table, query.select, query, "", 0);
+  if (options.want_rows) {
+    plan = MakePlan(table, query.select, query, "", 0);
+  }
   WriteResult result;
   try {
     SqlText out;
@@ -844,8 +983,12 @@ WriteResult TableService::Delete(store::Connection& c, const Caller& caller, con
     AppendFetch(plan ? plan->fetch : table.primary_key, "", out);
     store::ResultSet rs = c.Query(out.sql, out.params);
     result.affected = static_cast<int64_t>(rs.rows.size());
-    if (table.name == "clinic_members" && result.affected > 0) CheckTeamKeepsAnAdmin(c, caller);
-    if (plan) result.rows = Materialize(c, caller, *plan, query, rs);
+    if (table.name == "clinic_members" && result.affected > 0) {
+      CheckTeamKeepsAnAdmin(c, caller);
+    }
+    if (plan) {
+      result.rows = Materialize(c, caller, *plan, query, rs);
+    }
   } catch (const store::StoreError& e) {
     RaiseStoreError(table, e);
   }
@@ -854,7 +997,9 @@ WriteResult TableService::Delete(store::Connection& c, const Caller& caller, con
 
 void TableService::RaiseStoreError(const Table& table, const std::exception& error) const {
   const auto* e = dynamic_cast<const store::StoreError*>(&error);
-  if (e == nullptr) throw ApiError(500, "XX000", "internal error");
+  if (e == nullptr) {
+    throw ApiError(500, "XX000", "internal error");
+  }
   using Kind = store::StoreError::Kind;
   std::string constraint = e->constraint;
   switch (e->kind) {
@@ -873,7 +1018,9 @@ void TableService::RaiseStoreError(const Table& table, const std::exception& err
         }
         constraint = table.PrimaryKeyName();
         for (const UniqueKey& key : table.unique_keys) {
-          if (SameColumns(key.columns, columns)) constraint = key.name;
+          if (SameColumns(key.columns, columns)) {
+            constraint = key.name;
+          }
         }
       }
       throw ApiError(409, "23505",

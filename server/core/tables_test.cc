@@ -9,7 +9,7 @@
 namespace zelvana::core {
 namespace {
 
-const char* kFixture = R"(
+const char* fixture_schema = R"(
 table clinics scope=clinic clinic_col=id insert=none
   id   uuid pk
   name text notnull
@@ -32,7 +32,7 @@ table patients scope=clinic
 )";
 
 struct Fixture : ::testing::Test {
-  Schema schema = Schema::Parse(kFixture);
+  Schema schema = Schema::Parse(fixture_schema);
   TableService service{schema, store::Dialect::kSqlite, TableLimits{1000}};
   Caller caller = [] {
     Caller c;

@@ -36,11 +36,15 @@ void CivilFromDays(int64_t z, int64_t& y, unsigned& m, unsigned& d) {
 }
 
 bool ParseDigits(const std::string& s, size_t pos, size_t count, int& out) {
-  if (pos + count > s.size()) return false;
+  if (pos + count > s.size()) {
+    return false;
+  }
   int value = 0;
   for (size_t i = 0; i < count; ++i) {
     char c = s[pos + i];
-    if (c < '0' || c > '9') return false;
+    if (c < '0' || c > '9') {
+      return false;
+    }
     value = value * 10 + (c - '0');
   }
   out = value;
@@ -48,7 +52,9 @@ bool ParseDigits(const std::string& s, size_t pos, size_t count, int& out) {
 }
 
 bool ValidDate(int y, int m, int d) {
-  if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1) return false;
+  if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1) {
+    return false;
+  }
   static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
   return d <= kDays[m - 1] + (m == 2 && leap ? 1 : 0);
@@ -57,7 +63,9 @@ bool ValidDate(int y, int m, int d) {
 std::string FormatCanonical(int64_t micros_since_epoch) {
   int64_t days = micros_since_epoch / 86400000000LL;
   int64_t rest = micros_since_epoch % 86400000000LL;
-  if (rest < 0) rest += 86400000000LL, --days;
+  if (rest < 0) {
+    rest += 86400000000LL, --days;
+  }
   int64_t y;
   unsigned m, d;
   CivilFromDays(days, y, m, d);
@@ -74,49 +82,67 @@ std::string FormatCanonical(int64_t micros_since_epoch) {
 std::optional<int64_t> ParseInt(const std::string& text) {
   int64_t value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (ec != std::errc() || end != text.data() + text.size()) {
+    return std::nullopt;
+  }
   return value;
 }
 
 std::optional<double> ParseDouble(const std::string& text) {
   double value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
     return std::nullopt;
+  }
   return value;
 }
 
 SqlValue Checked(const Column& column, const std::string& text) {
   switch (column.type) {
     case ColumnType::kUuid:
-      if (!IsUuid(text)) throw InvalidValue("uuid", text);
+      if (!IsUuid(text)) {
+        throw InvalidValue("uuid", text);
+      }
       {
         std::string lower = text;
-        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (char& c : lower) {
+          c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
         return lower;
       }
     case ColumnType::kDate:
-      if (!IsIsoDate(text)) throw ApiError(400, "22007", "invalid input syntax for type date");
+      if (!IsIsoDate(text)) {
+        throw ApiError(400, "22007", "invalid input syntax for type date");
+      }
       return text;
     case ColumnType::kTimestamp: {
       auto canonical = NormalizeTimestamp(text);
-      if (!canonical)
+      if (!canonical) {
         throw ApiError(400, "22007", "invalid input syntax for type timestamp with time zone");
+      }
       return *canonical;
     }
     case ColumnType::kInt: {
       auto v = ParseInt(text);
-      if (!v) throw InvalidValue("bigint", text);
+      if (!v) {
+        throw InvalidValue("bigint", text);
+      }
       return *v;
     }
     case ColumnType::kNum: {
       auto v = ParseDouble(text);
-      if (!v) throw InvalidValue("double precision", text);
+      if (!v) {
+        throw InvalidValue("double precision", text);
+      }
       return *v;
     }
     case ColumnType::kBool:
-      if (text == "true" || text == "t") return true;
-      if (text == "false" || text == "f") return false;
+      if (text == "true" || text == "t") {
+        return true;
+      }
+      if (text == "false" || text == "f") {
+        return false;
+      }
       throw InvalidValue("boolean", text);
     case ColumnType::kJson:
     case ColumnType::kText:
@@ -129,18 +155,26 @@ SqlValue Checked(const Column& column, const std::string& text) {
 
 bool IsIsoDate(const std::string& text) {
   int y, m, d;
-  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
-  if (!ParseDigits(text, 0, 4, y) || !ParseDigits(text, 5, 2, m) || !ParseDigits(text, 8, 2, d))
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') {
     return false;
+  }
+  if (!ParseDigits(text, 0, 4, y) || !ParseDigits(text, 5, 2, m) || !ParseDigits(text, 8, 2, d)) {
+    return false;
+  }
   return ValidDate(y, m, d);
 }
 
 std::optional<std::string> NormalizeTimestamp(const std::string& text) {
   int y, mo, d, h = 0, mi = 0, s = 0;
-  if (text.size() < 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
-  if (!ParseDigits(text, 0, 4, y) || !ParseDigits(text, 5, 2, mo) || !ParseDigits(text, 8, 2, d))
+  if (text.size() < 10 || text[4] != '-' || text[7] != '-') {
     return std::nullopt;
-  if (!ValidDate(y, mo, d)) return std::nullopt;
+  }
+  if (!ParseDigits(text, 0, 4, y) || !ParseDigits(text, 5, 2, mo) || !ParseDigits(text, 8, 2, d)) {
+    return std::nullopt;
+  }
+  if (!ValidDate(y, mo, d)) {
+    return std::nullopt;
+  }
   size_t pos = 10;
   int64_t micros = 0;
   if (pos < text.size() && (text[pos] == 'T' || text[pos] == ' ')) {
@@ -151,20 +185,30 @@ std::optional<std::string> NormalizeTimestamp(const std::string& text) {
     }
     pos += 5;
     if (pos < text.size() && text[pos] == ':') {
-      if (!ParseDigits(text, pos + 1, 2, s)) return std::nullopt;
+      if (!ParseDigits(text, pos + 1, 2, s)) {
+        return std::nullopt;
+      }
       pos += 3;
       if (pos < text.size() && text[pos] == '.') {
         ++pos;
         int digits = 0;
         while (pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos]))) {
-          if (digits < 6) micros = micros * 10 + (text[pos] - '0');
+          if (digits < 6) {
+            micros = micros * 10 + (text[pos] - '0');
+          }
           ++digits, ++pos;
         }
-        if (digits == 0) return std::nullopt;
-        for (int i = digits; i < 6; ++i) micros *= 10;
+        if (digits == 0) {
+          return std::nullopt;
+        }
+        for (int i = digits; i < 6; ++i) {
+          micros *= 10;
+        }
       }
     }
-    if (h > 23 || mi > 59 || s > 59) return std::nullopt;
+    if (h > 23 || mi > 59 || s > 59) {
+      return std::nullopt;
+    }
   }
   int offset_minutes = 0;
   if (pos < text.size()) {
@@ -173,20 +217,31 @@ std::optional<std::string> NormalizeTimestamp(const std::string& text) {
     } else if (text[pos] == '+' || text[pos] == '-') {
       const int sign = text[pos] == '-' ? -1 : 1;
       int oh, om = 0;
-      if (!ParseDigits(text, pos + 1, 2, oh)) return std::nullopt;
+      if (!ParseDigits(text, pos + 1, 2, oh)) {
+        return std::nullopt;
+      }
       pos += 3;
-      if (pos < text.size() && text[pos] == ':') ++pos;
+      if (pos < text.size() && text[pos] == ':') {
+        ++pos;
+      }
       if (pos < text.size()) {
-        if (!ParseDigits(text, pos, 2, om)) return std::nullopt;
+        if (!ParseDigits(text, pos, 2, om)) {
+          return std::nullopt;
+        }
         pos += 2;
       }
-      if (oh > 15 || om > 59) return std::nullopt;
+      if (oh > 15 || om > 59) {
+        return std::nullopt;
+      }
       offset_minutes = sign * (oh * 60 + om);
     }
   }
-  if (pos != text.size()) return std::nullopt;
+  if (pos != text.size()) {
+    return std::nullopt;
+  }
   const int64_t days = DaysFromCivil(y, static_cast<unsigned>(mo), static_cast<unsigned>(d));
-  const int64_t seconds = days * 86400 + h * 3600 + mi * 60 + s - offset_minutes * 60;
+  const int64_t seconds =
+      days * 86400 + int64_t{h} * 3600 + int64_t{mi} * 60 + s - int64_t{offset_minutes} * 60;
   return FormatCanonical(seconds * 1000000 + micros);
 }
 
@@ -203,11 +258,15 @@ std::string TimestampFromNow(int64_t offset_seconds) {
 }
 
 bool IsUuid(const std::string& text) {
-  if (text.size() != 36) return false;
+  if (text.size() != 36) {
+    return false;
+  }
   for (size_t i = 0; i < 36; ++i) {
     const char c = text[i];
     if (i == 8 || i == 13 || i == 18 || i == 23) {
-      if (c != '-') return false;
+      if (c != '-') {
+        return false;
+      }
     } else if (!std::isxdigit(static_cast<unsigned char>(c))) {
       return false;
     }
@@ -243,34 +302,55 @@ std::string DoubleToText(double value) {
 }
 
 SqlValue FromJson(const Column& column, const Json& value) {
-  if (value.is_null()) return std::monostate{};
+  if (value.is_null()) {
+    return std::monostate{};
+  }
   switch (column.type) {
     case ColumnType::kJson:
       return value.dump();
     case ColumnType::kInt:
-      if (value.is_number_integer()) return value.get<int64_t>();
+      if (value.is_number_integer()) {
+        return value.get<int64_t>();
+      }
       if (value.is_number_float()) {
         const double d = value.get<double>();
-        if (std::trunc(d) == d && std::fabs(d) < 9.0e15) return static_cast<int64_t>(d);
+        if (std::trunc(d) == d && std::fabs(d) < 9.0e15) {
+          return static_cast<int64_t>(d);
+        }
         throw InvalidValue("bigint", value.dump());
       }
-      if (value.is_string()) return Checked(column, value.get<std::string>());
+      if (value.is_string()) {
+        return Checked(column, value.get<std::string>());
+      }
       throw InvalidValue("bigint", value.dump());
     case ColumnType::kNum:
-      if (value.is_number()) return value.get<double>();
-      if (value.is_string()) return Checked(column, value.get<std::string>());
+      if (value.is_number()) {
+        return value.get<double>();
+      }
+      if (value.is_string()) {
+        return Checked(column, value.get<std::string>());
+      }
       throw InvalidValue("double precision", value.dump());
     case ColumnType::kBool:
-      if (value.is_boolean()) return value.get<bool>();
-      if (value.is_string()) return Checked(column, value.get<std::string>());
+      if (value.is_boolean()) {
+        return value.get<bool>();
+      }
+      if (value.is_string()) {
+        return Checked(column, value.get<std::string>());
+      }
       throw InvalidValue("boolean", value.dump());
     case ColumnType::kText:
-      if (value.is_string()) return value.get<std::string>();
-      if (value.is_number() || value.is_boolean()) return value.dump();
+      if (value.is_string()) {
+        return value.get<std::string>();
+      }
+      if (value.is_number() || value.is_boolean()) {
+        return value.dump();
+      }
       throw InvalidValue("text", value.dump());
     default:
-      if (!value.is_string())
+      if (!value.is_string()) {
         throw InvalidValue(std::string(ColumnTypeName(column.type)), value.dump());
+      }
       return Checked(column, value.get<std::string>());
   }
 }
@@ -284,16 +364,28 @@ SqlValue FromText(const Column& column, const std::string& text) {
 }
 
 Json ToJson(ColumnType type, const SqlValue& value) {
-  if (std::holds_alternative<std::monostate>(value)) return nullptr;
+  if (std::holds_alternative<std::monostate>(value)) {
+    return nullptr;
+  }
   switch (type) {
     case ColumnType::kBool:
-      if (auto* b = std::get_if<bool>(&value)) return *b;
-      if (auto* i = std::get_if<int64_t>(&value)) return *i != 0;
-      if (auto* s = std::get_if<std::string>(&value)) return *s == "t" || *s == "true" || *s == "1";
+      if (auto* b = std::get_if<bool>(&value)) {
+        return *b;
+      }
+      if (auto* i = std::get_if<int64_t>(&value)) {
+        return *i != 0;
+      }
+      if (auto* s = std::get_if<std::string>(&value)) {
+        return *s == "t" || *s == "true" || *s == "1";
+      }
       return false;
     case ColumnType::kInt:
-      if (auto* i = std::get_if<int64_t>(&value)) return *i;
-      if (auto* d = std::get_if<double>(&value)) return static_cast<int64_t>(*d);
+      if (auto* i = std::get_if<int64_t>(&value)) {
+        return *i;
+      }
+      if (auto* d = std::get_if<double>(&value)) {
+        return static_cast<int64_t>(*d);
+      }
       if (auto* s = std::get_if<std::string>(&value)) {
         auto v = ParseInt(*s);
         return v ? Json(*v) : Json(nullptr);
@@ -301,17 +393,21 @@ Json ToJson(ColumnType type, const SqlValue& value) {
       return nullptr;
     case ColumnType::kNum: {
       double d = 0;
-      if (auto* i = std::get_if<int64_t>(&value))
+      if (auto* i = std::get_if<int64_t>(&value)) {
         d = static_cast<double>(*i);
-      else if (auto* f = std::get_if<double>(&value))
+      } else if (auto* f = std::get_if<double>(&value)) {
         d = *f;
-      else if (auto* s = std::get_if<std::string>(&value)) {
+      } else if (auto* s = std::get_if<std::string>(&value)) {
         auto v = ParseDouble(*s);
-        if (!v) return nullptr;
+        if (!v) {
+          return nullptr;
+        }
         d = *v;
       }
       // Whole numbers travel without a fraction, as PostgreSQL prints them.
-      if (std::trunc(d) == d && std::fabs(d) < 9.0e15) return static_cast<int64_t>(d);
+      if (std::trunc(d) == d && std::fabs(d) < 9.0e15) {
+        return static_cast<int64_t>(d);
+      }
       return d;
     }
     case ColumnType::kJson:
@@ -321,9 +417,15 @@ Json ToJson(ColumnType type, const SqlValue& value) {
       }
       return nullptr;
     default:
-      if (auto* s = std::get_if<std::string>(&value)) return *s;
-      if (auto* i = std::get_if<int64_t>(&value)) return std::to_string(*i);
-      if (auto* d = std::get_if<double>(&value)) return DoubleToText(*d);
+      if (auto* s = std::get_if<std::string>(&value)) {
+        return *s;
+      }
+      if (auto* i = std::get_if<int64_t>(&value)) {
+        return std::to_string(*i);
+      }
+      if (auto* d = std::get_if<double>(&value)) {
+        return DoubleToText(*d);
+      }
       return nullptr;
   }
 }

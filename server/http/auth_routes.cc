@@ -7,7 +7,9 @@ namespace {
 
 void SendAuthError(httplib::Response& res, const core::AuthError& e) {
   Json body = {{"code", e.code}, {"error_code", e.code}, {"msg", e.message}};
-  if (!e.weak_reason.empty()) body["weak_password"] = {{"reasons", Json::array({e.weak_reason})}};
+  if (!e.weak_reason.empty()) {
+    body["weak_password"] = {{"reasons", Json::array({e.weak_reason})}};
+  }
   SendJson(res, e.status, body);
 }
 
@@ -23,10 +25,11 @@ std::string FormEncode(const std::string& s) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string out;
   for (unsigned char c : s) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~')
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
       out.push_back(static_cast<char>(c));
-    else
+    } else {
       out += std::string("%") + kHex[c >> 4] + kHex[c & 15];
+    }
   }
   return out;
 }
@@ -55,8 +58,9 @@ void Server::Impl::HandleAuth(const httplib::Request& req, httplib::Response& re
       }
       throw core::AuthError(401, "bad_jwt", "invalid JWT: unable to parse or verify signature");
     }
-    if (!caller.signed_in)
+    if (!caller.signed_in) {
       throw core::AuthError(401, "no_authorization", "This endpoint requires a valid Bearer token");
+    }
     return caller;
   };
   try {
@@ -91,7 +95,9 @@ void Server::Impl::HandleAuth(const httplib::Request& req, httplib::Response& re
     } else if (auth_path == "logout" && m == "POST") {
       const core::Caller caller = signed_in();
       std::string scope = QueryParam(req, "scope");
-      if (scope.empty()) scope = "global";
+      if (scope.empty()) {
+        scope = "global";
+      }
       if (scope != "global" && scope != "local" && scope != "others") {
         throw core::AuthError(400, "validation_failed", "Unsupported logout scope");
       }
@@ -131,7 +137,9 @@ void Server::Impl::HandleAuth(const httplib::Request& req, httplib::Response& re
     } else if (auth_path == "verify" && m == "POST") {
       const Json body = ParseBody(req.body);
       std::string token = Text(body, "token_hash");
-      if (token.empty()) token = Text(body, "token");
+      if (token.empty()) {
+        token = Text(body, "token");
+      }
       SendJson(res, 200, auth->Verify(token, Text(body, "type")));
     } else {
       throw core::AuthError(404, "not_found", "Not found");
@@ -139,7 +147,9 @@ void Server::Impl::HandleAuth(const httplib::Request& req, httplib::Response& re
   } catch (const core::AuthError& e) {
     SendAuthError(res, e);
   } catch (const core::ApiError& e) {
-    if (e.status >= 500) throw;
+    if (e.status >= 500) {
+      throw;
+    }
     SendAuthError(res, core::AuthError(e.status, "validation_failed", e.message));
   }
 }

@@ -22,16 +22,18 @@ Prefer ParsePrefer(const httplib::Request& req) {
     size_t pos = 0;
     while (pos <= header.size()) {
       size_t comma = header.find(',', pos);
-      if (comma == std::string::npos) comma = header.size();
+      if (comma == std::string::npos) {
+        comma = header.size();
+      }
       std::string item = header.substr(pos, comma - pos);
       pos = comma + 1;
       item.erase(0, item.find_first_not_of(' '));
       item.erase(item.find_last_not_of(' ') + 1);
-      if (item == "return=representation")
+      if (item == "return=representation") {
         p.want_rows = true, p.applied.push_back(item);
-      else if (item == "return=minimal" || item == "return=headers-only")
+      } else if (item == "return=minimal" || item == "return=headers-only") {
         p.want_rows = false, p.applied.push_back(item);
-      else if (item == "count=exact" || item == "count=planned" || item == "count=estimated") {
+      } else if (item == "count=exact" || item == "count=planned" || item == "count=estimated") {
         p.count_exact = true;
         p.applied.push_back("count=exact");
       } else if (item == "resolution=ignore-duplicates") {
@@ -64,7 +66,9 @@ void CheckAccept(const httplib::Request& req) {
 
 std::string ContentRange(int64_t offset, size_t count, std::optional<int64_t> total) {
   const std::string tail = total ? std::to_string(*total) : "*";
-  if (count == 0) return "*/" + tail;
+  if (count == 0) {
+    return "*/" + tail;
+  }
   return std::to_string(offset) + "-" + std::to_string(offset + static_cast<int64_t>(count) - 1) +
          "/" + tail;
 }
@@ -89,8 +93,9 @@ void Server::Impl::HandleRest(const httplib::Request& req, httplib::Response& re
     HandleRpc(req, res, rest_path.substr(4));
     return;
   }
-  if (!IsTableName(rest_path))
+  if (!IsTableName(rest_path)) {
     throw core::ApiError(404, "PGRST125", "Invalid path specified in request URL");
+  }
   const core::Table& table = tables->Resolve(rest_path);
   CheckAccept(req);
   const core::Query query = core::ParseQuery(RawQuery(req));
@@ -100,7 +105,9 @@ void Server::Impl::HandleRest(const httplib::Request& req, httplib::Response& re
   const core::Caller caller = Authenticate(*connection, req);
   if (!prefer.applied.empty()) {
     std::string applied;
-    for (const auto& a : prefer.applied) applied += (applied.empty() ? "" : ", ") + a;
+    for (const auto& a : prefer.applied) {
+      applied += (applied.empty() ? "" : ", ") + a;
+    }
     res.set_header("Preference-Applied", applied);
   }
 
@@ -112,7 +119,9 @@ void Server::Impl::HandleRest(const httplib::Request& req, httplib::Response& re
     });
     res.set_header("Content-Range", ContentRange(result.offset, result.rows.size(), result.total));
     if (single) {
-      if (result.rows.size() != 1) throw NotSingle(result.rows.size());
+      if (result.rows.size() != 1) {
+        throw NotSingle(result.rows.size());
+      }
       res.status = 200;
       res.set_content(result.rows[0].dump(), "application/vnd.pgrst.object+json; charset=utf-8");
       return;
@@ -136,7 +145,9 @@ void Server::Impl::HandleRest(const httplib::Request& req, httplib::Response& re
       throw core::ApiError(405, "PGRST117", "Unsupported HTTP method: " + req.method);
     }
     // A single object must be exactly one row, or nothing is written.
-    if (single && options.want_rows && result.rows.size() != 1) throw NotSingle(result.rows.size());
+    if (single && options.want_rows && result.rows.size() != 1) {
+      throw NotSingle(result.rows.size());
+    }
   });
   const int created = req.method == "POST" ? 201 : 200;
   res.set_header("Content-Range",
@@ -161,18 +172,23 @@ void Server::Impl::HandleRpc(const httplib::Request& req, httplib::Response& res
         404, "PGRST202",
         "Could not find the function public." + name.substr(0, 63) + args + " in the schema cache");
   };
-  if (procedure == nullptr) throw not_found(" without parameters");
-  if (req.method != "POST")
+  if (procedure == nullptr) {
+    throw not_found(" without parameters");
+  }
+  if (req.method != "POST") {
     throw core::ApiError(405, "PGRST101", "Only POST is accepted for this function");
+  }
   const Json args = ParseBody(req.body);
-  if (!args.is_object())
+  if (!args.is_object()) {
     throw core::ApiError(400, "PGRST102", "Function arguments must be a JSON object");
+  }
   for (auto it = args.begin(); it != args.end(); ++it) {
     if (std::find(procedure->arguments.begin(), procedure->arguments.end(), it.key()) ==
         procedure->arguments.end()) {
       std::string list;
-      for (auto k = args.begin(); k != args.end(); ++k)
+      for (auto k = args.begin(); k != args.end(); ++k) {
         list += (list.empty() ? "" : ", ") + k.key().substr(0, 63);
+      }
       throw not_found("(" + list + ")");
     }
   }

@@ -18,8 +18,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr size_t kMaxApiBody = 8 * 1024 * 1024;       // tables, procedures, auth
-constexpr size_t kMaxStorageBody = 50 * 1024 * 1024;  // file uploads
+constexpr size_t kMaxApiBody = size_t{8} * 1024 * 1024;       // tables, procedures, auth
+constexpr size_t kMaxStorageBody = size_t{50} * 1024 * 1024;  // file uploads
 
 // Reads a secret from the data folder, creating it (mode 0600) on first start.
 std::string LoadSecret(const std::string& dir, const std::string& name,
@@ -34,14 +34,16 @@ std::string LoadSecret(const std::string& dir, const std::string& name,
       return value;
     }
   }
-  const std::string value = make();
+  std::string value = make();
   const std::string temp = path + ".tmp";
   {
     const mode_t old = ::umask(077);
     std::ofstream out(temp, std::ios::trunc);
     ::umask(old);
     out << value << "\n";
-    if (!out) throw std::runtime_error("cannot write " + path);
+    if (!out) {
+      throw std::runtime_error("cannot write " + path);
+    }
   }
   ::chmod(temp.c_str(), 0600);
   fs::rename(temp, path);
@@ -52,7 +54,9 @@ std::string PublishableKey() {
   // The vendor's publishable-key form: prefix and 31 random characters.
   static const char kAlphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_";
   std::string key = "sb_publishable_";
-  for (int i = 0; i < 31; ++i) key.push_back(kAlphabet[randombytes_uniform(sizeof kAlphabet - 1)]);
+  for (int i = 0; i < 31; ++i) {
+    key.push_back(kAlphabet[randombytes_uniform(sizeof kAlphabet - 1)]);
+  }
   return key;
 }
 
@@ -65,8 +69,12 @@ std::string LogPath(const std::string& path) {
   std::string out;
   int segments = 0;
   for (size_t i = 0; i < path.size() && segments < 4; ++i) {
-    if (path[i] == '/') ++segments;
-    if (segments < 4) out.push_back(path[i]);
+    if (path[i] == '/') {
+      ++segments;
+    }
+    if (segments < 4) {
+      out.push_back(path[i]);
+    }
   }
   return out.size() > 80 ? out.substr(0, 80) : out;
 }
@@ -80,10 +88,12 @@ void Log(const Json& entry) {
 }  // namespace
 
 std::string DefaultDataDir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
     return std::string(xdg) + "/zelvana";
-  if (const char* home = std::getenv("HOME"); home && *home)
+  }
+  if (const char* home = std::getenv("HOME"); home && *home) {
     return std::string(home) + "/.local/share/zelvana";
+  }
   return "./zelvana-data";
 }
 
@@ -117,14 +127,20 @@ std::string BearerToken(const httplib::Request& req) {
 }
 
 Json ParseBody(const std::string& body) {
-  if (body.empty()) return Json::object();
+  if (body.empty()) {
+    return Json::object();
+  }
   Json parsed = Json::parse(body, nullptr, false);
-  if (parsed.is_discarded()) throw core::ApiError(400, "PGRST102", "Empty or invalid json");
+  if (parsed.is_discarded()) {
+    throw core::ApiError(400, "PGRST102", "Empty or invalid json");
+  }
   return parsed;
 }
 
 std::string Server::Impl::BackendUrl(const httplib::Request& req) const {
-  if (!options.backend_url.empty()) return options.backend_url;
+  if (!options.backend_url.empty()) {
+    return options.backend_url;
+  }
   const std::string host = req.get_header_value("Host");
   const bool plain =
       !host.empty() && host.size() < 256 && std::all_of(host.begin(), host.end(), [](char c) {
@@ -151,7 +167,9 @@ void Server::Impl::Handle(const httplib::Request& req, httplib::Response& res) {
                      under("/functions/v1/");
     if (api && req.method != "OPTIONS") {
       const size_t limit = under("/storage/v1/") ? kMaxStorageBody : kMaxApiBody;
-      if (req.body.size() > limit) throw core::ApiError(413, "PGRST413", "Payload Too Large");
+      if (req.body.size() > limit) {
+        throw core::ApiError(413, "PGRST413", "Payload Too Large");
+      }
       // Links opened outside the application carry no key: e-mail links,
       // signed and public storage URLs.
       const bool keyless = (req.method == "GET" && under("/auth/v1/verify")) ||
@@ -182,15 +200,17 @@ void Server::Impl::Handle(const httplib::Request& req, httplib::Response& res) {
       HandleStatic(req, res);
     }
   } catch (const core::ApiError& e) {
-    if (!e.cause.empty())
+    if (!e.cause.empty()) {
       Log(Json{{"level", "error"}, {"path", LogPath(path)}, {"cause", e.cause}});
+    }
     SendApiError(res, e);
   } catch (const store::StoreError& e) {
     Log(Json{{"level", "error"}, {"path", LogPath(path)}, {"cause", e.what()}});
-    if (e.kind == store::StoreError::Kind::kBusy)
+    if (e.kind == store::StoreError::Kind::kBusy) {
       SendApiError(res, core::Transient("the database is busy, try again"));
-    else
+    } else {
       SendApiError(res, core::ApiError(500, "XX000", "internal error"));
+    }
   } catch (const std::exception& e) {
     Log(Json{{"level", "error"}, {"path", LogPath(path)}, {"cause", e.what()}});
     SendApiError(res, core::ApiError(500, "XX000", "internal error"));
@@ -213,10 +233,14 @@ Server::Server(Options options) : impl_(std::make_unique<Impl>()) {
 Server::~Server() { Stop(); }
 
 void Server::Start() {
-  if (sodium_init() < 0) throw std::runtime_error("libsodium could not start");
+  if (sodium_init() < 0) {
+    throw std::runtime_error("libsodium could not start");
+  }
   Impl& s = *impl_;
   Options& o = s.options;
-  if (o.data_dir.empty()) o.data_dir = DefaultDataDir();
+  if (o.data_dir.empty()) {
+    o.data_dir = DefaultDataDir();
+  }
   fs::create_directories(o.data_dir);
   ::chmod(o.data_dir.c_str(), 0700);
   const std::string keys = o.data_dir + "/keys";
@@ -229,7 +253,9 @@ void Server::Start() {
   std::string application = core::ApplicationSchemaText();
   if (!o.schema_file.empty()) {
     std::ifstream in(o.schema_file);
-    if (!in) throw std::runtime_error("cannot read schema file " + o.schema_file);
+    if (!in) {
+      throw std::runtime_error("cannot read schema file " + o.schema_file);
+    }
     application.assign(std::istreambuf_iterator<char>(in), {});
   }
   const std::string schema_text = core::AccountsSchemaText() + "\n" + application;
@@ -252,7 +278,7 @@ void Server::Start() {
   s.http.set_keep_alive_timeout(5);
   s.http.set_read_timeout(30);
   s.http.set_write_timeout(30);
-  s.http.set_payload_max_length(kMaxStorageBody + 1024 * 1024);
+  s.http.set_payload_max_length(kMaxStorageBody + size_t{1024} * 1024);
   s.http.set_tcp_nodelay(true);
   s.http.set_pre_routing_handler([&s](const httplib::Request& req, httplib::Response& res) {
     const std::string origin = req.get_header_value("Origin");
@@ -260,7 +286,9 @@ void Server::Start() {
     if (!origin.empty() &&
         (allowed.empty() || std::find(allowed.begin(), allowed.end(), origin) != allowed.end())) {
       res.set_header("Access-Control-Allow-Origin", allowed.empty() ? "*" : origin);
-      if (!allowed.empty()) res.set_header("Vary", "Origin");
+      if (!allowed.empty()) {
+        res.set_header("Vary", "Origin");
+      }
       res.set_header("Access-Control-Allow-Methods",
                      "GET, HEAD, POST, PUT, PATCH, DELETE, OPTIONS");
       res.set_header(
@@ -289,8 +317,9 @@ void Server::Start() {
   } else if (s.http.bind_to_port(o.host, o.port)) {
     s.bound_port = o.port;
   }
-  if (s.bound_port <= 0)
+  if (s.bound_port <= 0) {
     throw std::runtime_error("cannot listen on " + o.host + ":" + std::to_string(o.port));
+  }
   s.auth = std::make_unique<core::AuthService>(
       *s.store,
       core::AuthConfig{s.secrets.jwt_key, s.secrets.publishable_key,
@@ -302,7 +331,9 @@ void Server::Start() {
                        o.password_word_list});
   s.running = true;
   s.thread = std::thread([&s] { s.http.listen_after_bind(); });
-  while (!s.http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  while (!s.http.is_running()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
   Log(Json{{"level", "info"},
            {"event", "listening"},
            {"url", base_url()},
@@ -314,7 +345,9 @@ void Server::Stop() {
   Impl& s = *impl_;
   if (s.running.exchange(false)) {
     s.http.stop();
-    if (s.thread.joinable()) s.thread.join();
+    if (s.thread.joinable()) {
+      s.thread.join();
+    }
   }
   std::lock_guard lock(s.wait_mutex);
   s.stop_requested = true;

@@ -43,15 +43,23 @@ std::string ContentType(const std::string& path) {
 void Server::Impl::ScanStatic() {
   static_files.clear();
   static_scanned = std::chrono::steady_clock::now();
-  if (options.app_dist.empty() || !fs::is_directory(options.app_dist)) return;
+  if (options.app_dist.empty() || !fs::is_directory(options.app_dist)) {
+    return;
+  }
   std::error_code ec;
   const fs::path root = fs::canonical(options.app_dist, ec);
-  if (ec) return;
+  if (ec) {
+    return;
+  }
   for (auto it = fs::recursive_directory_iterator(
            root, fs::directory_options::skip_permission_denied, ec);
        it != fs::recursive_directory_iterator(); it.increment(ec)) {
-    if (ec) break;
-    if (!it->is_regular_file()) continue;
+    if (ec) {
+      break;
+    }
+    if (!it->is_regular_file()) {
+      continue;
+    }
     const std::string relative = fs::relative(it->path(), root).generic_string();
     static_files["/" + relative] = it->path().string();
   }
@@ -72,7 +80,9 @@ void Server::Impl::HandleStatic(const httplib::Request& req, httplib::Response& 
       return it == static_files.end() ? std::string() : it->second;
     };
     if (static_files.empty() || now - static_scanned > std::chrono::seconds(5)) {
-      if (find(req.path).empty()) ScanStatic();
+      if (find(req.path).empty()) {
+        ScanStatic();
+      }
     }
     file = req.path == "/" ? "" : find(req.path);
     if (file.empty()) {
@@ -99,7 +109,7 @@ void Server::Impl::HandleStatic(const httplib::Request& req, httplib::Response& 
                                       ? "public, max-age=31536000, immutable"
                                       : "no-cache");
   res.set_header("Referrer-Policy", "no-referrer");
-  res.set_content(std::move(data), ContentType(file));
+  res.set_content(data, ContentType(file));
 }
 
 }  // namespace zelvana::server

@@ -48,7 +48,9 @@ const std::vector<Bucket>& Buckets() {
 
 const Bucket* FindBucket(const std::string& name) {
   for (const Bucket& b : Buckets()) {
-    if (name == b.name) return &b;
+    if (name == b.name) {
+      return &b;
+    }
   }
   return nullptr;
 }
@@ -79,13 +81,19 @@ StorageError Denied() {
 std::pair<const Bucket*, std::string> SplitObject(const std::string& rest) {
   const size_t slash = rest.find('/');
   const Bucket* bucket = FindBucket(rest.substr(0, slash));
-  if (bucket == nullptr) throw StorageError(404, "Bucket not found", "Bucket not found");
+  if (bucket == nullptr) {
+    throw StorageError(404, "Bucket not found", "Bucket not found");
+  }
   const std::string name = slash == std::string::npos ? "" : rest.substr(slash + 1);
-  if (name.empty() || name.size() > 512) throw StorageError(400, "InvalidKey", "Invalid key");
+  if (name.empty() || name.size() > 512) {
+    throw StorageError(400, "InvalidKey", "Invalid key");
+  }
   size_t start = 0;
   while (start <= name.size()) {
     size_t end = name.find('/', start);
-    if (end == std::string::npos) end = name.size();
+    if (end == std::string::npos) {
+      end = name.size();
+    }
     const std::string segment = name.substr(start, end - start);
     if (segment.empty() || segment == "." || segment == ".." || segment.size() > 255) {
       throw StorageError(400, "InvalidKey", "Invalid key");
@@ -93,7 +101,9 @@ std::pair<const Bucket*, std::string> SplitObject(const std::string& rest) {
     start = end + 1;
   }
   for (unsigned char c : name) {
-    if (c < 0x20 || c == 0x7f || c == '\\') throw StorageError(400, "InvalidKey", "Invalid key");
+    if (c < 0x20 || c == 0x7f || c == '\\') {
+      throw StorageError(400, "InvalidKey", "Invalid key");
+    }
   }
   return {bucket, name};
 }
@@ -104,11 +114,21 @@ bool MagicMatches(const std::string& type, const std::string& bytes) {
   auto starts = [&](std::string_view magic, size_t at = 0) {
     return bytes.size() >= at + magic.size() && bytes.compare(at, magic.size(), magic) == 0;
   };
-  if (type == "image/png") return starts("\x89PNG\r\n\x1a\n");
-  if (type == "image/jpeg") return starts("\xff\xd8\xff");
-  if (type == "image/webp") return starts("RIFF") && starts("WEBP", 8);
-  if (type == "image/heic") return starts("ftyp", 4);
-  if (type == "application/pdf") return starts("%PDF-");
+  if (type == "image/png") {
+    return starts("\x89PNG\r\n\x1a\n");
+  }
+  if (type == "image/jpeg") {
+    return starts("\xff\xd8\xff");
+  }
+  if (type == "image/webp") {
+    return starts("RIFF") && starts("WEBP", 8);
+  }
+  if (type == "image/heic") {
+    return starts("ftyp", 4);
+  }
+  if (type == "application/pdf") {
+    return starts("%PDF-");
+  }
   return true;
 }
 
@@ -128,24 +148,32 @@ void Server::Impl::HandleStorage(const httplib::Request& req, httplib::Response&
     auto allowed = [&](const core::Caller& caller, const Bucket& bucket, const std::string& name,
                        Act act) {
       const std::string first = FirstSegment(name);
-      if (bucket.is_public) return act == Act::kRead || caller.HasFlag("platform_admin");
+      if (bucket.is_public) {
+        return act == Act::kRead || caller.HasFlag("platform_admin");
+      }
       if (std::string(bucket.name) == "tutor") {
         // Owners' files live under their link token; the clinic of an active
         // link reads them. Owners' uploads come with the portal's procedures.
-        if (act != Act::kRead) return false;
+        if (act != Act::kRead) {
+          return false;
+        }
         store::ResultSet link =
             c.Query("SELECT \"clinic_id\" FROM \"tutor_links\" WHERE \"token\" = ?", {first});
         return !link.rows.empty() && caller.RoleIn(text(link.rows[0][0])) != nullptr;
       }
       const std::string* role = caller.RoleIn(first);
-      if (role == nullptr) return false;
+      if (role == nullptr) {
+        return false;
+      }
       return act != Act::kDelete || *role != "auxiliar";
     };
     auto read_bytes = [&](const std::string& sha) -> std::string {
       if (pg) {
         store::ResultSet rs =
             c.Query("SELECT \"data\" FROM \"storage_blobs\" WHERE \"sha256\" = ?", {sha});
-        if (rs.rows.empty()) throw NotFound();
+        if (rs.rows.empty()) {
+          throw NotFound();
+        }
         const std::string b64 = text(rs.rows[0][0]);
         std::string out(b64.size(), '\0');
         size_t len = 0;
@@ -156,7 +184,9 @@ void Server::Impl::HandleStorage(const httplib::Request& req, httplib::Response&
       }
       std::ifstream in(options.data_dir + "/objects/" + sha.substr(0, 2) + "/" + sha,
                        std::ios::binary);
-      if (!in) throw NotFound();
+      if (!in) {
+        throw NotFound();
+      }
       return std::string((std::istreambuf_iterator<char>(in)), {});
     };
     auto serve = [&](const std::string& bucket, const std::string& name) {
@@ -164,7 +194,9 @@ void Server::Impl::HandleStorage(const httplib::Request& req, httplib::Response&
           "SELECT \"sha256\", \"mime_type\" FROM \"storage_objects\" WHERE \"bucket\" = ? AND "
           "\"name\" = ?",
           {bucket, name});
-      if (rs.rows.empty()) throw NotFound();
+      if (rs.rows.empty()) {
+        throw NotFound();
+      }
       std::string bytes = read_bytes(text(rs.rows[0][0]));
       const std::string type = std::holds_alternative<std::string>(rs.rows[0][1])
                                    ? text(rs.rows[0][1])
@@ -172,13 +204,15 @@ void Server::Impl::HandleStorage(const httplib::Request& req, httplib::Response&
       res.status = 200;
       res.set_header("Cache-Control", "private, max-age=3600");
       res.set_header("Content-Security-Policy", "sandbox; default-src 'none'");
-      res.set_content(std::move(bytes), type);
+      res.set_content(bytes, type);
     };
 
     // Public objects: /object/public/BUCKET/NAME
     if (storage_path.rfind("object/public/", 0) == 0 && (m == "GET" || m == "HEAD")) {
       auto [bucket, name] = SplitObject(storage_path.substr(14));
-      if (!bucket->is_public) throw NotFound();
+      if (!bucket->is_public) {
+        throw NotFound();
+      }
       serve(bucket->name, name);
       return;
     }
@@ -193,30 +227,38 @@ void Server::Impl::HandleStorage(const httplib::Request& req, httplib::Response&
       if (!claims || claims->value("url", "") != std::string(bucket->name) + "/" + name) {
         throw StorageError(400, "InvalidSignature", "Invalid signature");
       }
-      if (claims->value("exp", int64_t{0}) <= now)
+      if (claims->value("exp", int64_t{0}) <= now) {
         throw StorageError(400, "InvalidJWT", "\"exp\" claim timestamp check failed");
+      }
       serve(bucket->name, name);
       return;
     }
 
     const core::Caller caller = Authenticate(c, req);
-    if (!caller.signed_in) throw StorageError(403, "Unauthorized", "Invalid Compact JWS");
+    if (!caller.signed_in) {
+      throw StorageError(403, "Unauthorized", "Invalid Compact JWS");
+    }
 
     if (storage_path.rfind("object/sign/", 0) == 0 && m == "POST") {
       const Json body = ParseBody(req.body);
       const std::string rest = storage_path.substr(12);
       const int64_t expires_in = body.value("expiresIn", int64_t{0});
-      if (expires_in <= 0 || expires_in > 7 * 86400)
+      if (expires_in <= 0 || expires_in > int64_t{7} * 86400) {
         throw StorageError(400, "InvalidRequest", "expiresIn must be 1 to 604800 seconds");
+      }
       const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
                               std::chrono::system_clock::now().time_since_epoch())
                               .count();
       auto sign = [&](const Bucket& bucket, const std::string& name) -> std::string {
-        if (!allowed(caller, bucket, name, Act::kRead)) throw NotFound();
+        if (!allowed(caller, bucket, name, Act::kRead)) {
+          throw NotFound();
+        }
         store::ResultSet rs =
             c.Query("SELECT 1 FROM \"storage_objects\" WHERE \"bucket\" = ? AND \"name\" = ?",
                     {std::string(bucket.name), name});
-        if (rs.rows.empty()) throw NotFound();
+        if (rs.rows.empty()) {
+          throw NotFound();
+        }
         const std::string key = std::string(bucket.name) + "/" + name;
         const std::string token = core::SignJwt(
             Json{{"url", key}, {"iat", now}, {"exp", now + expires_in}}, secrets.signed_url_key);
@@ -248,12 +290,16 @@ void Server::Impl::HandleStorage(const httplib::Request& req, httplib::Response&
       return;
     }
 
-    if (storage_path.rfind("object/", 0) != 0) throw StorageError(404, "not_found", "Not found");
+    if (storage_path.rfind("object/", 0) != 0) {
+      throw StorageError(404, "not_found", "Not found");
+    }
     const std::string rest = storage_path.substr(7);
 
     if (m == "DELETE" && rest.find('/') == std::string::npos) {
       const Bucket* bucket = FindBucket(rest);
-      if (bucket == nullptr) throw StorageError(404, "Bucket not found", "Bucket not found");
+      if (bucket == nullptr) {
+        throw StorageError(404, "Bucket not found", "Bucket not found");
+      }
       const Json body = ParseBody(req.body);
       if (!body.contains("prefixes") || !body["prefixes"].is_array() ||
           body["prefixes"].size() > 1000) {
@@ -262,22 +308,29 @@ void Server::Impl::HandleStorage(const httplib::Request& req, httplib::Response&
       Json removed = Json::array();
       store::InTransaction(c, true, [&] {
         for (const Json& p : body["prefixes"]) {
-          if (!p.is_string()) continue;
+          if (!p.is_string()) {
+            continue;
+          }
           auto [b, name] = SplitObject(rest + "/" + p.get<std::string>());
-          if (!allowed(caller, *b, name, Act::kDelete)) continue;
+          if (!allowed(caller, *b, name, Act::kDelete)) {
+            continue;
+          }
           store::ResultSet gone = c.Query(
               "DELETE FROM \"storage_objects\" WHERE \"bucket\" = ? AND \"name\" = ? RETURNING "
               "\"id\", \"sha256\"",
               {std::string(b->name), name});
-          if (gone.rows.empty()) continue;
+          if (gone.rows.empty()) {
+            continue;
+          }
           const std::string sha = text(gone.rows[0][1]);
           store::ResultSet still =
               c.Query("SELECT 1 FROM \"storage_objects\" WHERE \"sha256\" = ?", {sha});
           if (still.rows.empty()) {
-            if (pg)
+            if (pg) {
               c.Execute("DELETE FROM \"storage_blobs\" WHERE \"sha256\" = ?", {sha});
-            else
+            } else {
               fs::remove(options.data_dir + "/objects/" + sha.substr(0, 2) + "/" + sha);
+            }
           }
           removed.push_back(
               {{"name", name}, {"bucket_id", b->name}, {"id", text(gone.rows[0][0])}});
@@ -287,15 +340,26 @@ void Server::Impl::HandleStorage(const httplib::Request& req, httplib::Response&
       return;
     }
 
-    auto [bucket, name] = SplitObject(rest);
+    // Plain variables: lambdas below capture them (clang 14 cannot capture bindings).
+    const auto object = SplitObject(rest);
+    const Bucket* bucket = object.first;
+    const std::string& name = object.second;
     if (m == "GET" || m == "HEAD") {
-      if (!allowed(caller, *bucket, name, Act::kRead)) throw NotFound();
+      if (!allowed(caller, *bucket, name, Act::kRead)) {
+        throw NotFound();
+      }
       serve(bucket->name, name);
       return;
     }
-    if (m == "PUT") throw StorageError(400, "InvalidRequest", "Stored files are never overwritten");
-    if (m != "POST") throw StorageError(405, "InvalidRequest", "Method not allowed");
-    if (!allowed(caller, *bucket, name, Act::kWrite)) throw Denied();
+    if (m == "PUT") {
+      throw StorageError(400, "InvalidRequest", "Stored files are never overwritten");
+    }
+    if (m != "POST") {
+      throw StorageError(405, "InvalidRequest", "Method not allowed");
+    }
+    if (!allowed(caller, *bucket, name, Act::kWrite)) {
+      throw Denied();
+    }
     std::string bytes;
     std::string type;
     if (req.is_multipart_form_data()) {
@@ -310,9 +374,12 @@ void Server::Impl::HandleStorage(const httplib::Request& req, httplib::Response&
       type = req.get_header_value("Content-Type");
     }
     type = type.substr(0, type.find(';'));
-    if (bytes.empty()) throw StorageError(400, "InvalidRequest", "Empty file");
-    if (bytes.size() > bucket->max_bytes)
+    if (bytes.empty()) {
+      throw StorageError(400, "InvalidRequest", "Empty file");
+    }
+    if (bytes.size() > bucket->max_bytes) {
       throw StorageError(413, "Payload too large", "The object exceeded the maximum allowed size");
+    }
     if (std::find(bucket->types.begin(), bucket->types.end(), type) == bucket->types.end() ||
         !MagicMatches(type, bytes)) {
       throw StorageError(415, "invalid_mime_type",
@@ -354,7 +421,9 @@ void Server::Impl::HandleStorage(const httplib::Request& req, httplib::Response&
           {
             std::ofstream out(temp, std::ios::binary);
             out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-            if (!out) throw std::runtime_error("cannot write object");
+            if (!out) {
+              throw std::runtime_error("cannot write object");
+            }
           }
           ::chmod(temp.c_str(), 0600);
           fs::rename(temp, path);
@@ -365,7 +434,9 @@ void Server::Impl::HandleStorage(const httplib::Request& req, httplib::Response&
   } catch (const StorageError& e) {
     SendStorageError(res, e);
   } catch (const core::ApiError& e) {
-    if (e.status >= 500) throw;
+    if (e.status >= 500) {
+      throw;
+    }
     SendStorageError(res, StorageError(e.status, e.code, e.message));
   }
 }

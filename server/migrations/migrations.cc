@@ -27,7 +27,9 @@ std::set<std::string> ExistingColumns(store::Connection& c, store::Dialect diale
                                   "table_schema = current_schema() "
                                   "AND table_name = ?",
                                   {table});
-  for (const auto& row : rs.rows) columns.insert(std::get<std::string>(row[0]));
+  for (const auto& row : rs.rows) {
+    columns.insert(std::get<std::string>(row[0]));
+  }
   return columns;
 }
 
@@ -38,10 +40,14 @@ void CreateDeclared(store::Connection& c, store::Dialect dialect, const core::Sc
       c.ExecuteScript(core::CreateTable(*table, dialect));
     } else {
       for (const core::Column& column : table->columns) {
-        if (!existing.count(column.name)) c.ExecuteScript(core::AddColumn(*table, column, dialect));
+        if (!existing.count(column.name)) {
+          c.ExecuteScript(core::AddColumn(*table, column, dialect));
+        }
       }
     }
-    for (const std::string& index : core::CreateIndexes(*table)) c.ExecuteScript(index);
+    for (const std::string& index : core::CreateIndexes(*table)) {
+      c.ExecuteScript(index);
+    }
   }
 }
 
@@ -57,7 +63,9 @@ std::vector<int> Migrate(store::Store& store, const core::Schema& schema) {
   std::vector<int> applied_now;
   store::InTransaction(*c, true, [&] {
     // Several servers may start against one PostgreSQL database at once.
-    if (dialect == store::Dialect::kPostgres) c->Query("SELECT pg_advisory_xact_lock(7294001)", {});
+    if (dialect == store::Dialect::kPostgres) {
+      c->Query("SELECT pg_advisory_xact_lock(7294001)", {});
+    }
     std::set<int> done;
     for (const auto& row : c->Query("SELECT \"version\" FROM \"schema_migrations\"", {}).rows) {
       done.insert(static_cast<int>(std::holds_alternative<int64_t>(row[0])
@@ -65,7 +73,9 @@ std::vector<int> Migrate(store::Store& store, const core::Schema& schema) {
                                        : std::stoll(std::get<std::string>(row[0]))));
     }
     for (const Migration& m : All()) {
-      if (done.count(m.version)) continue;
+      if (done.count(m.version)) {
+        continue;
+      }
       if (m.version == 1) {
         CreateDeclared(*c, dialect, schema);
       } else {

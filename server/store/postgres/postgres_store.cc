@@ -17,7 +17,9 @@ std::string Placeholders(const std::string& sql) {
   int n = 0;
   bool quoted = false;
   for (char c : sql) {
-    if (c == '\'') quoted = !quoted;
+    if (c == '\'') {
+      quoted = !quoted;
+    }
     if (c == '?' && !quoted) {
       out += "$" + std::to_string(++n);
     } else {
@@ -41,7 +43,9 @@ class PostgresConnection {
         "SET client_min_messages = warning; SET TIME ZONE 'UTC'; SET DateStyle = 'ISO, YMD'");
   }
   ~PostgresConnection() {
-    if (conn_) PQfinish(conn_);
+    if (conn_) {
+      PQfinish(conn_);
+    }
   }
 
   bool Healthy() const { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
@@ -50,7 +54,9 @@ class PostgresConnection {
   void Begin(bool) { ExecuteScript("BEGIN"); }
   void Commit() { ExecuteScript("COMMIT"); }
   void Rollback() {
-    if (InTransaction()) ExecuteScript("ROLLBACK");
+    if (InTransaction()) {
+      ExecuteScript("ROLLBACK");
+    }
   }
 
   ResultSet Query(const std::string& sql, const std::vector<core::SqlValue>& params) {
@@ -58,17 +64,20 @@ class PostgresConnection {
     ResultSet result;
     const int columns = PQnfields(res);
     const int rows = PQntuples(res);
-    for (int i = 0; i < columns; ++i) result.columns.emplace_back(PQfname(res, i));
+    for (int i = 0; i < columns; ++i) {
+      result.columns.emplace_back(PQfname(res, i));
+    }
     result.rows.reserve(static_cast<size_t>(rows));
     for (int r = 0; r < rows; ++r) {
       std::vector<core::SqlValue> row;
       row.reserve(static_cast<size_t>(columns));
       for (int i = 0; i < columns; ++i) {
-        if (PQgetisnull(res, r, i))
+        if (PQgetisnull(res, r, i)) {
           row.emplace_back(std::monostate{});
-        else
+        } else {
           row.emplace_back(
               std::string(PQgetvalue(res, r, i), static_cast<size_t>(PQgetlength(res, r, i))));
+        }
       }
       result.rows.push_back(std::move(row));
     }
@@ -96,15 +105,18 @@ class PostgresConnection {
     std::vector<const char*> values(params.size(), nullptr);
     for (size_t i = 0; i < params.size(); ++i) {
       const core::SqlValue& v = params[i];
-      if (std::holds_alternative<std::monostate>(v)) continue;
-      if (auto* b = std::get_if<bool>(&v))
+      if (std::holds_alternative<std::monostate>(v)) {
+        continue;
+      }
+      if (auto* b = std::get_if<bool>(&v)) {
         texts[i] = *b ? "true" : "false";
-      else if (auto* n = std::get_if<int64_t>(&v))
+      } else if (auto* n = std::get_if<int64_t>(&v)) {
         texts[i] = std::to_string(*n);
-      else if (auto* d = std::get_if<double>(&v))
+      } else if (auto* d = std::get_if<double>(&v)) {
         texts[i] = core::DoubleToText(*d);
-      else
+      } else {
         texts[i] = std::get<std::string>(v);
+      }
       values[i] = texts[i].c_str();
     }
     const std::string text = Placeholders(sql);
@@ -116,21 +128,30 @@ class PostgresConnection {
 
   void Check(PGresult* res) {
     const ExecStatusType status = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
-    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return;
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
+      return;
+    }
     const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
     const char* constraint = res ? PQresultErrorField(res, PG_DIAG_CONSTRAINT_NAME) : nullptr;
     const char* column = res ? PQresultErrorField(res, PG_DIAG_COLUMN_NAME) : nullptr;
     std::string message = res ? PQresultErrorMessage(res) : PQerrorMessage(conn_);
     const std::string code = state ? state : "";
-    if (res) PQclear(res);
+    if (res) {
+      PQclear(res);
+    }
     using Kind = StoreError::Kind;
-    if (code == "23505")
+    if (code == "23505") {
       throw StoreError(Kind::kUniqueViolation, constraint ? constraint : "", message);
-    if (code == "23503")
+    }
+    if (code == "23503") {
       throw StoreError(Kind::kForeignKeyViolation, constraint ? constraint : "", message);
-    if (code == "23514")
+    }
+    if (code == "23514") {
       throw StoreError(Kind::kCheckViolation, constraint ? constraint : "", message);
-    if (code == "23502") throw StoreError(Kind::kNotNullViolation, column ? column : "", message);
+    }
+    if (code == "23502") {
+      throw StoreError(Kind::kNotNullViolation, column ? column : "", message);
+    }
     if (code.empty() || code.rfind("08", 0) == 0 || code.rfind("53", 0) == 0 ||
         code.rfind("57P", 0) == 0 || code == "40001" || code == "40P01" || code == "55P03" ||
         !Healthy()) {

@@ -15,11 +15,21 @@ namespace {
 // Lower case of one code point for Latin-1 and Latin Extended-A, which cover
 // Portuguese and Spanish names; SQLite's own lower() folds ASCII only.
 uint32_t FoldCodePoint(uint32_t c) {
-  if (c >= 'A' && c <= 'Z') return c + 32;
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
-  if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177)) return c | 1;
-  if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return (c & 1) ? c + 1 : c;
-  if (c == 0x178) return 0xFF;
+  if (c >= 'A' && c <= 'Z') {
+    return c + 32;
+  }
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) {
+    return c + 32;
+  }
+  if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177)) {
+    return c | 1;
+  }
+  if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) {
+    return (c & 1) ? c + 1 : c;
+  }
+  if (c == 0x178) {
+    return 0xFF;
+  }
   return c;
 }
 
@@ -70,7 +80,9 @@ class SqliteConnection {
         "PRAGMA case_sensitive_like=ON;");
   }
   ~SqliteConnection() {
-    for (auto& [sql, stmt] : cache_) sqlite3_finalize(stmt);
+    for (auto& [sql, stmt] : cache_) {
+      sqlite3_finalize(stmt);
+    }
     sqlite3_close(db_);
   }
 
@@ -80,7 +92,9 @@ class SqliteConnection {
   void Begin(bool write) { ExecuteScript(write ? "BEGIN IMMEDIATE" : "BEGIN"); }
   void Commit() { ExecuteScript("COMMIT"); }
   void Rollback() {
-    if (InTransaction()) ExecuteScript("ROLLBACK");
+    if (InTransaction()) {
+      ExecuteScript("ROLLBACK");
+    }
   }
 
   ResultSet Query(const std::string& sql, const std::vector<core::SqlValue>& params) {
@@ -88,10 +102,14 @@ class SqliteConnection {
     Bind(stmt, params);
     ResultSet result;
     const int n = sqlite3_column_count(stmt);
-    for (int i = 0; i < n; ++i) result.columns.emplace_back(sqlite3_column_name(stmt, i));
+    for (int i = 0; i < n; ++i) {
+      result.columns.emplace_back(sqlite3_column_name(stmt, i));
+    }
     for (;;) {
       const int rc = sqlite3_step(stmt);
-      if (rc == SQLITE_DONE) break;
+      if (rc == SQLITE_DONE) {
+        break;
+      }
       if (rc != SQLITE_ROW) {
         sqlite3_reset(stmt);
         Raise(rc);
@@ -128,7 +146,9 @@ class SqliteConnection {
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     }
     sqlite3_reset(stmt);
-    if (rc != SQLITE_DONE) Raise(rc);
+    if (rc != SQLITE_DONE) {
+      Raise(rc);
+    }
     return sqlite3_changes64(db_);
   }
 
@@ -149,13 +169,17 @@ class SqliteConnection {
       return it->second;
     }
     if (cache_.size() > 256) {
-      for (auto& [s, stmt] : cache_) sqlite3_finalize(stmt);
+      for (auto& [s, stmt] : cache_) {
+        sqlite3_finalize(stmt);
+      }
       cache_.clear();
     }
     sqlite3_stmt* stmt = nullptr;
     const int rc =
         sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr);
-    if (rc != SQLITE_OK) Raise(rc);
+    if (rc != SQLITE_OK) {
+      Raise(rc);
+    }
     cache_.emplace(sql, stmt);
     return stmt;
   }
@@ -165,24 +189,28 @@ class SqliteConnection {
       const int index = static_cast<int>(i + 1);
       const core::SqlValue& v = params[i];
       int rc = SQLITE_OK;
-      if (std::holds_alternative<std::monostate>(v))
+      if (std::holds_alternative<std::monostate>(v)) {
         rc = sqlite3_bind_null(stmt, index);
-      else if (auto* b = std::get_if<bool>(&v))
+      } else if (auto* b = std::get_if<bool>(&v)) {
         rc = sqlite3_bind_int64(stmt, index, *b ? 1 : 0);
-      else if (auto* n = std::get_if<int64_t>(&v))
+      } else if (auto* n = std::get_if<int64_t>(&v)) {
         rc = sqlite3_bind_int64(stmt, index, *n);
-      else if (auto* d = std::get_if<double>(&v))
+      } else if (auto* d = std::get_if<double>(&v)) {
         rc = sqlite3_bind_double(stmt, index, *d);
-      else {
+      } else {
         const auto& s = std::get<std::string>(v);
         rc = sqlite3_bind_text64(stmt, index, s.data(), s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
       }
-      if (rc != SQLITE_OK) Raise(rc);
+      if (rc != SQLITE_OK) {
+        Raise(rc);
+      }
     }
   }
 
   [[noreturn]] void Raise(int rc, std::string message = "") {
-    if (message.empty()) message = sqlite3_errmsg(db_);
+    if (message.empty()) {
+      message = sqlite3_errmsg(db_);
+    }
     const int extended = rc == SQLITE_ERROR ? sqlite3_extended_errcode(db_) : rc;
     using Kind = StoreError::Kind;
     auto after_colon = [&] {
