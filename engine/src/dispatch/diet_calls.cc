@@ -8,6 +8,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "dispatch/json_args.h"
 #include "zelvana/energy.h"
 #include "zelvana/errors.h"
 #include "zelvana/foods.h"
@@ -21,98 +22,8 @@ namespace {
 using menu::NutrientValues;
 using nlohmann::json;
 
-// ---- reading arguments (same conventions as the rest of the dispatcher:
-// ---- null or omitted = absent; "NaN", "Infinity", "-Infinity" as numbers)
-
-[[noreturn]] void Malformed(std::string_view where, std::string_view what) {
-  throw Failure("argument \"" + std::string(where) + "\": " + std::string(what));
-}
-
-const json* Find(const json& object, std::string_view key) {
-  if (!object.is_object()) {
-    return nullptr;
-  }
-  const auto it = object.find(key);
-  if (it == object.end() || it->is_null()) {
-    return nullptr;
-  }
-  return &*it;
-}
-
-std::optional<double> AsNumber(const json* value, std::string_view where) {
-  if (value == nullptr) {
-    return std::nullopt;
-  }
-  if (value->is_number()) {
-    return value->get<double>();
-  }
-  if (value->is_string()) {
-    const auto& text = value->get_ref<const std::string&>();
-    if (text == "NaN") {
-      return std::nan("");
-    }
-    if (text == "Infinity") {
-      return HUGE_VAL;
-    }
-    if (text == "-Infinity") {
-      return -HUGE_VAL;
-    }
-  }
-  Malformed(where, "expected a number");
-}
-
-std::optional<double> OptNumber(const json& args, std::string_view key) {
-  return AsNumber(Find(args, key), key);
-}
-
-double ReqNumber(const json& args, std::string_view key) {
-  const auto value = OptNumber(args, key);
-  if (!value) {
-    Malformed(key, "required");
-  }
-  return *value;
-}
-
-std::optional<std::string> OptString(const json& args, std::string_view key) {
-  const json* value = Find(args, key);
-  if (value == nullptr) {
-    return std::nullopt;
-  }
-  if (!value->is_string()) {
-    Malformed(key, "expected a text");
-  }
-  return value->get<std::string>();
-}
-
-std::string ReqString(const json& args, std::string_view key) {
-  auto value = OptString(args, key);
-  if (!value) {
-    Malformed(key, "required");
-  }
-  return *value;
-}
-
-bool OptBool(const json& args, std::string_view key) {
-  const json* value = Find(args, key);
-  if (value == nullptr) {
-    return false;
-  }
-  if (!value->is_boolean()) {
-    Malformed(key, "expected a boolean");
-  }
-  return value->get<bool>();
-}
-
-const json& ReqArray(const json& args, std::string_view key) {
-  const json* value = Find(args, key);
-  if (value == nullptr || !value->is_array()) {
-    Malformed(key, "expected a list");
-  }
-  return *value;
-}
-
 menu::Atwater ReadAtwater(const json& args, std::string_view key = "atwater") {
-  const auto code = OptString(args, key);
+  const auto code = OptionalString(args, key);
   if (!code) {
     return menu::Atwater::kModified;
   }
@@ -136,7 +47,7 @@ NutrientValues ReadValues(const json* object, std::string_view where) {
     if (item.value().is_null()) {
       continue;
     }
-    values.Set(item.key(), *AsNumber(&item.value(), where));
+    values.Set(item.key(), *ReadNumber(&item.value(), where));
   }
   return values;
 }
@@ -146,11 +57,11 @@ menu::FoodComposition ReadComposition(const json& food, std::string_view fallbac
     Malformed("compositions", "expected objects");
   }
   menu::FoodComposition composition;
-  composition.id = OptString(food, "id").value_or(std::string(fallback_id));
+  composition.id = OptionalString(food, "id").value_or(std::string(fallback_id));
   if (composition.id.empty()) {
     Malformed("compositions", "a food without id");
   }
-  composition.name = OptString(food, "name").value_or("");
+  composition.name = OptionalString(food, "name").value_or("");
   composition.per100g = ReadValues(Find(food, "per100g"), "per100g");
   return composition;
 }
@@ -176,13 +87,13 @@ menu::Menu ReadMenu(const json& args) {
     Malformed("menu", "expected an object");
   }
   menu::Menu result;
-  result.id = OptString(*m, "id").value_or("");
-  result.patient_id = ReqString(*m, "patientId");
-  for (const json& item : ReqArray(*m, "items")) {
+  result.id = OptionalString(*m, "id").value_or("");
+  result.patient_id = RequiredString(*m, "patientId");
+  for (const json& item : RequiredArray(*m, "items")) {
     if (!item.is_object()) {
       Malformed("menu.items", "expected objects");
     }
-    result.items.push_back({ReqString(item, "foodId"), ReqNumber(item, "grams")});
+    result.items.push_back({RequiredString(item, "foodId"), RequiredNumber(item, "grams")});
   }
   return result;
 }
@@ -194,14 +105,14 @@ std::optional<menu::PercentRange> ReadRange(const json* value, std::string_view 
   if (!value->is_object()) {
     Malformed(where, "expected {min, max}");
   }
-  return menu::PercentRange{AsNumber(Find(*value, "min"), where),
-                            AsNumber(Find(*value, "max"), where)};
+  return menu::PercentRange{ReadNumber(Find(*value, "min"), where),
+                            ReadNumber(Find(*value, "max"), where)};
 }
 
 std::optional<menu::PercentRange> PathologyRange(const json& p, const char* min_key,
                                                  const char* max_key) {
-  const auto min = OptNumber(p, min_key);
-  const auto max = OptNumber(p, max_key);
+  const auto min = OptionalNumber(p, min_key);
+  const auto max = OptionalNumber(p, max_key);
   if (!min && !max) {
     return std::nullopt;
   }
@@ -209,22 +120,6 @@ std::optional<menu::PercentRange> PathologyRange(const json& p, const char* min_
 }
 
 // ---- writing results ----
-
-json Number(double x) {
-  if (std::isnan(x)) {
-    return "NaN";
-  }
-  if (std::isinf(x)) {
-    return x > 0 ? "Infinity" : "-Infinity";
-  }
-  return x;
-}
-
-void Put(json& out, const char* key, const std::optional<double>& value) {
-  if (value) {
-    out[key] = Number(*value);
-  }
-}
 
 json ValuesJson(const NutrientValues& values) {
   json out = json::object();
@@ -299,9 +194,9 @@ json CompositionJson(const menu::MenuComposition& c) {
     mineral["validated"] = false;
   }
   out["mineralMatter"] = mineral;
-  Put(out, "fiberWithoutSplitGrams", c.fiber_without_split_grams);
-  Put(out, "kcalPer100g", c.kcal_per_100g);
-  Put(out, "dryMatterShare", c.dry_matter_share);
+  PutOptional(out, "fiberWithoutSplitGrams", c.fiber_without_split_grams);
+  PutOptional(out, "kcalPer100g", c.kcal_per_100g);
+  PutOptional(out, "dryMatterShare", c.dry_matter_share);
   return out;
 }
 
@@ -352,17 +247,17 @@ foods::FoodRecord ReadFood(const json& row) {
     Malformed("foods", "expected rows");
   }
   foods::FoodRecord food;
-  food.id = ReqString(row, "id");
-  food.name = OptString(row, "name").value_or("");
-  food.name_es = OptString(row, "name_es").value_or("");
-  food.kind = OptString(row, "kind").value_or("");
-  food.species = OptString(row, "species").value_or("");
-  food.clinic_id = OptString(row, "clinic_id").value_or("");
-  food.source = OptString(row, "source").value_or("");
-  food.food_group = OptString(row, "food_group").value_or("");
-  food.review_status = OptString(row, "review_status").value_or("");
-  food.food_table = OptString(row, "food_table").value_or("");
-  food.product_menu_id = OptString(row, "product_menu_id").value_or("");
+  food.id = RequiredString(row, "id");
+  food.name = OptionalString(row, "name").value_or("");
+  food.name_es = OptionalString(row, "name_es").value_or("");
+  food.kind = OptionalString(row, "kind").value_or("");
+  food.species = OptionalString(row, "species").value_or("");
+  food.clinic_id = OptionalString(row, "clinic_id").value_or("");
+  food.source = OptionalString(row, "source").value_or("");
+  food.food_group = OptionalString(row, "food_group").value_or("");
+  food.review_status = OptionalString(row, "review_status").value_or("");
+  food.food_table = OptionalString(row, "food_table").value_or("");
+  food.product_menu_id = OptionalString(row, "product_menu_id").value_or("");
   if (const json* active = Find(row, "active"); active != nullptr) {
     if (!active->is_boolean()) {
       Malformed("foods.active", "expected a boolean");
@@ -399,7 +294,7 @@ std::vector<std::string> ReadColumn(const json& columns, const char* name, std::
 // column by column ("columns": {"id": [...], "name": [...], ...}), which is
 // several times cheaper to send and to parse for a whole clinic.
 std::vector<foods::FoodRecord> ReadFoods(const json& args) {
-  const auto clinic = OptString(args, "clinicId");
+  const auto clinic = OptionalString(args, "clinicId");
   std::vector<foods::FoodRecord> out;
   auto keep = [&](foods::FoodRecord food) {
     if (clinic && !food.clinic_id.empty() && food.clinic_id != *clinic) {
@@ -452,7 +347,7 @@ std::vector<foods::FoodRecord> ReadFoods(const json& args) {
     }
     return out;
   }
-  const json& rows = ReqArray(args, "foods");
+  const json& rows = RequiredArray(args, "foods");
   out.reserve(rows.size());
   for (const json& row : rows) {
     keep(ReadFood(row));
@@ -563,53 +458,57 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
        }},
       {"nutrient",
        [](const json& a) -> json {
-         return NutrientJson(nutrients::GetNutrient(ReqString(a, "code")));
+         return NutrientJson(nutrients::GetNutrient(RequiredString(a, "code")));
        }},
       {"nutrientPosition",
-       [](const json& a) -> json { return nutrients::NutrientPosition(ReqString(a, "code")); }},
+       [](const json& a) -> json {
+         return nutrients::NutrientPosition(RequiredString(a, "code"));
+       }},
       {"nutrientSortKey",
        [](const json& a) -> json {
-         return nutrients::DisplaySortKey(ReqString(a, "code"),
-                                          OptBool(a, "taurineAsNonEssential"));
+         return nutrients::DisplaySortKey(RequiredString(a, "code"),
+                                          OptionalBool(a, "taurineAsNonEssential"));
        }},
       {"evaluationGroup",
-       [](const json& a) -> json { return nutrients::EvaluationGroup(ReqString(a, "code")); }},
+       [](const json& a) -> json { return nutrients::EvaluationGroup(RequiredString(a, "code")); }},
       {"supplementGroup",
        [](const json& a) -> json {
-         const auto group = nutrients::SupplementGroup(ReqString(a, "code"));
+         const auto group = nutrients::SupplementGroup(RequiredString(a, "code"));
          return group ? json(*group) : json(nullptr);
        }},
       {"offeredUnits",
-       [](const json& a) -> json { return nutrients::OfferedUnits(ReqString(a, "code")); }},
+       [](const json& a) -> json { return nutrients::OfferedUnits(RequiredString(a, "code")); }},
       {"entryBasisFactor",
        [](const json& a) -> json {
-         const std::string code = ReqString(a, "basis");
+         const std::string code = RequiredString(a, "basis");
          const auto basis = nutrients::ParseEntryBasis(code);
          if (!basis) {
            Malformed("basis", "unknown code \"" + code + "\"");
          }
-         return Number(nutrients::EntryBasisFactor(*basis, OptNumber(a, "portionGrams")));
+         return Number(nutrients::EntryBasisFactor(*basis, OptionalNumber(a, "portionGrams")));
        }},
       {"convertNutrientValue",
        [](const json& a) -> json {
-         const std::string code = OptString(a, "basis").value_or("100g");
+         const std::string code = OptionalString(a, "basis").value_or("100g");
          const auto basis = nutrients::ParseEntryBasis(code);
          if (!basis) {
            Malformed("basis", "unknown code \"" + code + "\"");
          }
          return Number(nutrients::ConvertValue(
-             ReqString(a, "code"), OptNumber(a, "value").value_or(std::nan("")),
-             ReqString(a, "unit"), *basis, OptNumber(a, "portionGrams")));
+             RequiredString(a, "code"), OptionalNumber(a, "value").value_or(std::nan("")),
+             RequiredString(a, "unit"), *basis, OptionalNumber(a, "portionGrams")));
        }},
       {"gramsCheck",
        [](const json& a) -> json {
-         return nutrients::ExceedsGramsCheck(ReqString(a, "code"), ReqNumber(a, "amount"));
+         return nutrients::ExceedsGramsCheck(RequiredString(a, "code"),
+                                             RequiredNumber(a, "amount"));
        }},
       {"carbohydrateByDifference",
        [](const json& a) -> json {
          const auto r = nutrients::ComputeCarbohydrateByDifference(
-             {OptNumber(a, "proteina"), OptNumber(a, "materia_mineral"),
-              OptNumber(a, "gordura_total"), OptNumber(a, "fibra_total"), OptNumber(a, "umidade")});
+             {OptionalNumber(a, "proteina"), OptionalNumber(a, "materia_mineral"),
+              OptionalNumber(a, "gordura_total"), OptionalNumber(a, "fibra_total"),
+              OptionalNumber(a, "umidade")});
          if (!r.missing.empty()) {
            return {{"missing", Views(r.missing)}};
          }
@@ -626,21 +525,22 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
        }},
       {"culinaryGroup",
        [](const json& a) -> json {
-         const auto group = foods::CulinaryGroupOf(ReqString(a, "name"), ReqString(a, "kind"),
-                                                   OptString(a, "foodGroup").value_or(""));
+         const auto group =
+             foods::CulinaryGroupOf(RequiredString(a, "name"), RequiredString(a, "kind"),
+                                    OptionalString(a, "foodGroup").value_or(""));
          return group ? json(*group) : json(nullptr);
        }},
       {"tutorFoodName",
        [](const json& a) -> json {
-         return foods::TutorFoodName(OptString(a, "foodId").value_or(""), ReqString(a, "name"),
-                                     ReadLabels(a));
+         return foods::TutorFoodName(OptionalString(a, "foodId").value_or(""),
+                                     RequiredString(a, "name"), ReadLabels(a));
        }},
       {"spanishFoodName",
-       [](const json& a) -> json { return foods::SpanishFoodName(ReqString(a, "name")); }},
+       [](const json& a) -> json { return foods::SpanishFoodName(RequiredString(a, "name")); }},
       {"loadFoodIndex",
        [](const json& a) -> json {
-         const std::string id = ReqString(a, "indexId");
-         const std::string lang = OptString(a, "lang").value_or("pt");
+         const std::string id = RequiredString(a, "indexId");
+         const std::string lang = OptionalString(a, "lang").value_or("pt");
          if (lang != "pt" && lang != "es") {
            Malformed("lang", "expected \"pt\" or \"es\"");
          }
@@ -657,7 +557,7 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
          std::vector<foods::FoodRecord> rows = ReadFoods(a);
          State& state = GetState();
          std::lock_guard lock(state.mutex);
-         const std::string id = ReqString(a, "indexId");
+         const std::string id = RequiredString(a, "indexId");
          RequireIndex(state, id);
          state.indexes[id]->Extend(std::move(rows));
          return {{"size", state.indexes[id]->size()}};
@@ -666,7 +566,7 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
        [](const json& a) -> json {
          State& state = GetState();
          std::lock_guard lock(state.mutex);
-         const auto id = OptString(a, "indexId");
+         const auto id = OptionalString(a, "indexId");
          if (id) {
            state.indexes.erase(*id);
          } else {
@@ -679,7 +579,7 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
          State& state = GetState();
          std::lock_guard lock(state.mutex);
          const foods::IndexEntry* entry =
-             RequireIndex(state, ReqString(a, "indexId")).Find(ReqString(a, "foodId"));
+             RequireIndex(state, RequiredString(a, "indexId")).Find(RequiredString(a, "foodId"));
          return entry == nullptr ? json(nullptr) : EntryJson(*entry);
        }},
       {"foodTables",
@@ -687,37 +587,37 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
          State& state = GetState();
          std::lock_guard lock(state.mutex);
          const std::vector<std::string> tables =
-             RequireIndex(state, ReqString(a, "indexId")).TablesOnOffer();
-         return {
-             {"tables", tables},
-             {"chosen", foods::ChooseTable(tables, OptString(a, "remembered").value_or("zelvana"))},
-             {"showSelector", tables.size() >= 2}};
+             RequireIndex(state, RequiredString(a, "indexId")).TablesOnOffer();
+         return {{"tables", tables},
+                 {"chosen",
+                  foods::ChooseTable(tables, OptionalString(a, "remembered").value_or("zelvana"))},
+                 {"showSelector", tables.size() >= 2}};
        }},
       {"searchFoods",
        [](const json& a) -> json {
          foods::SearchFilters filters;
-         filters.kind = OptString(a, "kind");
-         filters.group = OptString(a, "group");
-         filters.product_only = OptBool(a, "productOnly");
-         filters.species = OptString(a, "species");
-         filters.table = OptString(a, "table");
-         filters.list_all = OptBool(a, "listAll");
-         const std::string mode = OptString(a, "mode").value_or("");
+         filters.kind = OptionalString(a, "kind");
+         filters.group = OptionalString(a, "group");
+         filters.product_only = OptionalBool(a, "productOnly");
+         filters.species = OptionalString(a, "species");
+         filters.table = OptionalString(a, "table");
+         filters.list_all = OptionalBool(a, "listAll");
+         const std::string mode = OptionalString(a, "mode").value_or("");
          const auto parsed = foods::ParseSearchMode(mode);
          if (!parsed) {
            Malformed("mode", "unknown code \"" + mode + "\"");
          }
          filters.mode = *parsed;
-         if (const auto limit = OptNumber(a, "limit")) {
+         if (const auto limit = OptionalNumber(a, "limit")) {
            if (!js::IsInteger(*limit) || *limit < 0 || *limit > 1e6) {
              Malformed("limit", "expected a whole number");
            }
            filters.limit = static_cast<int>(*limit);
          }
-         const std::string query = OptString(a, "query").value_or("");
+         const std::string query = OptionalString(a, "query").value_or("");
          State& state = GetState();
          std::lock_guard lock(state.mutex);
-         const auto hits = RequireIndex(state, ReqString(a, "indexId")).Search(query, filters);
+         const auto hits = RequireIndex(state, RequiredString(a, "indexId")).Search(query, filters);
          json out = json::array();
          for (const foods::SearchHit& hit : hits) {
            out.push_back(HitJson(hit));
@@ -738,11 +638,11 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
          if (value->is_object()) {
            for (const auto& item : value->items()) {
              state.compositions.Put(
-                 *incoming.Find(OptString(item.value(), "id").value_or(item.key())));
+                 *incoming.Find(OptionalString(item.value(), "id").value_or(item.key())));
            }
          } else {
            for (const json& food : *value) {
-             state.compositions.Put(*incoming.Find(ReqString(food, "id")));
+             state.compositions.Put(*incoming.Find(RequiredString(food, "id")));
            }
          }
          return {{"size", state.compositions.size()}};
@@ -769,7 +669,7 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
       // ---- menu computation ----
       {"composeMenu",
        [](const json& a) -> json {
-         const std::string patient = ReqString(a, "patientId");
+         const std::string patient = RequiredString(a, "patientId");
          const menu::Menu m = ReadMenu(a);
          const menu::Atwater atwater = ReadAtwater(a);
          return WithCompositions(a, [&](const menu::CompositionStore& store) {
@@ -778,7 +678,7 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
        }},
       {"productComposition",
        [](const json& a) -> json {
-         const std::string patient = ReqString(a, "patientId");
+         const std::string patient = RequiredString(a, "patientId");
          const menu::Menu m = ReadMenu(a);
          const menu::Atwater atwater = ReadAtwater(a);
          return WithCompositions(a, [&](const menu::CompositionStore& store) {
@@ -789,7 +689,7 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
       {"foodKcal",
        [](const json& a) -> json {
          const menu::Atwater atwater = ReadAtwater(a);
-         const auto grams = OptNumber(a, "grams");
+         const auto grams = OptionalNumber(a, "grams");
          auto result = [&](const NutrientValues& per100g) -> json {
            const double kcal = menu::FoodKcalPer100g(per100g, atwater);
            json out = {{"kcalPer100g", Number(kcal)}};
@@ -803,7 +703,7 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
          }
          State& state = GetState();
          std::lock_guard lock(state.mutex);
-         const menu::FoodComposition* food = state.compositions.Find(ReqString(a, "foodId"));
+         const menu::FoodComposition* food = state.compositions.Find(RequiredString(a, "foodId"));
          if (food == nullptr) {
            return nullptr;
          }
@@ -811,24 +711,25 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
        }},
       {"menuPortion",
        [](const json& a) -> json {
-         const auto portion = menu::DailyPortion(
-             ReqNumber(a, "totalGrams"), ReqNumber(a, "energyKcal"), OptNumber(a, "portionGrams"),
-             OptNumber(a, "targetKcal"), OptNumber(a, "mealsPerDay").value_or(std::nan("")));
+         const auto portion =
+             menu::DailyPortion(RequiredNumber(a, "totalGrams"), RequiredNumber(a, "energyKcal"),
+                                OptionalNumber(a, "portionGrams"), OptionalNumber(a, "targetKcal"),
+                                OptionalNumber(a, "mealsPerDay").value_or(std::nan("")));
          return portion ? PortionJson(*portion) : json(nullptr);
        }},
       {"fixedPortion",
        [](const json& a) -> json {
-         return PortionJson(menu::FixedPortion(ReqNumber(a, "totalGrams"),
-                                               ReqNumber(a, "energyKcal"),
-                                               OptNumber(a, "portionGrams").value_or(std::nan("")),
-                                               OptNumber(a, "mealsPerDay").value_or(std::nan(""))));
+         return PortionJson(
+             menu::FixedPortion(RequiredNumber(a, "totalGrams"), RequiredNumber(a, "energyKcal"),
+                                OptionalNumber(a, "portionGrams").value_or(std::nan("")),
+                                OptionalNumber(a, "mealsPerDay").value_or(std::nan(""))));
        }},
       {"targetPortion",
        [](const json& a) -> json {
          return PortionJson(
-             menu::TargetPortion(ReqNumber(a, "totalGrams"), ReqNumber(a, "energyKcal"),
-                                 OptNumber(a, "targetKcal").value_or(std::nan("")),
-                                 OptNumber(a, "mealsPerDay").value_or(std::nan(""))));
+             menu::TargetPortion(RequiredNumber(a, "totalGrams"), RequiredNumber(a, "energyKcal"),
+                                 OptionalNumber(a, "targetKcal").value_or(std::nan("")),
+                                 OptionalNumber(a, "mealsPerDay").value_or(std::nan(""))));
        }},
       {"energyDistribution",
        [](const json& a) -> json {
@@ -852,18 +753,18 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
                                          PathologyRange(*p, "carb_pct_min", "carb_pct_max")};
          }
          const auto d = menu::ComputeEnergyDistribution(ReadValues(Find(a, "totals"), "totals"),
-                                                        ReqNumber(a, "energyKcal"), ReadAtwater(a),
-                                                        custom, pathology);
+                                                        RequiredNumber(a, "energyKcal"),
+                                                        ReadAtwater(a), custom, pathology);
          json shares = json::array();
          for (const menu::MacroShare& s : d.shares) {
            json share = {{"code", s.code},
                          {"status", s.status},
                          {"label", menu::DistributionStatusLabel(s.status)}};
-           Put(share, "percent", s.percent);
+           PutOptional(share, "percent", s.percent);
            if (s.range) {
              json range = json::object();
-             Put(range, "min", s.range->min);
-             Put(range, "max", s.range->max);
+             PutOptional(range, "min", s.range->min);
+             PutOptional(range, "max", s.range->max);
              share["range"] = range;
            }
            shares.push_back(share);
@@ -872,30 +773,31 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
        }},
       {"menuWater",
        [](const json& a) -> json {
-         const menu::WaterBalance w = menu::ComputeWater(
-             OptNumber(a, "needMlPerDay"), OptNumber(a, "moistureGrams"), OptNumber(a, "scale"));
+         const menu::WaterBalance w =
+             menu::ComputeWater(OptionalNumber(a, "needMlPerDay"),
+                                OptionalNumber(a, "moistureGrams"), OptionalNumber(a, "scale"));
          json out = {{"showRecipeWater", w.show_recipe_water}};
-         Put(out, "needMlPerDay", w.need_ml);
-         Put(out, "foodWaterMl", w.food_water_ml);
-         Put(out, "recipeWaterMl", w.recipe_water_ml);
-         Put(out, "offerMlPerDay", w.offer_ml);
+         PutOptional(out, "needMlPerDay", w.need_ml);
+         PutOptional(out, "foodWaterMl", w.food_water_ml);
+         PutOptional(out, "recipeWaterMl", w.recipe_water_ml);
+         PutOptional(out, "offerMlPerDay", w.offer_ml);
          return out;
        }},
       {"menuRatios",
        [](const json& a) -> json {
          json out = json::array();
          for (const menu::Ratio& r :
-              menu::ComputeRatios(ReadValues(Find(a, "totals"), "totals"), ReqString(a, "species"),
-                                  ReqString(a, "lifeStage"))) {
+              menu::ComputeRatios(ReadValues(Find(a, "totals"), "totals"),
+                                  RequiredString(a, "species"), RequiredString(a, "lifeStage"))) {
            out.push_back(RatioJson(r));
          }
          return out;
        }},
       {"calciumPhosphorusCheck",
        [](const json& a) -> json {
-         const auto check =
-             menu::CheckCalciumPhosphorus(OptNumber(a, "calciumMg"), OptNumber(a, "phosphorusMg"),
-                                          ReqString(a, "species"), ReqString(a, "lifeStage"));
+         const auto check = menu::CheckCalciumPhosphorus(
+             OptionalNumber(a, "calciumMg"), OptionalNumber(a, "phosphorusMg"),
+             RequiredString(a, "species"), RequiredString(a, "lifeStage"));
          if (!check) {
            return nullptr;
          }
@@ -914,15 +816,15 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
       {"projectRatios",
        [](const json& a) -> json {
          const NutrientValues totals = ReadValues(Find(a, "totals"), "totals");
-         const double grams = OptNumber(a, "grams").value_or(std::nan(""));
-         const std::string species = ReqString(a, "species");
-         const std::string stage = ReqString(a, "lifeStage");
+         const double grams = OptionalNumber(a, "grams").value_or(std::nan(""));
+         const std::string species = RequiredString(a, "species");
+         const std::string stage = RequiredString(a, "lifeStage");
          auto project = [&](const NutrientValues& per100g) -> json {
            json out = json::array();
            for (const auto& p : menu::ProjectRatios(totals, per100g, grams, species, stage)) {
              json item = {{"key", p.key}, {"label", p.label}};
-             Put(item, "before", p.before);
-             Put(item, "after", p.after);
+             PutOptional(item, "before", p.before);
+             PutOptional(item, "after", p.after);
              out.push_back(item);
            }
            return out;
@@ -932,14 +834,14 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
          }
          State& state = GetState();
          std::lock_guard lock(state.mutex);
-         const std::string food_id = ReqString(a, "foodId");
+         const std::string food_id = RequiredString(a, "foodId");
          const menu::FoodComposition* food = state.compositions.Find(food_id);
          return project(food == nullptr ? NutrientValues() : food->per100g);
        }},
       {"urinePh",
        [](const json& a) -> json {
-         const std::string patient = ReqString(a, "patientId");
-         const std::string species = ReqString(a, "species");
+         const std::string patient = RequiredString(a, "patientId");
+         const std::string species = RequiredString(a, "species");
          const menu::Menu m = ReadMenu(a);
          const menu::Atwater atwater = ReadAtwater(a);
          return WithCompositions(a, [&](const menu::CompositionStore& store) -> json {
@@ -979,7 +881,7 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
        }},
       {"rationOnlyComparison",
        [](const json& a) -> json {
-         const std::string patient = ReqString(a, "patientId");
+         const std::string patient = RequiredString(a, "patientId");
          const menu::Menu m = ReadMenu(a);
          const json* ration_json = Find(a, "rationMenu");
          if (ration_json == nullptr) {
@@ -989,7 +891,7 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
          const menu::Atwater atwater = ReadAtwater(a);
          const menu::Atwater ration_atwater =
              Find(a, "rationAtwater") ? ReadAtwater(a, "rationAtwater") : atwater;
-         const auto day = OptNumber(a, "dayEnergyKcal");
+         const auto day = OptionalNumber(a, "dayEnergyKcal");
          return WithCompositions(a, [&](const menu::CompositionStore& store) -> json {
            const menu::MenuComposition whole = menu::ComposeMenu(patient, m, store, atwater);
            // The rations' own patient is checked against the menu's below.
@@ -1008,7 +910,7 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
        }},
       {"purineLevel",
        [](const json& a) -> json {
-         const auto level = menu::PurineLevel(ReqString(a, "name"));
+         const auto level = menu::PurineLevel(RequiredString(a, "name"));
          if (!level) {
            return nullptr;
          }
@@ -1017,14 +919,14 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
       {"flaggedPurines",
        [](const json& a) -> json {
          std::vector<std::string> names;
-         for (const json& name : ReqArray(a, "names")) {
+         for (const json& name : RequiredArray(a, "names")) {
            if (!name.is_string()) {
              Malformed("names", "expected texts");
            }
            names.push_back(name.get<std::string>());
          }
          json out = json::array();
-         for (const auto& f : menu::FlaggedPurines(ReqString(a, "restriction"), names)) {
+         for (const auto& f : menu::FlaggedPurines(RequiredString(a, "restriction"), names)) {
            out.push_back({{"name", f.name}, {"level", f.level}});
          }
          return out;
@@ -1032,11 +934,11 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
       {"menuCost",
        [](const json& a) -> json {
          std::vector<menu::PricedItem> items;
-         for (const json& item : ReqArray(a, "items")) {
-           items.push_back({ReqNumber(item, "grams"), OptNumber(item, "pricePer100g")});
+         for (const json& item : RequiredArray(a, "items")) {
+           items.push_back({RequiredNumber(item, "grams"), OptionalNumber(item, "pricePer100g")});
          }
-         const menu::MenuCost cost =
-             menu::ComputeCost(items, OptNumber(a, "scale"), OptNumber(a, "days").value_or(1));
+         const menu::MenuCost cost = menu::ComputeCost(items, OptionalNumber(a, "scale"),
+                                                       OptionalNumber(a, "days").value_or(1));
          return {{"perDay", Number(cost.per_day)},
                  {"forDays", Number(cost.for_days)},
                  {"perRecipe", cost.per_recipe}};
