@@ -6,9 +6,11 @@
 app-build: deps $(WASM_TARGETS)
 	@cd app && npm run --silent build -- --logLevel warn
 
-test-app: app-build
+# The browser tests also run the built interface behind the real backend server.
+test-app: cmake-build
 	@cd app && npx vitest run
-	@cd app && node --test --test-reporter=spec tests/browser/
+	@cd app && ZELVANA_SERVER=$(abspath $(BUILD))/server/zelvana-server \
+	  node --test --test-reporter=spec tests/browser/
 
 lint-app: deps
 	@cd app && npx tsc -p . && npx eslint . && npx prettier --check . --log-level warn

@@ -1,5 +1,6 @@
 import { createRoot } from 'react-dom/client';
 import { loadEngine } from './calc';
+import { loadDeploymentSettings } from './data/deployment';
 import { AppRoot } from './frame/app-root';
 import { startInterface } from './frame/start';
 
@@ -7,8 +8,9 @@ const choice = startInterface();
 const root = createRoot(document.getElementById('root')!);
 root.render(<p className="start-screen">Abrindo o Zelvana…</p>);
 
-// Every screen calls the engine synchronously, so it must be ready before the first one.
-loadEngine().then(
+// Every screen calls the engine synchronously, so it must be ready before the
+// first one; the deployment settings say where the backend is.
+Promise.all([loadEngine(), loadDeploymentSettings()]).then(
   () => root.render(<AppRoot choice={choice} />),
   (error: unknown) => {
     console.error(error);
