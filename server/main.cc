@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <vector>
 
 #include "http/server.h"
 
@@ -22,13 +23,18 @@ void Usage() {
   --public-url URL     the interface's public web address             [ZELVANA_PUBLIC_URL]
   --autoconfirm on|off confirm new accounts at sign-up (default: on only on loopback) [ZELVANA_AUTOCONFIRM]
   --cors-origin ORIGIN allow this browser origin (repeatable; default any) [ZELVANA_CORS_ORIGINS, comma-separated]
-  --workers N          request threads (default 8)                    [ZELVANA_WORKERS]
+  --workers N          request threads (default 32)                   [ZELVANA_WORKERS]
+  --db-connections N   database connections shared by them (default 12) [ZELVANA_DB_CONNECTIONS]
   --access-ttl SECONDS lifetime of access tokens (default 3600)       [ZELVANA_ACCESS_TTL]
   --signin-per-ip N    sign-in attempts per IP per 5 minutes (default 60)
   --refresh-reuse-grace SECONDS  a rotated refresh token still renews this long (default 10)
   --schema FILE        serve these application tables instead (tests' fixture schema)
   --seed DIR|none      shared catalogue seed to load (default: data/foods) [ZELVANA_SEED]
   --quiet              no request log
+  --grant FLAG:EMAIL   turn an account's flag on (platform_admin, food_editor,
+                       content_reviewer) in the database named by --data or
+                       --database, then exit without serving (repeatable)
+  --revoke FLAG:EMAIL  the same, turning the flag off
 )";
 }
 
@@ -80,7 +86,8 @@ int main(int argc, char** argv) {
   o.backend_url = Env("ZELVANA_BACKEND_URL");
   o.seed_dir = Env("ZELVANA_SEED", DefaultSeedDir());
   o.public_url = Env("ZELVANA_PUBLIC_URL");
-  o.workers = std::atoi(Env("ZELVANA_WORKERS", "8").c_str());
+  o.workers = std::max(1, std::atoi(Env("ZELVANA_WORKERS", "32").c_str()));
+  o.db_connections = std::max(1, std::atoi(Env("ZELVANA_DB_CONNECTIONS", "12").c_str()));
   o.access_ttl_seconds = std::atoi(Env("ZELVANA_ACCESS_TTL", "3600").c_str());
   if (auto a = Env("ZELVANA_AUTOCONFIRM"); !a.empty()) {
     o.autoconfirm = a == "on" || a == "1" || a == "true";
@@ -98,6 +105,11 @@ int main(int argc, char** argv) {
       pos = comma + 1;
     }
   }
+  struct FlagChange {
+    std::string flag, email;
+    bool on;
+  };
+  std::vector<FlagChange> flag_changes;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&]() -> std::string {
@@ -125,6 +137,8 @@ int main(int argc, char** argv) {
       o.autoconfirm = value() == "on";
     } else if (arg == "--cors-origin") {
       o.cors_origins.push_back(value());
+    } else if (arg == "--db-connections") {
+      o.db_connections = std::max(1, std::atoi(value().c_str()));
     } else if (arg == "--workers") {
       o.workers = std::max(1, std::atoi(value().c_str()));
     } else if (arg == "--access-ttl") {
@@ -137,6 +151,14 @@ int main(int argc, char** argv) {
       o.seed_dir = value() == "none" ? "" : argv[i];
     } else if (arg == "--refresh-reuse-grace") {
       o.refresh_reuse_grace_seconds = std::max(0, std::atoi(value().c_str()));
+    } else if (arg == "--grant" || arg == "--revoke") {
+      const std::string change = value();
+      const size_t colon = change.find(':');
+      if (colon == std::string::npos) {
+        std::cerr << "zelvana-server: " << arg << " takes FLAG:EMAIL\n";
+        return 2;
+      }
+      flag_changes.push_back({change.substr(0, colon), change.substr(colon + 1), arg == "--grant"});
     } else if (arg == "--quiet") {
       o.log_requests = false;
     } else if (arg == "--help" || arg == "-h") {
@@ -147,6 +169,19 @@ int main(int argc, char** argv) {
       Usage();
       return 2;
     }
+  }
+  if (!flag_changes.empty()) {
+    for (const FlagChange& change : flag_changes) {
+      try {
+        zelvana::server::SetUserFlag(o, change.email, change.flag, change.on);
+      } catch (const std::exception& e) {
+        std::cerr << "zelvana-server: " << change.flag << " for " << change.email << ": "
+                  << e.what() << "\n";
+        return 1;
+      }
+      std::cout << change.flag << (change.on ? " on" : " off") << " for " << change.email << "\n";
+    }
+    return 0;
   }
   // Signals are taken by sigwait below, never delivered to worker threads.
   sigset_t signals;

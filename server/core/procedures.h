@@ -47,6 +47,8 @@ class ProcedureRegistry {
 
 // Sign-in, account and application-health procedures.
 void RegisterAccountProcedures(ProcedureRegistry& registry);
+// Diet procedures: save_menu_items, save_food_nutrients.
+void RegisterDietProcedures(ProcedureRegistry& registry);
 
 // Helpers for procedure bodies.
 std::optional<std::string> ArgText(const Json& args, const std::string& name, size_t max_length);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "core/ddl.h"
 #include "core/jwt.h"
 #include "core/seed.h"
 #include "http/internal.h"
@@ -86,6 +87,60 @@ void Log(const Json& entry) {
 }
 
 }  // namespace
+
+namespace {
+
+core::Schema LoadSchema(const Options& o) {
+  std::string application = core::ApplicationSchemaText();
+  if (!o.schema_file.empty()) {
+    std::ifstream in(o.schema_file);
+    if (!in) {
+      throw std::runtime_error("cannot read schema file " + o.schema_file);
+    }
+    application.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  return core::Schema::Parse(core::AccountsSchemaText() + "\n" + application);
+}
+
+std::unique_ptr<store::Store> OpenStore(const Options& o, int pool_size) {
+  return o.database_url.empty() ? store::OpenSqlite(o.data_dir + "/zelvana.db", pool_size)
+                                : store::OpenPostgres(o.database_url, pool_size);
+}
+
+}  // namespace
+
+void SetUserFlag(Options options, const std::string& email, const std::string& flag, bool on) {
+  if (options.data_dir.empty()) {
+    options.data_dir = DefaultDataDir();
+  }
+  fs::create_directories(options.data_dir);
+  const core::Schema schema = LoadSchema(options);
+  const core::Table* flags = schema.Find("user_flags");
+  const core::Column* column = flags == nullptr ? nullptr : flags->FindColumn(flag);
+  // The flag names a column, so only the boolean columns of the table qualify.
+  if (column == nullptr || column->type != core::ColumnType::kBool) {
+    throw std::runtime_error("unknown flag " + flag);
+  }
+  std::unique_ptr<store::Store> db = OpenStore(options, 1);
+  migrations::Migrate(*db, schema);
+  auto c = db->Acquire();
+  store::InTransaction(*c, true, [&] {
+    std::string lower = email;
+    for (char& ch : lower) {
+      ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    }
+    store::ResultSet user =
+        c->Query("SELECT \"id\" FROM \"auth_users\" WHERE \"email_lower\" = ?", {lower});
+    if (user.rows.empty()) {
+      throw std::runtime_error("no account with that e-mail address");
+    }
+    const std::string column_sql = core::Quote(column->name);
+    c->Execute("INSERT INTO \"user_flags\" (\"user_id\", " + column_sql +
+                   ") VALUES (?, ?) ON CONFLICT (\"user_id\") DO UPDATE SET " + column_sql +
+                   " = excluded." + column_sql,
+               {user.rows[0][0], on});
+  });
+}
 
 std::string DefaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
@@ -250,18 +305,8 @@ void Server::Start() {
   s.secrets.signed_url_key = LoadSecret(keys, "signed-url.key", [] { return core::RandomHex(64); });
   s.secrets.publishable_key = LoadSecret(keys, "publishable.key", PublishableKey);
 
-  std::string application = core::ApplicationSchemaText();
-  if (!o.schema_file.empty()) {
-    std::ifstream in(o.schema_file);
-    if (!in) {
-      throw std::runtime_error("cannot read schema file " + o.schema_file);
-    }
-    application.assign(std::istreambuf_iterator<char>(in), {});
-  }
-  const std::string schema_text = core::AccountsSchemaText() + "\n" + application;
-  s.schema = std::make_unique<core::Schema>(core::Schema::Parse(schema_text));
-  s.store = o.database_url.empty() ? store::OpenSqlite(o.data_dir + "/zelvana.db", o.workers + 2)
-                                   : store::OpenPostgres(o.database_url, o.workers + 2);
+  s.schema = std::make_unique<core::Schema>(LoadSchema(o));
+  s.store = OpenStore(o, std::max(1, o.db_connections));
   migrations::Migrate(*s.store, *s.schema);
   for (const std::string& table : core::LoadSeed(*s.store, *s.schema, o.seed_dir)) {
     Log(Json{{"level", "info"}, {"event", "seed loaded"}, {"table", table}});
@@ -269,6 +314,7 @@ void Server::Start() {
   s.tables = std::make_unique<core::TableService>(*s.schema, s.store->dialect(),
                                                   core::TableLimits{o.max_rows});
   core::RegisterAccountProcedures(s.procedures);
+  core::RegisterDietProcedures(s.procedures);
 
   s.autoconfirm = o.autoconfirm.value_or(IsLoopback(o.host));
   s.http.new_task_queue = [n = o.workers] {

@@ -29,7 +29,10 @@ struct Options {
   std::string schema_file;                // empty = the built-in schema
   std::string seed_dir;                   // catalogue seed (data/foods); empty = none
   std::vector<std::string> cors_origins;  // empty = any origin
-  int workers = 8;
+  // An idle keep-alive connection holds a request thread until it times out,
+  // so threads are many and cheap; database connections are fewer and shared.
+  int workers = 32;
+  int db_connections = 12;
   int access_ttl_seconds = 3600;
   int signin_per_ip = 60;  // attempts per 5 minutes
   int signin_per_email = 10;
@@ -64,6 +67,11 @@ class Server {
  private:
   std::unique_ptr<Impl> impl_;
 };
+
+// Turns an account's flag ("platform_admin", "food_editor",
+// "content_reviewer") on or off in the database the options name, without
+// serving. Throws std::runtime_error for an unknown account or flag.
+void SetUserFlag(Options options, const std::string& email, const std::string& flag, bool on);
 
 // The user's data folder: $XDG_DATA_HOME/zelvana, else ~/.local/share/zelvana.
 std::string DefaultDataDir();

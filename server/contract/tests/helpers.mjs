@@ -26,7 +26,8 @@ export async function startServer({ autoconfirm = 'on', args = [] } = {}) {
   // The catalogue seed is loaded only where a test asks for it.
   const argv = ['--data', data, '--port', '0', '--autoconfirm', autoconfirm, '--quiet', '--signin-per-ip', '10000',
     '--seed', 'none', ...args];
-  if (dbKind === 'postgres') argv.push('--database', createDatabase());
+  const database = dbKind === 'postgres' ? ['--database', createDatabase()] : [];
+  argv.push(...database);
   const child = spawn(bin, argv, { stdio: ['ignore', 'pipe', 'pipe'] });
   let stderr = '';
   child.stderr.on('data', (d) => { stderr += d; });
@@ -60,6 +61,11 @@ export async function startServer({ autoconfirm = 'on', args = [] } = {}) {
         headers: { apikey: config.publishableKey, Authorization: `Bearer ${token ?? config.publishableKey}`, ...headers },
         body,
       });
+    },
+    /** Turns an account's flag on (or off) through the server's operator command. */
+    grant(flag, email, on = true) {
+      execFileSync(bin, ['--data', data, ...database, on ? '--grant' : '--revoke', `${flag}:${email}`],
+        { stdio: 'pipe' });
     },
     outbox() {
       try {

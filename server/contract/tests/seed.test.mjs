@@ -1,5 +1,5 @@
 // The shared catalogue seed (data/foods) is loaded into a new database and
-// offered read-only to every clinic.
+// offered read-only to every clinic, beside each clinic's own foods.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { fileURLToPath } from 'node:url';
@@ -7,18 +7,28 @@ import { readFileSync } from 'node:fs';
 import { startServer, clinicOwner } from './helpers.mjs';
 
 const seedDir = fileURLToPath(new URL('../../../data/foods', import.meta.url));
+const seedRows = (file) => readFileSync(`${seedDir}/${file}`, 'utf8').trim().split('\n').length - 1;
+
 let server;
 before(async () => {
   server = await startServer({ args: ['--seed', seedDir] });
 });
 after(() => server?.stop());
 
-test('base foods, compositions and cooking factors are shared and read-only', async () => {
-  const expected = readFileSync(`${seedDir}/foods.csv`, 'utf8').trim().split('\n').length - 1;
-  const o = await clinicOwner(server);
-  const sb = o.client;
+test('every base food and composition row of the seed is in the database', async () => {
+  const sb = (await clinicOwner(server)).client;
   const foods = await sb.from('foods').select('id', { count: 'exact', head: true }).is('clinic_id', null);
-  assert.equal(foods.count, expected);
+  // The same expectation on SQLite and on PostgreSQL makes the two equal.
+  assert.equal(foods.count, seedRows('foods.csv'));
+  assert.ok(foods.count >= 897);
+  const rows = await sb.from('food_nutrients').select('food_id', { count: 'exact', head: true });
+  assert.equal(rows.count, seedRows('food_nutrients.csv'));
+  const factors = await sb.from('food_cooking_factors').select('food_id', { count: 'exact', head: true });
+  assert.equal(factors.count, seedRows('food_cooking_factors.csv'));
+});
+
+test('base foods, compositions and cooking factors are shared and read-only', async () => {
+  const sb = (await clinicOwner(server)).client;
   const rice = await sb.from('foods').select('id,name,name_es,active,food_nutrients(nutrient_code,amount_per_100g)')
     .eq('id', '9dd7124c-a1f5-5eef-96ad-e6a0148b3b10').single();
   assert.equal(rice.data.name, 'Arroz, integral, cozido');
@@ -30,4 +40,50 @@ test('base foods, compositions and cooking factors are shared and read-only', as
   assert.equal(add.status, 403);
   const factors = await sb.from('food_cooking_factors').select('fcy').eq('food_id', rice.data.id);
   assert.equal(factors.error, null);
+});
+
+test('a clinic sees the base foods and its own; another clinic sees only the base foods', async () => {
+  const a = await clinicOwner(server, 'Clínica A');
+  const b = await clinicOwner(server, 'Clínica B');
+  const own = await a.client.from('foods').insert({ clinic_id: a.clinicId, name: 'Ração caseira da casa' }).select('id').single();
+  assert.equal(own.error, null);
+  await a.client.rpc('save_food_nutrients', { p_food_id: own.data.id, p_values: { proteina: '20' } });
+
+  const base = seedRows('foods.csv');
+  const seenByA = await a.client.from('foods').select('id', { count: 'exact', head: true });
+  const seenByB = await b.client.from('foods').select('id', { count: 'exact', head: true });
+  assert.equal(seenByA.count, base + 1);
+  assert.equal(seenByB.count, base);
+  assert.deepEqual((await b.client.from('foods').select('id').eq('id', own.data.id)).data, []);
+  assert.deepEqual((await b.client.from('food_nutrients').select('nutrient_code').eq('food_id', own.data.id)).data, []);
+  assert.equal((await a.client.from('food_nutrients').select('nutrient_code').eq('food_id', own.data.id)).data.length, 1);
+});
+
+test('foods read in pages ordered by name and id are neither skipped nor repeated', async () => {
+  const o = await clinicOwner(server, 'Clínica Páginas');
+  // Many foods with one name: an order by name alone leaves their order to chance.
+  const rows = [];
+  for (let i = 0; i < 23; i++) rows.push({ clinic_id: o.clinicId, name: i % 3 ? 'Ração caseira' : `Ração ${i}` });
+  const made = await o.client.from('foods').insert(rows).select('id');
+  assert.equal(made.data.length, rows.length);
+
+  const readAll = async (pageSize, filter) => {
+    const ids = [];
+    for (let from = 0; ; from += pageSize) {
+      let q = o.client.from('foods').select('id,name').eq('active', true);
+      if (filter) q = filter(q);
+      const { data, error } = await q.order('name').order('id').range(from, from + pageSize - 1);
+      assert.equal(error, null);
+      ids.push(...data.map((r) => r.id));
+      if (data.length < pageSize) return ids;
+    }
+  };
+  const own = await readAll(4, (q) => q.eq('clinic_id', o.clinicId));
+  assert.equal(own.length, rows.length);
+  assert.equal(new Set(own).size, rows.length);
+  assert.deepEqual(new Set(own), new Set(made.data.map((r) => r.id)));
+
+  const everything = await readAll(1000);
+  assert.equal(everything.length, seedRows('foods.csv') + rows.length);
+  assert.equal(new Set(everything).size, everything.length);
 });
