@@ -478,7 +478,7 @@ SPANISH_NOUN_GENDER = {
         "CAMARÓN", "ATÚN", "TÉ", "CAFÉ", "PURÉ", "YOGUR", "AGUACATE", "TOMATE", "CHOCOLATE",
         "MANÍ", "FRIJOL", "CORAZÓN", "RIÑÓN", "PULMÓN", "FILETE", "BISTEC", "ALMIDÓN",
         "CUSCÚS", "ACEITE", "FAISÁN", "ÑANDÚ", "BISONTE", "JABALÍ", "ALCE", "PEZ", "CAZÓN",
-        "BAGRE", "ARENQUE", "COLÍN", "HALIBUT", "MEJILLÓN", "CALAMAR", "KÉFIR", "REQUESÓN",
+        "BAGRE", "ARENQUE", "BOQUERÓN", "COLÍN", "HALIBUT", "MEJILLÓN", "CALAMAR", "KÉFIR", "REQUESÓN",
         "CHAMPIÑÓN", "KALE", "BRÓCOLI", "CALABACÍN", "CHAYOTE", "QUIMBOMBÓ", "ÑAME", "CAMOTE",
         "KIWI", "CAQUI", "MARACUYÁ", "MARAÑÓN", "ANÓN", "JOCOTE", "GIRASOL", "AJONJOLÍ",
         "PIÑÓN", "ALTRAMUZ", "PÁNCREAS", "TOFU", "MOTE", "PEJIBAYE", "SURUBÍ", "ESCABECHE",

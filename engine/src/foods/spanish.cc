@@ -18,14 +18,28 @@ struct Phrase {
 };
 
 const std::vector<Phrase>& Phrases() {
-  static const auto* const phrases = new std::vector<Phrase>{
-      {{U"batata", U"doce"}, "CAMOTE"},
-      {{U"grao", U"de", U"bico"}, "GARBANZO"},
-      {{U"batata", U"inglesa"}, "PAPA"},
-      {{U"feijao", U"verde"}, "JUDÍA VERDE"},
-      {{U"leite", U"de", U"coco"}, "LECHE DE COCO"},
-      {{U"oleo", U"de", U"peixe"}, "ACEITE DE PESCADO"},
-  };
+  static const auto* const phrases = [] {
+    auto* list = new std::vector<Phrase>();
+    for (const SpanishWord& entry : SpanishPhrases()) {
+      Phrase phrase{{}, entry.spanish};
+      std::u32string word;
+      for (char32_t c : text::Decode(text::FoldLower(entry.portuguese))) {
+        if (c == U' ' || c == U'-') {
+          if (!word.empty()) {
+            phrase.words.push_back(std::move(word));
+            word.clear();
+          }
+        } else {
+          word.push_back(c);
+        }
+      }
+      if (!word.empty()) {
+        phrase.words.push_back(std::move(word));
+      }
+      list->push_back(std::move(phrase));
+    }
+    return list;
+  }();
   return *phrases;
 }
 

@@ -8,11 +8,13 @@
 namespace zelvana::foods {
 
 struct SpanishWord {
-  std::string_view portuguese;  // upper case, accents kept
+  std::string_view portuguese;  // words: upper case, accents kept; phrases: as typed
   std::string_view spanish;     // upper case
 };
 
+// Single words, and compound names whose words do not translate one by one.
 const std::vector<SpanishWord>& SpanishWords();
+const std::vector<SpanishWord>& SpanishPhrases();
 
 }  // namespace zelvana::foods
 
