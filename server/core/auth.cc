@@ -82,19 +82,6 @@ AuthError RateLimited() {
   return AuthError(429, "over_request_rate_limit", "Request rate limit reached");
 }
 
-std::string UrlEncode(const std::string& s) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : s) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-      out.push_back(static_cast<char>(c));
-    } else {
-      out += std::string("%") + kHex[c >> 4] + kHex[c & 15];
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 AuthService::AuthService(store::Store& store, AuthConfig config)
@@ -297,7 +284,7 @@ Json AuthService::SignUp(const std::string& raw_email, const std::string& passwo
     SendMail(email, "Confirme o seu e-mail no Zelvana",
              "Para confirmar o seu e-mail, abra o link abaixo:\r\n\r\n" + config_.backend_url +
                  "/auth/v1/verify?token=" + token +
-                 "&type=signup&redirect_to=" + UrlEncode(SafeRedirect(redirect_to)));
+                 "&type=signup&redirect_to=" + PercentEncode(SafeRedirect(redirect_to)));
     store::ResultSet rs = c->Query(std::string(kUserColumns) + "WHERE \"id\" = ?", {user_id});
     return UserFromRow(rs, 0);
   });
@@ -481,7 +468,7 @@ void AuthService::Recover(const std::string& raw_email, const std::string& redir
     SendMail(Text(rs.rows[0][1]), "Nova senha do Zelvana",
              "Para criar uma nova senha, abra o link abaixo:\r\n\r\n" + config_.backend_url +
                  "/auth/v1/verify?token=" + token +
-                 "&type=recovery&redirect_to=" + UrlEncode(SafeRedirect(redirect_to)));
+                 "&type=recovery&redirect_to=" + PercentEncode(SafeRedirect(redirect_to)));
   });
 }
 

@@ -42,6 +42,9 @@ bool IsUuid(const std::string& text);
 std::string NewUuid();
 // Lower-case hexadecimal of bytes.
 std::string ToHex(const unsigned char* data, size_t size);
+// Percent-encodes every byte but the unreserved ones (A-Z a-z 0-9 - _ . ~), for
+// query strings and fragments.
+std::string PercentEncode(const std::string& s);
 // Shortest text that reads back as the same double.
 std::string DoubleToText(double value);
 

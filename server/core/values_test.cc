@@ -65,3 +65,15 @@ TEST(ToJson, WholeNumbersHaveNoFraction) {
 
 }  // namespace
 }  // namespace zelvana::core
+
+namespace zelvana::core {
+namespace {
+
+TEST(PercentEncode, KeepsOnlyUnreservedBytes) {
+  EXPECT_EQ(PercentEncode("Az09-_.~"), "Az09-_.~");
+  EXPECT_EQ(PercentEncode("a b/é?&=#"), "a%20b%2F%C3%A9%3F%26%3D%23");
+  EXPECT_EQ(PercentEncode(""), "");
+}
+
+}  // namespace
+}  // namespace zelvana::core

@@ -21,19 +21,6 @@ std::string Text(const Json& body, const char* key) {
   return body.contains(key) && body[key].is_string() ? body[key].get<std::string>() : "";
 }
 
-std::string FormEncode(const std::string& s) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : s) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-      out.push_back(static_cast<char>(c));
-    } else {
-      out += std::string("%") + kHex[c >> 4] + kHex[c & 15];
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 void Server::Impl::HandleAuth(const httplib::Request& req, httplib::Response& res,
@@ -120,15 +107,15 @@ void Server::Impl::HandleAuth(const httplib::Request& req, httplib::Response& re
       std::string fragment;
       try {
         const Json session = auth->Verify(QueryParam(req, "token"), type);
-        fragment =
-            "access_token=" + session["access_token"].get<std::string>() +
-            "&expires_at=" + std::to_string(session["expires_at"].get<int64_t>()) +
-            "&expires_in=" + std::to_string(session["expires_in"].get<int64_t>()) +
-            "&refresh_token=" + session["refresh_token"].get<std::string>() +
-            "&token_type=bearer&type=" + FormEncode(type == "recovery" ? "recovery" : "signup");
+        fragment = "access_token=" + session["access_token"].get<std::string>() +
+                   "&expires_at=" + std::to_string(session["expires_at"].get<int64_t>()) +
+                   "&expires_in=" + std::to_string(session["expires_in"].get<int64_t>()) +
+                   "&refresh_token=" + session["refresh_token"].get<std::string>() +
+                   "&token_type=bearer&type=" +
+                   core::PercentEncode(type == "recovery" ? "recovery" : "signup");
       } catch (const core::AuthError& e) {
         fragment = "error=access_denied&error_code=" + e.code +
-                   "&error_description=" + FormEncode(e.message);
+                   "&error_description=" + core::PercentEncode(e.message);
       }
       res.status = 303;
       res.set_header("Location", target.substr(0, target.find('#')) + "#" + fragment);
