@@ -30,6 +30,11 @@ test('upload, no overwrite, signed download and removal', async () => {
   const res = await fetch(signed.data.signedUrl);
   assert.equal(res.status, 200);
   assert.deepEqual(new Uint8Array(await res.arrayBuffer()), PNG);
+  // A byte range (PDF viewers, media) answers 206 with just those bytes.
+  const part = await fetch(signed.data.signedUrl, { headers: { Range: 'bytes=1-3' } });
+  assert.equal(part.status, 206);
+  assert.equal(part.headers.get('content-range'), `bytes 1-3/${PNG.length}`);
+  assert.deepEqual(new Uint8Array(await part.arrayBuffer()), PNG.slice(1, 4));
   const tampered = signed.data.signedUrl.replace(/token=([^&]+)/, (m, t) => `token=${t.slice(0, -2)}xx`);
   assert.equal((await fetch(tampered)).status, 400);
   const other = signed.data.signedUrl.replace('/fotos/', '/exames/');
