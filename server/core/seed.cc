@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "core/ddl.h"
@@ -73,6 +74,98 @@ std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
   }
   return rows;
 }
+
+namespace {
+
+// Text of a stored key value, as the seed file writes it.
+std::string KeyText(const Column& column, const SqlValue& value) {
+  const Json json = ToJson(column.type, value);
+  return json.is_string() ? json.get<std::string>() : json.dump();
+}
+
+// Rows of a child table belong to the seed when their parent is a seed row
+// (a composition row of a base food from foods.csv). When the seed changes,
+// such a row that the new file no longer has is removed: upserting alone
+// would keep a value the tables have since dropped. Rows of parents the seed
+// does not list (clinic foods, foods added by editors) are never touched.
+void RemoveStaleRows(store::Connection& c, const std::string& dir, const Table& table,
+                     const std::vector<std::vector<std::string>>& rows) {
+  if (table.primary_key.empty()) {
+    return;
+  }
+  for (const Column& owner : table.columns) {
+    if (!owner.ref) {
+      continue;
+    }
+    const fs::path parent_path = fs::path(dir) / (owner.ref->table + ".csv");
+    if (owner.ref->table == table.name || !fs::exists(parent_path)) {
+      continue;
+    }
+    std::ifstream in(parent_path, std::ios::binary);
+    const auto parent_rows = ParseCsv(std::string((std::istreambuf_iterator<char>(in)), {}));
+    if (parent_rows.empty()) {
+      continue;
+    }
+    const auto parent_key =
+        std::find(parent_rows[0].begin(), parent_rows[0].end(), owner.ref->column);
+    const auto owner_in_file = std::find(rows[0].begin(), rows[0].end(), owner.name);
+    if (parent_key == parent_rows[0].end() || owner_in_file == rows[0].end()) {
+      continue;
+    }
+    std::set<std::string> seed_parents;
+    const size_t parent_index = static_cast<size_t>(parent_key - parent_rows[0].begin());
+    for (size_t r = 1; r < parent_rows.size(); ++r) {
+      if (parent_index < parent_rows[r].size()) {
+        seed_parents.insert(parent_rows[r][parent_index]);
+      }
+    }
+    // Keys as the file writes them, in primary-key order.
+    std::vector<const Column*> key_columns;
+    std::vector<size_t> key_index;
+    for (const std::string& name : table.primary_key) {
+      const auto at = std::find(rows[0].begin(), rows[0].end(), name);
+      if (at == rows[0].end()) {
+        return;  // the file does not say which rows it holds
+      }
+      key_columns.push_back(table.FindColumn(name));
+      key_index.push_back(static_cast<size_t>(at - rows[0].begin()));
+    }
+    std::set<std::vector<std::string>> in_file;
+    for (size_t r = 1; r < rows.size(); ++r) {
+      std::vector<std::string> key;
+      key.reserve(key_index.size());
+      for (size_t k : key_index) {
+        key.push_back(k < rows[r].size() ? rows[r][k] : "");
+      }
+      in_file.insert(std::move(key));
+    }
+    std::string select = "SELECT " + Quote(owner.name);
+    for (const Column* column : key_columns) {
+      select += ", " + Quote(column->name);
+    }
+    select += " FROM " + Quote(table.name);
+    std::string remove = "DELETE FROM " + Quote(table.name) + " WHERE ";
+    for (size_t k = 0; k < key_columns.size(); ++k) {
+      remove += (k ? " AND " : "") + Quote(key_columns[k]->name) + " = ?";
+    }
+    for (const auto& row : c.Query(select, {}).rows) {
+      if (!seed_parents.contains(KeyText(owner, row[0]))) {
+        continue;
+      }
+      std::vector<std::string> key;
+      std::vector<SqlValue> params;
+      for (size_t k = 0; k < key_columns.size(); ++k) {
+        key.push_back(KeyText(*key_columns[k], row[k + 1]));
+        params.push_back(row[k + 1]);
+      }
+      if (!in_file.contains(key)) {
+        c.Execute(remove, params);
+      }
+    }
+  }
+}
+
+}  // namespace
 
 std::vector<std::string> LoadSeed(store::Store& store, const Schema& schema,
                                   const std::string& dir) {
@@ -157,6 +250,9 @@ std::vector<std::string> LoadSeed(store::Store& store, const Schema& schema,
           }
         }
         c->Execute(sql, params);
+      }
+      if (!seen.rows.empty()) {
+        RemoveStaleRows(*c, dir, *table, rows);
       }
       c->Execute(
           "INSERT INTO \"seed_loads\" (\"name\", \"sha256\", \"loaded_at\") VALUES (?, ?, ?) ON "

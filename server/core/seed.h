@@ -2,7 +2,10 @@
 // food_cooking_factors.csv, ...) into the database at start. A file named
 // after a declared table is loaded into it, parents before children; a file
 // is loaded again only when its content changed (digest in seed_loads), and
-// rows are upserted on the primary key, so loading is idempotent.
+// rows are upserted on the primary key, so loading is idempotent. When a
+// changed file is loaded again, rows of its table that belong to a parent row
+// of the seed (the composition of a base food) but are no longer in the file
+// are removed; rows of other parents (clinic foods) are never touched.
 //
 // File format: UTF-8 CSV (RFC 4180), a header row of column names, empty
 // field = null, booleans true/false, dot decimals.

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "migrations/migrations.h"
+
 namespace zelvana::core {
 namespace {
 
@@ -13,6 +18,81 @@ TEST(ParseCsv, QuotesCommasAndLineEnds) {
   EXPECT_EQ(ParseCsv("a,b").size(), 1u);
   EXPECT_THROW(ParseCsv("a,\"b"), std::runtime_error);
   EXPECT_THROW(ParseCsv("a,b\"c\"\n"), std::runtime_error);
+}
+
+// A catalogue with a parent table and a child keyed by (parent, code), as
+// foods and their composition.
+constexpr char kCatalogue[] = R"(
+table items scope=catalog
+  id   uuid pk
+  name text
+
+table parts scope=parent parent=item_id
+  item_id uuid notnull ref=items.id ondelete=cascade
+  code    text notnull
+  amount  num
+  primary (item_id, code)
+)";
+
+constexpr char kA[] = "aaaaaaaa-0000-4000-8000-000000000001";
+constexpr char kB[] = "bbbbbbbb-0000-4000-8000-000000000002";
+constexpr char kOwn[] = "cccccccc-0000-4000-8000-000000000003";
+
+class LoadSeedTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("zelvana-seed-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+            "-" + testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_ / "seed");
+    schema_ = std::make_unique<Schema>(Schema::Parse(AccountsSchemaText() + kCatalogue));
+    store_ = store::OpenSqlite((dir_ / "db.sqlite").string(), 2);
+    migrations::Migrate(*store_, *schema_);
+  }
+  void TearDown() override {
+    store_.reset();
+    std::filesystem::remove_all(dir_);
+  }
+  void Write(const std::string& name, const std::string& text) {
+    std::ofstream(dir_ / "seed" / name, std::ios::binary) << text;
+  }
+  std::vector<std::string> Load() { return LoadSeed(*store_, *schema_, (dir_ / "seed").string()); }
+  std::vector<std::string> Parts() {
+    auto c = store_->Acquire();
+    std::vector<std::string> out;
+    for (const auto& row : c->Query("SELECT \"item_id\", \"code\", \"amount\" FROM \"parts\" "
+                                    "ORDER BY \"item_id\", \"code\"",
+                                    {})
+                               .rows) {
+      out.push_back(std::get<std::string>(row[0]).substr(0, 1) + ":" +
+                    std::get<std::string>(row[1]) + "=" + ToJson(ColumnType::kNum, row[2]).dump());
+    }
+    return out;
+  }
+
+  std::filesystem::path dir_;
+  std::unique_ptr<Schema> schema_;
+  std::unique_ptr<store::Store> store_;
+};
+
+TEST_F(LoadSeedTest, ChangedSeedReplacesTheRowsOfItsOwnParentsOnly) {
+  Write("items.csv", std::string("id,name\n") + kA + ",A\n" + kB + ",B\n");
+  Write("parts.csv",
+        std::string("item_id,code,amount\n") + kA + ",x,1\n" + kA + ",y,2\n" + kB + ",x,3\n");
+  EXPECT_EQ(Load(), (std::vector<std::string>{"items", "parts"}));
+  EXPECT_EQ(Load(), std::vector<std::string>{}) << "an unchanged seed is not loaded again";
+  {
+    // A row the seed does not own: its parent is not in items.csv.
+    auto c = store_->Acquire();
+    c->Execute("INSERT INTO \"items\" (\"id\", \"name\") VALUES (?, 'own')", {kOwn});
+    c->Execute("INSERT INTO \"parts\" (\"item_id\", \"code\", \"amount\") VALUES (?, 'x', 9)",
+               {kOwn});
+  }
+  // The new seed drops a:y and changes b:x.
+  Write("parts.csv", std::string("item_id,code,amount\n") + kA + ",x,1\n" + kB + ",x,4\n");
+  EXPECT_EQ(Load(), std::vector<std::string>{"parts"});
+  EXPECT_EQ(Parts(), (std::vector<std::string>{"a:x=1", "b:x=4", "c:x=9"}));
 }
 
 }  // namespace
