@@ -20,13 +20,13 @@ function createDatabase() {
   return `${process.env.ZELVANA_TEST_PG}/${name}`;
 }
 
-/** Starts a server; options: { autoconfirm: 'on'|'off', args: [] }. */
-export async function startServer({ autoconfirm = 'on', args = [] } = {}) {
+/** Starts a server; options: { autoconfirm: 'on'|'off', args: [], db: 'sqlite'|'postgres' }. */
+export async function startServer({ autoconfirm = 'on', args = [], db = dbKind } = {}) {
   const data = mkdtempSync(join(work, 'data-'));
   // The catalogue seed is loaded only where a test asks for it.
   const argv = ['--data', data, '--port', '0', '--autoconfirm', autoconfirm, '--quiet', '--signin-per-ip', '10000',
     '--seed', 'none', ...args];
-  const database = dbKind === 'postgres' ? ['--database', createDatabase()] : [];
+  const database = db === 'postgres' ? ['--database', createDatabase()] : [];
   argv.push(...database);
   const child = spawn(bin, argv, { stdio: ['ignore', 'pipe', 'pipe'] });
   let stderr = '';

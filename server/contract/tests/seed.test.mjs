@@ -4,7 +4,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { fileURLToPath } from 'node:url';
 import { readFileSync } from 'node:fs';
-import { startServer, clinicOwner } from './helpers.mjs';
+import { startServer, clinicOwner, dbKind } from './helpers.mjs';
 
 const seedDir = fileURLToPath(new URL('../../../data/foods', import.meta.url));
 const seedRows = (file) => readFileSync(`${seedDir}/${file}`, 'utf8').trim().split('\n').length - 1;
@@ -25,6 +25,34 @@ test('every base food and composition row of the seed is in the database', async
   assert.equal(rows.count, seedRows('food_nutrients.csv'));
   const factors = await sb.from('food_cooking_factors').select('food_id', { count: 'exact', head: true });
   assert.equal(factors.count, seedRows('food_cooking_factors.csv'));
+});
+
+// Every composition row, in one order, read through the API.
+async function allCompositionRows(sb) {
+  const rows = [];
+  for (let from = 0; ; from += 10000) {
+    const { data, error } = await sb.from('food_nutrients').select('food_id,nutrient_code,amount_per_100g')
+      .order('food_id').order('nutrient_code').range(from, from + 9999);
+    assert.equal(error, null);
+    rows.push(...data);
+    if (data.length < 10000) return rows;
+  }
+}
+
+test('SQLite and PostgreSQL hold the same base foods and the same composition values', { skip: dbKind !== 'postgres' }, async () => {
+  const sqlite = await startServer({ args: ['--seed', seedDir], db: 'sqlite' });
+  try {
+    const onPostgres = (await clinicOwner(server)).client;
+    const onSqlite = (await clinicOwner(sqlite)).client;
+    const baseFoods = async (sb) => (await sb.from('foods').select('id,name,name_es,food_table').is('clinic_id', null)
+      .order('id').range(0, 9999)).data;
+    assert.deepEqual(await baseFoods(onPostgres), await baseFoods(onSqlite));
+    const [a, b] = [await allCompositionRows(onPostgres), await allCompositionRows(onSqlite)];
+    assert.equal(a.length, seedRows('food_nutrients.csv'));
+    assert.deepEqual(a, b);
+  } finally {
+    await sqlite.stop();
+  }
 });
 
 test('base foods, compositions and cooking factors are shared and read-only', async () => {
