@@ -322,7 +322,7 @@ Schema Schema::Parse(std::string_view text) {
       } else if (key == "default") {
         column.default_literal = value;
       } else if (key == "auto") {
-        if (value != "token40" && value != "caller" && value != "days180") {
+        if (value != "token40" && value != "caller" && value != "editor" && value != "days180") {
           Fail(line, "unknown auto value");
         }
         column.generator = value;

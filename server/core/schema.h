@@ -35,7 +35,8 @@ struct Column {
   bool translatable = false;  // has a NAME_es twin (the twin is a column too)
   AutoStamp stamp = AutoStamp::kNone;
   // Value the server sets on insert: "token40" (40 random hexadecimal
-  // characters), "caller" (the caller's user id), "days180" (now + 180 days).
+  // characters), "caller" (the caller's user id), "days180" (now + 180 days);
+  // "editor" is the caller's user id on insert and on every update.
   std::string generator;
   std::optional<std::string> default_literal;  // SQL literal, both dialects
   std::optional<ForeignKey> ref;

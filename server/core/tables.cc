@@ -773,7 +773,7 @@ WriteResult TableService::Insert(store::Connection& c, const Caller& caller, con
         if (column.generator == "token40") {
           values.emplace_back(&column, RandomHex(20));
         }
-        if (column.generator == "caller") {
+        if (column.generator == "caller" || column.generator == "editor") {
           values.emplace_back(&column, caller.user_id);
         }
         if (column.generator == "days180") {
@@ -910,6 +910,9 @@ WriteResult TableService::Update(store::Connection& c, const Caller& caller, con
   for (const Column& column : table.columns) {
     if (column.stamp == AutoStamp::kUpdated) {
       values.emplace_back(&column, now);
+    }
+    if (column.generator == "editor") {
+      values.emplace_back(&column, caller.user_id);
     }
   }
   try {

@@ -111,6 +111,22 @@ test('saves of one menu at the same time end with exactly one of the lists', asy
   assert.ok(lists.some((l) => JSON.stringify(l) === JSON.stringify(items)), JSON.stringify(items));
 });
 
+test('a menu records who changed it last, whatever the client sends', async () => {
+  const member = await clinicOwner(server, 'Outra');
+  // A second member of clinic A, through an invitation.
+  await a.client.from('clinic_invites').insert({ clinic_id: a.clinicId, email: member.email, role: 'veterinario' });
+  assert.equal((await member.client.rpc('accept_invites')).data, 1);
+  const menuId = await newMenu(a);
+  const by = async () => (await a.client.from('menus').select('updated_by').eq('id', menuId).single()).data.updated_by;
+  assert.equal(await by(), a.user.id);
+  const changed = await member.client.from('menus').update({ name: 'Cardápio 2' }).eq('id', menuId).select('id');
+  assert.equal(changed.data.length, 1);
+  assert.equal(await by(), member.user.id);
+  // Server-maintained columns keep the server's value whatever the body says.
+  await member.client.from('menus').update({ updated_by: a.user.id, notes: 'x' }).eq('id', menuId);
+  assert.equal(await by(), member.user.id);
+});
+
 test('a composition is replaced whole: a code left out has no data afterwards', async () => {
   const food = await newFood(a, 'Patê caseiro');
   const first = await a.client.rpc('save_food_nutrients', {
