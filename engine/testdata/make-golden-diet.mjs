@@ -324,6 +324,9 @@ ok('productComposition: per 100 g with Atwater energy', 'productComposition',
   })());
 ok('foodKcal: a recipe line', 'foodKcal', { foodId: 'b', atwater: 'padrao', grams: 150 },
   { kcalPer100g: 20 * 4 + 10 * 9 + 5 * 4, kcal: (150 / 100) * (20 * 4 + 10 * 9 + 5 * 4) });
+ok('foodKcal: a value that is not finite is no data, as in the menu energy', 'foodKcal',
+  { per100g: { proteina: 'Infinity', gordura_total: 10, carboidrato: 'NaN' }, atwater: 'padrao', grams: 50 },
+  { kcalPer100g: 10 * 9, kcal: (50 / 100) * (10 * 9) });
 ok('dropCompositions: forgets the given foods', 'dropCompositions', { ids: ['neg', 'zzz'] }, { size: 4 });
 
 // ---------------- portion ----------------

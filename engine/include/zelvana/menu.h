@@ -98,7 +98,7 @@ std::optional<Atwater> ParseAtwater(std::string_view code);  // "padrao", "modif
 std::string_view AtwaterCode(Atwater atwater);
 
 // kcal per 100 g of a food: protein x P + fat x F + carbohydrate x C, a
-// missing value counting as 0. Example: protein 20, fat 10 -> 170 (padrao),
+// missing or non-finite value counting as 0. Example: protein 20, fat 10 -> 170 (padrao),
 // 155 (modificado).
 double FoodKcalPer100g(const NutrientValues& per100g, Atwater atwater);
 
@@ -108,8 +108,9 @@ struct MineralMatter {
   double grams = 0;                   // sum of grams x ash / 100, rounded to 9 decimals
   std::vector<std::string> no_data;   // foods without ash nor moisture, protein and fat
   std::vector<std::string> negative;  // foods whose difference came out below zero
-  // Foods whose ash came by difference without carbohydrate or fibre data: the
-  // estimate is marked "≈" for them.
+  // Foods whose ash came by difference without carbohydrate data (missing
+  // fibre is common and counts 0 without a mark): the estimate is marked "≈"
+  // for them.
   std::vector<std::string> approximate;
 };
 

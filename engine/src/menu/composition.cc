@@ -109,10 +109,15 @@ std::string_view AtwaterCode(Atwater atwater) {
 }
 
 double FoodKcalPer100g(const NutrientValues& per100g, Atwater atwater) {
+  // A value that is not finite is no data, as in the menu's totals: the recipe
+  // line must add up to the menu's energy.
+  auto amount = [&](std::string_view code) {
+    const std::optional<double> value = per100g.Get(code);
+    return value && std::isfinite(*value) ? *value : 0.0;
+  };
   const AtwaterFactors f = FactorsOf(atwater);
-  return per100g.Get("proteina").value_or(0) * f.protein +
-         per100g.Get("gordura_total").value_or(0) * f.fat +
-         per100g.Get("carboidrato").value_or(0) * f.carbohydrate;
+  return amount("proteina") * f.protein + amount("gordura_total") * f.fat +
+         amount("carboidrato") * f.carbohydrate;
 }
 
 // ---- composition ----

@@ -68,6 +68,16 @@ TEST(Compose, AtwaterEnergyWithBothFactorSets) {
   EXPECT_DOUBLE_EQ(FoodKcalPer100g(store.Find("f")->per100g, Atwater::kStandard), 170);
 }
 
+// The recipe line ("kcal (receita)") and the menu's energy read the same
+// values: one that is not finite is no data in both.
+TEST(Compose, RecipeLineKcalSkipsNonFiniteValuesLikeTheTotals) {
+  CompositionStore store;
+  store.Put(FoodOf("f", {{"proteina", INFINITY}, {"gordura_total", 10}, {"carboidrato", NAN}}));
+  const MenuComposition c = ComposeMenu("p1", MenuOf({{"f", 100}}), store, Atwater::kStandard);
+  EXPECT_DOUBLE_EQ(c.energy_kcal, 90);
+  EXPECT_DOUBLE_EQ(FoodKcalPer100g(store.Find("f")->per100g, Atwater::kStandard), 90);
+}
+
 TEST(Compose, TotalsPerBasisAndMissingFoods) {
   CompositionStore store;
   store.Put(FoodOf("a", {{"umidade", 70},
