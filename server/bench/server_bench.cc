@@ -1,7 +1,10 @@
 // Benchmarks of the backend, run on demand (make bench):
 //  - a 1,000-row page of patients as JSON through the server (HTTP, access
 //    rules, JSON), against the same query on SQLite directly in the same run;
-//  - small pages read by several concurrent clients.
+//  - small pages read by several concurrent clients;
+//  - the diet editor's calls on the base catalogue: a 1,000-food page of the
+//    food index, the composition of a 40-food batch, and saving a 30-item
+//    menu through save_menu_items.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <sqlite3.h>
@@ -32,6 +35,7 @@ struct World {
     o.log_requests = false;
     o.autoconfirm = true;
     o.workers = 8;
+    o.seed_dir = std::string(ZELVANA_SOURCE_DIR) + "/data/foods";
     server = std::make_unique<zelvana::server::Server>(o);
     server->Start();
     key = server->publishable_key();
@@ -59,7 +63,24 @@ struct World {
     if (!ins || ins->status != 201) {
       throw std::runtime_error("seeding failed");
     }
+    auto menu =
+        c.Post("/rest/v1/menus?select=id",
+               {{"apikey", key},
+                {"Authorization", "Bearer " + token},
+                {"Prefer", "return=representation"}},
+               Json{{"clinic_id", clinic}, {"name", "Cardápio 1"}}.dump(), "application/json");
+    if (!menu || menu->status != 201) {
+      throw std::runtime_error("menu failed");
+    }
+    menu_id = Json::parse(menu->body)[0]["id"];
+    auto foods =
+        c.Get("/rest/v1/foods?select=id&clinic_id=is.null&order=name.asc,id.asc&limit=40", h);
+    for (const auto& row : Json::parse(foods->body)) {
+      food_ids.push_back(row["id"]);
+    }
   }
+  std::string menu_id;
+  std::vector<std::string> food_ids;
   ~World() {
     server->Stop();
     std::filesystem::remove_all(dir);
@@ -82,6 +103,7 @@ void BM_PageThroughServer(benchmark::State& state) {
   World& w = TheWorld();
   httplib::Client c("127.0.0.1", w.server->port());
   c.set_keep_alive(true);
+  c.set_tcp_nodelay(true);  // as browsers do; else Nagle delays each POST body
   const std::string path = w.PagePath(1000);
   size_t bytes = 0;
   for (auto _ : state) {
@@ -146,6 +168,7 @@ void BM_ConcurrentClients(benchmark::State& state) {
   World& w = TheWorld();
   httplib::Client c("127.0.0.1", w.server->port());
   c.set_keep_alive(true);
+  c.set_tcp_nodelay(true);  // as browsers do; else Nagle delays each POST body
   const std::string path = w.PagePath(50);
   for (auto _ : state) {
     auto res = c.Get(path, w.Headers());
@@ -161,6 +184,72 @@ BENCHMARK(BM_ConcurrentClients)
     ->Threads(8)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
+
+// The food index's bulk read: one page of 1,000 base foods with the index's columns.
+void BM_FoodIndexPage(benchmark::State& state) {
+  World& w = TheWorld();
+  httplib::Client c("127.0.0.1", w.server->port());
+  c.set_keep_alive(true);
+  c.set_tcp_nodelay(true);  // as browsers do; else Nagle delays each POST body
+  const std::string path =
+      "/rest/v1/foods?select=id,name,kind,species,clinic_id,source,food_group,review_status,"
+      "food_table,product_menu_id&active=eq.true&order=name.asc,id.asc&limit=1000";
+  for (auto _ : state) {
+    auto res = c.Get(path, w.Headers());
+    if (!res || res->status != 200) {
+      state.SkipWithError("request failed");
+    }
+  }
+  state.counters["rows"] = 1000;
+}
+BENCHMARK(BM_FoodIndexPage)->Unit(benchmark::kMillisecond);
+
+// Compositions of a batch of 40 foods (about 2,000 rows), as the menu editor loads them.
+void BM_CompositionBatch(benchmark::State& state) {
+  World& w = TheWorld();
+  httplib::Client c("127.0.0.1", w.server->port());
+  c.set_keep_alive(true);
+  c.set_tcp_nodelay(true);  // as browsers do; else Nagle delays each POST body
+  std::string ids;
+  for (const std::string& id : w.food_ids) {
+    ids += (ids.empty() ? "" : ",") + id;
+  }
+  const std::string path =
+      "/rest/v1/food_nutrients?select=food_id,nutrient_code,amount_per_100g&food_id=in.(" + ids +
+      ")&order=food_id.asc,nutrient_code.asc&limit=10000";
+  size_t rows = 0;
+  for (auto _ : state) {
+    auto res = c.Get(path, w.Headers());
+    if (!res || res->status != 200) {
+      state.SkipWithError("request failed");
+    }
+    rows = Json::parse(res->body).size();
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_CompositionBatch)->Unit(benchmark::kMillisecond);
+
+// Saving a 30-item recipe: the menu's items replaced in one transaction.
+void BM_SaveMenuItems(benchmark::State& state) {
+  World& w = TheWorld();
+  httplib::Client c("127.0.0.1", w.server->port());
+  c.set_keep_alive(true);
+  c.set_tcp_nodelay(true);  // as browsers do; else Nagle delays each POST body
+  Json items = Json::array();
+  for (int i = 0; i < 30; ++i) {
+    items.push_back({{"food_id", w.food_ids[static_cast<size_t>(i) % w.food_ids.size()]},
+                     {"grams", 10 + i},
+                     {"price_per_100g", nullptr}});
+  }
+  const std::string body = Json{{"p_menu_id", w.menu_id}, {"p_items", items}}.dump();
+  for (auto _ : state) {
+    auto res = c.Post("/rest/v1/rpc/save_menu_items", w.Headers(), body, "application/json");
+    if (!res || res->status != 200) {
+      state.SkipWithError("request failed");
+    }
+  }
+}
+BENCHMARK(BM_SaveMenuItems)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
