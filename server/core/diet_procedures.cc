@@ -162,8 +162,9 @@ Json SaveMenuItems(ProcedureContext& ctx, const Json& args) {
   const Table& menus = RequireTable(ctx.schema, "menus");
   const Table& items_table = RequireTable(ctx.schema, "menu_items");
   const std::string menu_id = RequireUuidArg(args, "p_menu_id");
+  // A call without the list is refused rather than taken as an empty recipe.
   const std::vector<MenuItem> items =
-      ReadMenuItems(items_table, args.contains("p_items") ? args["p_items"] : Json::array());
+      ReadMenuItems(items_table, args.contains("p_items") ? args["p_items"] : Json());
   std::optional<std::vector<SqlValue>> menu = ChangeableRow(ctx, menus, menu_id, {"clinic_id"});
   if (!menu) {
     throw RowSecurity(items_table.name);
@@ -190,7 +191,7 @@ Json SaveFoodNutrients(ProcedureContext& ctx, const Json& args) {
   const Table& nutrient_table = RequireTable(ctx.schema, "food_nutrients");
   const Column& amount_column = RequireColumn(nutrient_table, "amount_per_100g");
   const std::string food_id = RequireUuidArg(args, "p_food_id");
-  const Json values = args.contains("p_values") ? args["p_values"] : Json::object();
+  const Json values = args.contains("p_values") ? args["p_values"] : Json();
   if (!values.is_object()) {
     Refuse("A composição do alimento é inválida.");
   }

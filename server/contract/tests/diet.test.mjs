@@ -85,6 +85,7 @@ test('a refused save leaves the items as they were', async () => {
     ['a negative price', a, { p_items: [{ food_id: RICE, grams: 5, price_per_100g: -2 }] }, /Preço inválido/],
     ['a food id that is not a UUID', a, { p_items: [{ food_id: 'arroz', grams: 5 }] }, /food_id válido/],
     ['items that are not a list', a, { p_items: { food_id: RICE, grams: 5 } }, /inválida/],
+    ['no list at all', a, {}, /inválida/],
     ['an unknown item field', a, { p_items: [{ food_id: RICE, grams: 5, clinic_id: b.clinicId }] }, /does not exist/],
     ['a menu of another clinic', b, { p_items: [{ food_id: RICE, grams: 5 }] }, /row-level security/],
   ];
@@ -149,6 +150,7 @@ test('a refused composition leaves the stored one as it was', async () => {
     ['a negative amount', a, food, { proteina: '-5' }, /Valor inválido para proteina/],
     ['an amount that is not a number', a, food, { proteina: 'muito' }, /Valor inválido para proteina/],
     ['values that are not an object', a, food, ['proteina'], /inválida/],
+    ['no values at all', a, food, undefined, /inválida/],
     ['a food of another clinic', b, food, { proteina: '5' }, /row-level security/],
     ['a base food, without the food editor flag', a, RICE, { proteina: '5' }, /row-level security/],
   ];
