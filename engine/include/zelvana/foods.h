@@ -104,6 +104,7 @@ enum class SearchMode {
 };
 std::optional<SearchMode> ParseSearchMode(std::string_view code);
 
+// Text filters that are absent or empty filter nothing.
 struct SearchFilters {
   std::optional<std::string> kind;  // a product counts as "racao"
   std::optional<std::string> group;
@@ -123,7 +124,8 @@ struct SearchHit {
 
 // The stem of a normalised query token: a final "s" dropped when the token is
 // longer than 3 characters, then a final "a", "o" or "e" when still longer
-// than 3. Example: "frangos" -> "frang", "cozidos" -> "cozid", "ovo" -> "ovo".
+// than 3 (lengths in UTF-16 units, as the interface counts them).
+// Example: "frangos" -> "frang", "cozidos" -> "cozid", "ovo" -> "ovo".
 std::string Stem(std::string_view token);
 
 class FoodIndex {
@@ -140,7 +142,8 @@ class FoodIndex {
   std::size_t size() const { return entries_.size(); }
   Language language() const { return language_; }
 
-  // Search: normalise and stem the query, filter, score, order by score
+  // Search: normalise and stem the query (every Unicode blank, such as a
+  // no-break space, is a blank), filter, score, order by score
   // descending then key in pt-BR collation order. Returns the first `limit`
   // entries matching every stem or, when none does, the entries matching at
   // least half of the stems (at least one), marked approximate.

@@ -1,6 +1,7 @@
 #include "zelvana/foods.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <string>
@@ -143,6 +144,37 @@ TEST(SpanishName, TranslatesPhrasesThenWordsKeepingCase) {
   EXPECT_GE(SpanishDictionarySize(), 480u);
 }
 
+// The WebAssembly build runs on a small fixed stack: a compound of thousands
+// of hyphenated pieces must be translated without stack in proportion to its
+// length. Run on a thread with a 256 KiB stack.
+TEST(SpanishName, LongCompoundsNeedNoDeepStack) {
+  struct Job {
+    std::string name;
+    std::string spanish;
+  } job;
+  std::string expected;
+  for (int i = 0; i < 5000; ++i) {
+    job.name += "FRANGO-";
+    expected += "POLLO-";
+  }
+  job.name += "COUVE-FLOR";
+  expected += "COLIFLOR";  // the last two pieces are one dictionary word
+
+  pthread_attr_t attributes;
+  ASSERT_EQ(pthread_attr_init(&attributes), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, 256 * 1024), 0);
+  pthread_t thread;
+  auto run = [](void* argument) -> void* {
+    auto* j = static_cast<Job*>(argument);
+    j->spanish = SpanishFoodName(j->name);
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attributes, run, &job), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+  EXPECT_EQ(job.spanish, expected);
+}
+
 TEST(Stem, DropsPluralThenGenderEnding) {
   EXPECT_EQ(Stem("frangos"), "frang");
   EXPECT_EQ(Stem("cozidos"), "cozid");
@@ -150,6 +182,9 @@ TEST(Stem, DropsPluralThenGenderEnding) {
   EXPECT_EQ(Stem("ovo"), "ovo");
   EXPECT_EQ(Stem("arroz"), "arroz");
   EXPECT_EQ(Stem("peito"), "peit");
+  // Lengths count UTF-16 units, as the interface's strings do: an emoji is two.
+  EXPECT_EQ(Stem("\U0001F43E\U0001F43Es"), "\U0001F43E\U0001F43E");
+  EXPECT_EQ(Stem("\U0001F43Es"), "\U0001F43Es");
 }
 
 FoodRecord Food(std::string id, std::string name, std::string kind = "alimento",
@@ -249,6 +284,40 @@ TEST_F(FoodIndexTest, ModesAndEmptyQueries) {
   SearchFilters kind;
   kind.kind = "racao";
   EXPECT_EQ(Ids(index_.Search("frango", kind)), (std::vector<std::string>{"racao"}));
+}
+
+// Text pasted from documents and web pages brings no-break and other Unicode
+// blanks: they separate words and are trimmed like plain blanks.
+TEST_F(FoodIndexTest, UnicodeBlanksSeparateWords) {
+  const auto hits = index_.Search("frangos\u00A0cozidos\u2003", SearchFilters{});
+  EXPECT_EQ(Ids(hits), (std::vector<std::string>{"clinica", "peito"}));
+  ASSERT_FALSE(hits.empty());
+  EXPECT_FALSE(hits[0].approximate);
+  EXPECT_EQ(hits[0].score, 28);
+
+  SearchFilters begins;
+  begins.mode = SearchMode::kBeginsWith;
+  EXPECT_EQ(Ids(index_.Search("\u00A0frango\u00A0\u00A0cozido", begins)),
+            (std::vector<std::string>{"clinica"}));
+
+  // A no-break blank inside a stored name separates its words too.
+  FoodIndex index(Language::kPortuguese, {Food("n", "FRANGO\u00A0COZIDO")});
+  const auto inside = index.Search("cozido", SearchFilters{});
+  ASSERT_EQ(inside.size(), 1u);
+  EXPECT_EQ(inside[0].score, 10 + 3 + 2);  // hit, whole word, phrase in the key
+}
+
+// A selector's "all" choice arrives as an empty text: it filters nothing.
+TEST_F(FoodIndexTest, EmptyFilterTextsFilterNothing) {
+  SearchFilters filters;
+  filters.kind = "";
+  filters.group = "";
+  filters.species = "";
+  filters.table = "";
+  EXPECT_EQ(Ids(index_.Search("frango", filters)), Ids(index_.Search("frango", SearchFilters{})));
+  EXPECT_EQ(index_.Search("arroz", filters).size(), 1u);
+  // An empty group is no group filter, so an empty query still lists nothing.
+  EXPECT_TRUE(index_.Search("", filters).empty());
 }
 
 TEST_F(FoodIndexTest, ArchivedFoodsAreNamedButNeverFound) {

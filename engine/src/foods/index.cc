@@ -39,12 +39,37 @@ std::vector<std::string> SplitTokens(std::string_view s, bool bar_separates) {
   return tokens;
 }
 
-std::size_t CharCount(std::string_view utf8) {
+// Length as the interface's strings count it, in UTF-16 units: a character
+// outside the Basic Multilingual Plane (four UTF-8 bytes) counts two.
+std::size_t Utf16Length(std::string_view utf8) {
   std::size_t count = 0;
   for (const unsigned char b : utf8) {
-    count += (b & 0xC0) != 0x80;
+    count += ((b & 0xC0) != 0x80) + ((b & 0xF8) == 0xF0);
   }
   return count;
+}
+
+// Whether `c` is a blank of the interface's patterns (JavaScript's \s).
+bool IsUnicodeBlank(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000 || c == 0xFEFF;
+}
+
+// The text with every blank turned into a plain space, so that no-break and
+// other Unicode blanks (common in pasted text) separate words like spaces.
+std::string PlainBlanks(std::string_view utf8) {
+  const bool ascii = std::all_of(utf8.begin(), utf8.end(),
+                                 [](char b) { return static_cast<unsigned char>(b) < 0x80; });
+  if (ascii) {
+    std::string out(utf8);
+    std::replace_if(
+        out.begin(), out.end(), [](char c) { return IsUnicodeBlank(c); }, ' ');
+    return out;
+  }
+  std::u32string chars = text::Decode(utf8);
+  std::replace_if(chars.begin(), chars.end(), IsUnicodeBlank, U' ');
+  return text::Encode(chars);
 }
 
 // Removes the last character (ASCII only is ever removed here).
@@ -113,10 +138,10 @@ std::optional<SearchMode> ParseSearchMode(std::string_view code) {
 
 std::string Stem(std::string_view token) {
   std::string stem(token);
-  if (CharCount(stem) > 3 && stem.back() == 's') {
+  if (Utf16Length(stem) > 3 && stem.back() == 's') {
     DropLast(stem);
   }
-  if (CharCount(stem) > 3 && (stem.back() == 'a' || stem.back() == 'o' || stem.back() == 'e')) {
+  if (Utf16Length(stem) > 3 && (stem.back() == 'a' || stem.back() == 'o' || stem.back() == 'e')) {
     DropLast(stem);
   }
   return stem;
@@ -180,7 +205,7 @@ IndexEntry FoodIndex::MakeEntry(FoodRecord food) const {
   if (entry.display_name != food.name) {
     entry.key += " | " + text::FoldLower(food.name);
   }
-  entry.words = SplitTokens(entry.key, true);
+  entry.words = SplitTokens(PlainBlanks(entry.key), true);
   entry.word_stems.reserve(entry.words.size());
   for (const std::string& word : entry.words) {
     entry.word_stems.push_back(Stem(word));
@@ -246,9 +271,16 @@ bool FoodIndex::PassesFilters(const IndexEntry& entry, const SearchFilters& filt
            entry.table != *filters.table);
 }
 
-std::vector<SearchHit> FoodIndex::Search(std::string_view query,
-                                         const SearchFilters& filters) const {
-  std::string normalized = text::FoldLower(query);
+std::vector<SearchHit> FoodIndex::Search(std::string_view query, const SearchFilters& given) const {
+  // An empty text is no filter: it is how a selector's "all" choice arrives.
+  SearchFilters filters = given;
+  for (std::optional<std::string>* filter :
+       {&filters.kind, &filters.group, &filters.species, &filters.table}) {
+    if (*filter && (*filter)->empty()) {
+      filter->reset();
+    }
+  }
+  std::string normalized = PlainBlanks(text::FoldLower(query));
   std::erase(normalized, '\0');
   const std::vector<std::string> tokens = SplitTokens(normalized, false);
   std::vector<std::string> stems;

@@ -1,4 +1,6 @@
 // Spanish display names of Portuguese food names.
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -46,6 +48,7 @@ const std::vector<Phrase>& Phrases() {
 struct Dictionary {
   std::unordered_map<std::string, std::string_view> exact;   // upper case with accents
   std::unordered_map<std::string, std::string_view> folded;  // upper case without accents
+  std::size_t longest = 0;  // characters of the longest key of either map
 };
 
 const Dictionary& GetDictionary() {
@@ -61,6 +64,8 @@ const Dictionary& GetDictionary() {
       if (!d->exact.contains(folded)) {
         d->folded.emplace(folded, word.spanish);
       }
+      d->longest =
+          std::max({d->longest, text::Decode(word.portuguese).size(), text::Decode(folded).size()});
     }
     return d;
   }();
@@ -146,26 +151,46 @@ std::size_t MatchPhrase(std::u32string_view s, std::size_t at, const Phrase& phr
   return i - at;
 }
 
-std::string TranslateWord(std::u32string_view word) {
+// The dictionary's replacement of `word`, in the word's case pattern.
+std::optional<std::string> LookUp(std::u32string_view word) {
   const Dictionary& dictionary = GetDictionary();
-  std::string utf8 = text::Encode(word);
-  const std::string upper = text::ToUpper(utf8);
+  // Case mapping and folding never shorten a word, so a longer one is in
+  // neither map; skipping it keeps long compounds linear.
+  if (word.size() > dictionary.longest) {
+    return std::nullopt;
+  }
+  const std::string utf8 = text::Encode(word);
   const std::string_view* replacement = nullptr;
-  if (const auto it = dictionary.exact.find(upper); it != dictionary.exact.end()) {
+  if (const auto it = dictionary.exact.find(text::ToUpper(utf8)); it != dictionary.exact.end()) {
     replacement = &it->second;
   } else if (const auto folded = dictionary.folded.find(text::FoldUpper(utf8));
              folded != dictionary.folded.end()) {
     replacement = &folded->second;
   }
-  if (replacement != nullptr) {
-    return ApplyPattern(*replacement, PatternOf(word));
+  if (replacement == nullptr) {
+    return std::nullopt;
   }
-  const std::size_t hyphen = word.find(U'-');
-  if (hyphen == std::u32string_view::npos) {
-    return utf8;
+  return ApplyPattern(*replacement, PatternOf(word));
+}
+
+// A word, looked up whole; a hyphenated compound the dictionary does not know
+// goes piece by piece, each time trying the rest whole ("FRANGO-COUVE-FLOR"
+// -> "POLLO-COLIFLOR"). A loop, not recursion: names can be long.
+std::string TranslateWord(std::u32string_view word) {
+  std::string out;
+  while (true) {
+    if (std::optional<std::string> whole = LookUp(word)) {
+      return out + *whole;
+    }
+    const std::size_t hyphen = word.find(U'-');
+    if (hyphen == std::u32string_view::npos) {
+      return out + text::Encode(word);
+    }
+    const std::u32string_view piece = word.substr(0, hyphen);
+    out += LookUp(piece).value_or(text::Encode(piece));
+    out += '-';
+    word = word.substr(hyphen + 1);
   }
-  // A compound the dictionary does not know: its pieces one by one.
-  return TranslateWord(word.substr(0, hyphen)) + "-" + TranslateWord(word.substr(hyphen + 1));
 }
 
 }  // namespace

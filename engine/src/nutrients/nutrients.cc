@@ -448,7 +448,9 @@ CarbohydrateByDifference ComputeCarbohydrateByDifference(const ProximateInputs& 
   }
   // Rounded to 9 decimals so that 100 - (33.3 + 66.7) is exactly 0.
   result.raw = js::MathRound((100 - sum) * 1e9) / 1e9;
-  result.value = result.raw < 0 ? 0 : result.raw;
+  // A difference that rounds to -0 is no carbohydrate: the value is a plain
+  // 0, as max(0, -0) is in JavaScript, never a "-0" on screen.
+  result.value = result.raw > 0 ? result.raw : 0;
   result.negative = result.raw < 0;
   return result;
 }

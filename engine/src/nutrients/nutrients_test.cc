@@ -354,6 +354,15 @@ TEST(CarbohydrateByDifference, ComputesOrListsMissingInputs) {
   EXPECT_EQ(rounded.raw, 0.1);
   EXPECT_FALSE(rounded.negative);
 
+  // The sum lands a hair above 100, so the difference rounds to -0: no
+  // carbohydrate, not a negative one, and the value shown is a plain 0 (a
+  // negative zero is printed "-0").
+  const auto hair = ComputeCarbohydrateByDifference({0.1, 0.1, 66.7, 20.2, 12.9});
+  EXPECT_EQ(hair.raw, 0);
+  EXPECT_FALSE(hair.negative);
+  EXPECT_EQ(hair.value, 0);
+  EXPECT_FALSE(std::signbit(hair.value));
+
   const auto missing = ComputeCarbohydrateByDifference({20, std::nullopt, -1, NAN, 70});
   EXPECT_EQ(missing.missing,
             (std::vector<std::string_view>{"materia_mineral", "gordura_total", "fibra_total"}));
