@@ -196,7 +196,7 @@ std::vector<std::string> LoadSeed(store::Store& store, const Schema& schema,
     for (const std::string& name : rows[0]) {
       const Column* column = table->FindColumn(name);
       if (column == nullptr) {
-        throw std::runtime_error(where + ": unknown column " + name);
+        throw std::runtime_error(std::string(where).append(": unknown column ").append(name));
       }
       columns.push_back(column);
     }

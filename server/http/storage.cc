@@ -276,7 +276,7 @@ void Server::Impl::HandleStorage(const httplib::Request& req, httplib::Response&
         for (const Json& p : body["paths"]) {
           const std::string path = p.is_string() ? p.get<std::string>() : "";
           try {
-            auto [b, name] = SplitObject(rest + "/" + path);
+            auto [b, name] = SplitObject(std::string(rest).append("/").append(path));
             out.push_back({{"path", path}, {"signedURL", sign(*b, name)}, {"error", nullptr}});
           } catch (const StorageError& e) {
             out.push_back(
