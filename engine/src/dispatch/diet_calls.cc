@@ -1,5 +1,6 @@
 #include "dispatch/diet_calls.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -609,10 +610,11 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
          }
          filters.mode = *parsed;
          if (const auto limit = OptionalNumber(a, "limit")) {
-           if (!js::IsInteger(*limit) || *limit < 0 || *limit > 1e6) {
+           if (!js::IsInteger(*limit) || *limit < 0) {
              Malformed("limit", "expected a whole number");
            }
-           filters.limit = static_cast<int>(*limit);
+           // No index comes near this many foods: a larger limit lists them all.
+           filters.limit = static_cast<int>(std::min(*limit, 1e9));
          }
          const std::string query = OptionalString(a, "query").value_or("");
          State& state = GetState();

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "foods/text.h"
+#include "zelvana/dispatch.h"
 
 namespace zelvana::foods {
 namespace {
@@ -339,6 +342,26 @@ TEST(FoodIndex, SpanishInterfaceMatchesBothLanguages) {
   EXPECT_EQ(Ids(index.Search("pollo", SearchFilters{})), (std::vector<std::string>{"a"}));
   EXPECT_EQ(Ids(index.Search("frango", SearchFilters{})), (std::vector<std::string>{"a"}));
   EXPECT_EQ(Ids(index.Search("higado", SearchFilters{})), (std::vector<std::string>{"b"}));
+}
+
+// Through the dispatcher: a limit larger than any index lists every match.
+TEST(FoodIndex, HugeLimitsListEverything) {
+  const std::string loaded = Call("loadFoodIndex", R"({"indexId": "limites", "foods": [
+      {"id": "a", "name": "FRANGO, PEITO", "kind": "alimento"},
+      {"id": "b", "name": "FRANGO, COXA", "kind": "alimento"}]})");
+  ASSERT_EQ(loaded.find("error"), std::string::npos) << loaded;
+  for (const char* limit : {"2", "1000000", "5000000000", "1e300"}) {
+    SCOPED_TRACE(limit);
+    const auto answer = nlohmann::json::parse(
+        Call("searchFoods",
+             std::string(R"({"indexId": "limites", "query": "frango", "limit": )") + limit + "}"));
+    ASSERT_TRUE(answer.contains("ok")) << answer.dump();
+    EXPECT_EQ(answer["ok"].size(), 2u);
+  }
+  const auto negative = nlohmann::json::parse(
+      Call("searchFoods", R"({"indexId": "limites", "query": "frango", "limit": -1})"));
+  EXPECT_EQ(negative["error"]["kind"], "Error");
+  Call("dropFoodIndex", R"({"indexId": "limites"})");
 }
 
 TEST(FoodIndex, TiesKeepLocaleOrderThenLoadOrder) {
