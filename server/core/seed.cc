@@ -83,13 +83,27 @@ std::string KeyText(const Column& column, const SqlValue& value) {
   return json.is_string() ? json.get<std::string>() : json.dump();
 }
 
+// A key field of a seed file in the form it is stored in (UUIDs in lower
+// case, canonical numbers), so that file keys compare equal to stored ones
+// however the file spells them.
+std::string FileKeyText(const Column& column, const std::string& field) {
+  if (field.empty()) {
+    return KeyText(column, SqlValue(std::monostate{}));
+  }
+  try {
+    return KeyText(column, FromText(column, field));
+  } catch (const ApiError&) {
+    return field;
+  }
+}
+
 // Rows of a child table belong to the seed when their parent is a seed row
 // (a composition row of a base food from foods.csv). When the seed changes,
 // such a row that the new file no longer has is removed: upserting alone
 // would keep a value the tables have since dropped. Rows of parents the seed
 // does not list (clinic foods, foods added by editors) are never touched.
-void RemoveStaleRows(store::Connection& c, const std::string& dir, const Table& table,
-                     const std::vector<std::vector<std::string>>& rows) {
+void RemoveStaleRows(store::Connection& c, const Schema& schema, const std::string& dir,
+                     const Table& table, const std::vector<std::vector<std::string>>& rows) {
   if (table.primary_key.empty()) {
     return;
   }
@@ -98,7 +112,10 @@ void RemoveStaleRows(store::Connection& c, const std::string& dir, const Table& 
       continue;
     }
     const fs::path parent_path = fs::path(dir) / (owner.ref->table + ".csv");
-    if (owner.ref->table == table.name || !fs::exists(parent_path)) {
+    const Table* parent = schema.Find(owner.ref->table);
+    const Column* parent_column =
+        parent == nullptr ? nullptr : parent->FindColumn(owner.ref->column);
+    if (owner.ref->table == table.name || parent_column == nullptr || !fs::exists(parent_path)) {
       continue;
     }
     std::ifstream in(parent_path, std::ios::binary);
@@ -116,10 +133,10 @@ void RemoveStaleRows(store::Connection& c, const std::string& dir, const Table& 
     const size_t parent_index = static_cast<size_t>(parent_key - parent_rows[0].begin());
     for (size_t r = 1; r < parent_rows.size(); ++r) {
       if (parent_index < parent_rows[r].size()) {
-        seed_parents.insert(parent_rows[r][parent_index]);
+        seed_parents.insert(FileKeyText(*parent_column, parent_rows[r][parent_index]));
       }
     }
-    // Keys as the file writes them, in primary-key order.
+    // Keys of the file in their stored form, in primary-key order.
     std::vector<const Column*> key_columns;
     std::vector<size_t> key_index;
     for (const std::string& name : table.primary_key) {
@@ -134,8 +151,9 @@ void RemoveStaleRows(store::Connection& c, const std::string& dir, const Table& 
     for (size_t r = 1; r < rows.size(); ++r) {
       std::vector<std::string> key;
       key.reserve(key_index.size());
-      for (size_t k : key_index) {
-        key.push_back(k < rows[r].size() ? rows[r][k] : "");
+      for (size_t k = 0; k < key_index.size(); ++k) {
+        const size_t at = key_index[k];
+        key.push_back(FileKeyText(*key_columns[k], at < rows[r].size() ? rows[r][at] : ""));
       }
       in_file.insert(std::move(key));
     }
@@ -252,7 +270,7 @@ std::vector<std::string> LoadSeed(store::Store& store, const Schema& schema,
         c->Execute(sql, params);
       }
       if (!seen.rows.empty()) {
-        RemoveStaleRows(*c, dir, *table, rows);
+        RemoveStaleRows(*c, schema, dir, *table, rows);
       }
       c->Execute(
           "INSERT INTO \"seed_loads\" (\"name\", \"sha256\", \"loaded_at\") VALUES (?, ?, ?) ON "

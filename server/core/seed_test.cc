@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 
@@ -93,6 +94,24 @@ TEST_F(LoadSeedTest, ChangedSeedReplacesTheRowsOfItsOwnParentsOnly) {
   Write("parts.csv", std::string("item_id,code,amount\n") + kA + ",x,1\n" + kB + ",x,4\n");
   EXPECT_EQ(Load(), std::vector<std::string>{"parts"});
   EXPECT_EQ(Parts(), (std::vector<std::string>{"a:x=1", "b:x=4", "c:x=9"}));
+}
+
+TEST_F(LoadSeedTest, KeysCompareInTheirStoredFormHoweverTheFileSpellsThem) {
+  // UUIDs are stored in lower case; a child file that writes them in upper
+  // case still names the same rows, so a reload keeps them.
+  auto upper = [](std::string s) {
+    for (char& ch : s) {
+      ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    }
+    return s;
+  };
+  Write("items.csv", std::string("id,name\n") + kA + ",A\n" + kB + ",B\n");
+  Write("parts.csv", "item_id,code,amount\n" + upper(kA) + ",x,1\n" + upper(kA) + ",y,2\n" +
+                         upper(kB) + ",x,3\n");
+  EXPECT_EQ(Load(), (std::vector<std::string>{"items", "parts"}));
+  Write("parts.csv", "item_id,code,amount\n" + upper(kA) + ",x,1\n" + upper(kB) + ",x,4\n");
+  EXPECT_EQ(Load(), std::vector<std::string>{"parts"});
+  EXPECT_EQ(Parts(), (std::vector<std::string>{"a:x=1", "b:x=4"}));
 }
 
 }  // namespace
