@@ -699,6 +699,30 @@ const Table* SameClinicTarget(const Schema& schema, const Table& table, const Co
   return target;
 }
 
+// A row stays in the clinic it was made in, and a shared catalogue row stays
+// shared: when a write names the clinic column, only rows that already have
+// that value match. Moving a row would leave its children and the rows that
+// point at it (a menu's items, a food's labels) across two clinics, and a
+// base food taken into one clinic would vanish from every other clinic's menus.
+void AppendSameClinic(const Table& table, const std::string& alias,
+                      const std::vector<std::pair<const Column*, SqlValue>>& values, SqlText& out) {
+  if (table.scope != Scope::kClinic && table.scope != Scope::kShared) {
+    return;
+  }
+  for (const auto& [column, value] : values) {
+    if (column->name != table.clinic_column) {
+      continue;
+    }
+    out << " AND " << Quote(alias) << "." << Quote(column->name);
+    if (std::holds_alternative<std::monostate>(value)) {
+      out << " IS NULL";
+    } else {
+      out << " = ";
+      out.Bind(value);
+    }
+  }
+}
+
 }  // namespace
 
 WriteResult TableService::Insert(store::Connection& c, const Caller& caller, const Table& table,
@@ -838,7 +862,10 @@ WriteResult TableService::Insert(store::Connection& c, const Caller& caller, con
             if (std::find(target.begin(), target.end(), column->name) != target.end()) {
               continue;
             }
-            if (column->stamp == AutoStamp::kCreated) {
+            // What the server set when the row was made (creation time,
+            // link token, author, expiry) and what is fixed at creation stay.
+            if (column->stamp == AutoStamp::kCreated || column->fixed ||
+                (!column->generator.empty() && column->generator != "editor")) {
               continue;
             }
             set.push_back(column->name);
@@ -851,9 +878,11 @@ WriteResult TableService::Insert(store::Connection& c, const Caller& caller, con
           for (size_t i = 0; i < set.size(); ++i) {
             out << (i ? ", " : "") << Quote(set[i]) << " = excluded." << Quote(set[i]);
           }
-          // An existing row is only overwritten where the caller could update it.
+          // An existing row is only overwritten where the caller could update
+          // it, and only within its own clinic.
           out << " WHERE ";
           AppendAccessPredicate(schema_, table, alias, Operation::kUpdate, caller, dialect_, out);
+          AppendSameClinic(table, alias, values, out);
         }
       }
       out << " RETURNING ";
@@ -927,6 +956,7 @@ WriteResult TableService::Update(store::Connection& c, const Caller& caller, con
     out << " WHERE ";
     AppendAccessPredicate(schema_, table, alias, Operation::kUpdate, caller, dialect_, out);
     AppendConditions(table, alias, query.Root().conditions, out);
+    AppendSameClinic(table, alias, values, out);
     // A changed reference must stay within the row's clinic (or the shared catalogue).
     for (const auto& [column, value] : values) {
       const Table* target = SameClinicTarget(schema_, table, *column);
