@@ -36,13 +36,6 @@ std::string Trim(const std::string& s) {
   return b == std::string::npos ? "" : s.substr(b, e - b + 1);
 }
 
-std::string Lower(std::string s) {
-  for (char& c : s) {
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
-  return s;
-}
-
 bool PlausibleEmail(const std::string& email) {
   if (email.size() < 3 || email.size() > 254) {
     return false;
@@ -154,6 +147,16 @@ std::string AuthService::AccessToken(const Json& user, const std::string& sessio
   return SignJwt(claims, config_.jwt_key);
 }
 
+Json AuthService::StartSession(store::Connection& c, const std::string& user_id,
+                               const std::string& now) {
+  const std::string session_id = NewUuid();
+  c.Execute(
+      "INSERT INTO \"auth_sessions\" (\"id\", \"user_id\", \"created_at\", \"refreshed_at\") "
+      "VALUES (?, ?, ?, ?)",
+      {session_id, user_id, now, now});
+  return IssueSession(c, user_id, session_id, "");
+}
+
 Json AuthService::IssueSession(store::Connection& c, const std::string& user_id,
                                const std::string& session_id, const std::string& parent_token_id) {
   const std::string refresh = RandomToken(32);
@@ -249,8 +252,8 @@ Json AuthService::SignUp(const std::string& raw_email, const std::string& passwo
   const std::string user_id = NewUuid();
   bool existing = false;
   Json answer = store::InTransaction(*c, true, [&]() -> Json {
-    store::ResultSet found =
-        c->Query("SELECT \"id\" FROM \"auth_users\" WHERE \"email_lower\" = ?", {Lower(email)});
+    store::ResultSet found = c->Query("SELECT \"id\" FROM \"auth_users\" WHERE \"email_lower\" = ?",
+                                      {AsciiLower(email)});
     if (!found.rows.empty()) {
       existing = true;
       return Json();
@@ -259,7 +262,7 @@ Json AuthService::SignUp(const std::string& raw_email, const std::string& passwo
         "INSERT INTO \"auth_users\" (\"id\", \"email\", \"email_lower\", \"password_hash\", "
         "\"email_confirmed_at\", "
         "\"user_metadata\", \"created_at\", \"updated_at\") VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-        {user_id, email, Lower(email), HashPassword(password),
+        {user_id, email, AsciiLower(email), HashPassword(password),
          config_.autoconfirm ? SqlValue(now) : SqlValue(std::monostate{}), metadata.dump(), now,
          now});
     SqlValue full_name = std::monostate{};
@@ -271,14 +274,9 @@ Json AuthService::SignUp(const std::string& raw_email, const std::string& passwo
         "VALUES (?, ?, ?, ?)",
         {user_id, full_name, now, now});
     if (config_.autoconfirm) {
-      const std::string session_id = NewUuid();
-      c->Execute(
-          "INSERT INTO \"auth_sessions\" (\"id\", \"user_id\", \"created_at\", \"refreshed_at\") "
-          "VALUES (?, ?, ?, ?)",
-          {session_id, user_id, now, now});
       c->Execute("UPDATE \"auth_users\" SET \"last_sign_in_at\" = ? WHERE \"id\" = ?",
                  {now, user_id});
-      return IssueSession(*c, user_id, session_id, "");
+      return StartSession(*c, user_id, now);
     }
     const std::string token = CreateOneTimeToken(*c, user_id, "signup", std::chrono::hours(24));
     SendMail(email, "Confirme o seu e-mail no Zelvana",
@@ -312,7 +310,7 @@ Json AuthService::SignUp(const std::string& raw_email, const std::string& passwo
 
 Json AuthService::PasswordGrant(const std::string& raw_email, const std::string& password,
                                 const std::string& ip) {
-  const std::string email = Lower(Trim(raw_email));
+  const std::string email = AsciiLower(Trim(raw_email));
   if (!signin_ip_limiter_.Allow(ip) || !signin_email_limiter_.Allow(Sha256Hex(email))) {
     throw RateLimited();
   }
@@ -332,14 +330,9 @@ Json AuthService::PasswordGrant(const std::string& raw_email, const std::string&
   }
   return store::InTransaction(*c, true, [&] {
     const std::string now = NowTimestamp();
-    const std::string session_id = NewUuid();
-    c->Execute(
-        "INSERT INTO \"auth_sessions\" (\"id\", \"user_id\", \"created_at\", \"refreshed_at\") "
-        "VALUES (?, ?, ?, ?)",
-        {session_id, user_id, now, now});
     c->Execute("UPDATE \"auth_users\" SET \"last_sign_in_at\" = ? WHERE \"id\" = ?",
                {now, user_id});
-    return IssueSession(*c, user_id, session_id, "");
+    return StartSession(*c, user_id, now);
   });
 }
 
@@ -443,7 +436,7 @@ Json AuthService::UpdateUser(const Caller& caller, const Json& body) {
 
 void AuthService::Recover(const std::string& raw_email, const std::string& redirect_to,
                           const std::string& ip) {
-  const std::string email = Lower(Trim(raw_email));
+  const std::string email = AsciiLower(Trim(raw_email));
   if (!PlausibleEmail(email)) {
     throw AuthError(400, "validation_failed", "Unable to validate email address: invalid format");
   }
@@ -499,12 +492,7 @@ Json AuthService::Verify(const std::string& token, const std::string& type) {
         "UPDATE \"auth_users\" SET \"email_confirmed_at\" = COALESCE(\"email_confirmed_at\", ?), "
         "\"last_sign_in_at\" = ? WHERE \"id\" = ?",
         {now, now, user_id});
-    const std::string session_id = NewUuid();
-    c->Execute(
-        "INSERT INTO \"auth_sessions\" (\"id\", \"user_id\", \"created_at\", \"refreshed_at\") "
-        "VALUES (?, ?, ?, ?)",
-        {session_id, user_id, now, now});
-    return IssueSession(*c, user_id, session_id, "");
+    return StartSession(*c, user_id, now);
   });
   if (session.is_null()) {
     throw AuthError(403, "otp_expired", "Email link is invalid or has expired");

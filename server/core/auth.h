@@ -73,6 +73,8 @@ class AuthService {
   const AuthConfig& config() const { return config_; }
 
  private:
+  // A new session for the user, with its first tokens.
+  Json StartSession(store::Connection& c, const std::string& user_id, const std::string& now);
   Json IssueSession(store::Connection& c, const std::string& user_id, const std::string& session_id,
                     const std::string& parent_token_id);
   std::string AccessToken(const Json& user, const std::string& session_id, int64_t now,

@@ -66,11 +66,7 @@ std::string RequireUuidArg(const Json& args, const std::string& name) {
   if (!value || !IsUuid(*value)) {
     throw ApiError(400, "22P02", "invalid input syntax for type uuid in argument " + name);
   }
-  std::string lower = *value;
-  for (char& c : lower) {
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
-  return lower;
+  return AsciiLower(*value);
 }
 
 // A non-negative amount from a JSON number or decimal text; empty stays empty.
@@ -115,10 +111,7 @@ std::vector<MenuItem> ReadMenuItems(const Table& items_table, const Json& list) 
       }
     }
     MenuItem item;
-    item.food_id = entry["food_id"].get<std::string>();
-    for (char& c : item.food_id) {
-      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
+    item.food_id = AsciiLower(entry["food_id"].get<std::string>());
     const Json none;
     item.grams = Amount(grams, entry.value("grams", none), "Quantidade inválida no cardápio.");
     if (std::holds_alternative<std::monostate>(item.grams)) {

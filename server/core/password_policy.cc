@@ -4,17 +4,9 @@
 #include <cctype>
 #include <fstream>
 
+#include "core/values.h"
+
 namespace zelvana::core {
-namespace {
-
-std::string Lower(std::string s) {
-  for (char& c : s) {
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
-  return s;
-}
-
-}  // namespace
 
 PasswordPolicy::PasswordPolicy(const std::string& word_list_path) {
   if (word_list_path.empty()) {
@@ -28,7 +20,7 @@ PasswordPolicy::PasswordPolicy(const std::string& word_list_path) {
     }
     // Words shorter than the minimum length can never be accepted passwords.
     if (word.size() >= 8) {
-      words_.insert(Lower(word));
+      words_.insert(AsciiLower(word));
     }
   }
 }
@@ -50,7 +42,7 @@ std::optional<PasswordProblem> PasswordPolicy::Check(const std::string& password
         "Password should contain at least one character of each: abcdefghijklmnopqrstuvwxyz, "
         "ABCDEFGHIJKLMNOPQRSTUVWXYZ, 0123456789."};
   }
-  if (words_.count(Lower(password))) {
+  if (words_.count(AsciiLower(password))) {
     return PasswordProblem{
         "pwned", "Password is known to be weak and easy to guess, please choose a different one."};
   }

@@ -45,10 +45,7 @@ Json AcceptInvites(ProcedureContext& ctx, const Json&) {
   if (!ctx.caller.email_confirmed || ctx.caller.email.empty()) {
     return 0;
   }
-  std::string email = ctx.caller.email;
-  for (char& c : email) {
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
+  const std::string email = AsciiLower(ctx.caller.email);
   auto& c = ctx.connection;
   store::ResultSet invites = c.Query(
       "SELECT \"id\", \"clinic_id\", \"role\" FROM \"clinic_invites\" WHERE lower(\"email\") = ? "

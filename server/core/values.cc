@@ -103,13 +103,7 @@ SqlValue Checked(const Column& column, const std::string& text) {
       if (!IsUuid(text)) {
         throw InvalidValue("uuid", text);
       }
-      {
-        std::string lower = text;
-        for (char& c : lower) {
-          c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        }
-        return lower;
-      }
+      return AsciiLower(text);
     case ColumnType::kDate:
       if (!IsIsoDate(text)) {
         throw ApiError(400, "22007", "invalid input syntax for type date");
@@ -293,6 +287,13 @@ std::string NewUuid() {
   std::string hex = ToHex(bytes, sizeof bytes);
   return hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" +
          hex.substr(16, 4) + "-" + hex.substr(20);
+}
+
+std::string AsciiLower(std::string text) {
+  for (char& c : text) {
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return text;
 }
 
 std::string PercentEncode(const std::string& s) {

@@ -36,6 +36,8 @@ std::string TimestampFromNow(int64_t offset_seconds);
 std::optional<std::string> NormalizeTimestamp(const std::string& text);
 // True for a real calendar date "YYYY-MM-DD".
 bool IsIsoDate(const std::string& text);
+// ASCII letters in lower case; other bytes (UTF-8 included) unchanged.
+std::string AsciiLower(std::string text);
 // True for a UUID in the 8-4-4-4-12 hexadecimal form (any case).
 bool IsUuid(const std::string& text);
 // A random UUID version 4 (libsodium's generator).

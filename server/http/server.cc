@@ -125,12 +125,8 @@ void SetUserFlag(Options options, const std::string& email, const std::string& f
   migrations::Migrate(*db, schema);
   auto c = db->Acquire();
   store::InTransaction(*c, true, [&] {
-    std::string lower = email;
-    for (char& ch : lower) {
-      ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    }
-    store::ResultSet user =
-        c->Query("SELECT \"id\" FROM \"auth_users\" WHERE \"email_lower\" = ?", {lower});
+    store::ResultSet user = c->Query("SELECT \"id\" FROM \"auth_users\" WHERE \"email_lower\" = ?",
+                                     {core::AsciiLower(email)});
     if (user.rows.empty()) {
       throw std::runtime_error("no account with that e-mail address");
     }

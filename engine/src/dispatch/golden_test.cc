@@ -55,8 +55,8 @@ std::string Difference(const json& want, const json& got, const std::string& pat
   return want == got ? "" : path + ": expected " + want.dump() + ", got " + got.dump();
 }
 
-TEST(GoldenTable, EveryCaseMatchesTheNativeEngine) {
-  const json golden = LoadGolden();
+// Runs every case of a golden table, in order, through the dispatcher.
+void ExpectEveryCaseMatches(const json& golden) {
   ASSERT_FALSE(golden["cases"].empty());
   for (const json& c : golden["cases"]) {
     const std::string name = c["name"];
@@ -72,24 +72,13 @@ TEST(GoldenTable, EveryCaseMatchesTheNativeEngine) {
   }
 }
 
+TEST(GoldenTable, EveryCaseMatchesTheNativeEngine) { ExpectEveryCaseMatches(LoadGolden()); }
+
 // Diet formulation keeps its cases in a file of its own; they run in order,
 // since loaded food indexes and compositions stay in the engine.
 TEST(GoldenTable, EveryDietCaseMatchesTheNativeEngine) {
   std::ifstream file(ZELVANA_GOLDEN_DIET_FILE);
-  const json golden = json::parse(file);
-  ASSERT_FALSE(golden["cases"].empty());
-  for (const json& c : golden["cases"]) {
-    const std::string name = c["name"];
-    SCOPED_TRACE(name);
-    const json got = json::parse(Call(c["call"].get<std::string>(), c["args"].dump()));
-    json want;
-    if (c.contains("ok")) {
-      want["ok"] = c["ok"];
-    } else {
-      want["error"] = c["error"];
-    }
-    EXPECT_EQ(Difference(want, got, "result"), "");
-  }
+  ExpectEveryCaseMatches(json::parse(file));
 }
 
 // Every failure text of the profile and energy rules is pinned by a case.
