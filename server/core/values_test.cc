@@ -98,8 +98,8 @@ TEST(IsStorableText, WellFormedUtf8WithoutNul) {
         "\xf4\x90\x80\x80"s, "\xf5\x80\x80\x80"s, "\xff"s, "ok\xe2\x82"s}) {
     EXPECT_FALSE(IsStorableText(bad)) << testing::PrintToString(bad);
   }
-  EXPECT_FALSE(JsonIsStorable(Json{{"a", Json::array({"x", std::string("y\0")})}}));
-  EXPECT_FALSE(JsonIsStorable(Json{{std::string("k\0"), 1}}));
+  EXPECT_FALSE(JsonIsStorable(Json{{"a", Json::array({"x", "y\0"s})}}));
+  EXPECT_FALSE(JsonIsStorable(Json{{"k\0"s, 1}}));
   EXPECT_TRUE(JsonIsStorable(Json{{"a", Json::array({"x", 1, nullptr})}}));
   EXPECT_EQ(Utf8Prefix("aç", 2), "a");
   EXPECT_EQ(Utf8Prefix("aç", 3), "aç");
