@@ -244,6 +244,9 @@ Json AuthService::SignUp(const std::string& raw_email, const std::string& passwo
     throw AuthError(422, "weak_password", problem->message, problem->reason);
   }
   Json metadata = data.is_object() ? data : Json::object();
+  if (!JsonIsStorable(metadata)) {
+    throw AuthError(400, "validation_failed", "Invalid user metadata");
+  }
   if (metadata.dump().size() > 4096) {
     throw AuthError(400, "validation_failed", "User metadata is too large");
   }
@@ -267,7 +270,7 @@ Json AuthService::SignUp(const std::string& raw_email, const std::string& passwo
          now});
     SqlValue full_name = std::monostate{};
     if (metadata.contains("full_name") && metadata["full_name"].is_string()) {
-      full_name = metadata["full_name"].get<std::string>().substr(0, 200);
+      full_name = Utf8Prefix(metadata["full_name"].get<std::string>(), 200);
     }
     c->Execute(
         "INSERT INTO \"profiles\" (\"user_id\", \"full_name\", \"created_at\", \"updated_at\") "
@@ -417,9 +420,15 @@ Json AuthService::UpdateUser(const Caller& caller, const Json& body) {
       c->Execute(
           "UPDATE \"auth_users\" SET \"password_hash\" = ?, \"updated_at\" = ? WHERE \"id\" = ?",
           {HashPassword(password), now, caller.user_id});
+      // A new password ends every other sign-in of the account (their refresh
+      // tokens go with them, and their access tokens name an ended session);
+      // the sign-in that changed it stays.
+      c->Execute("DELETE FROM \"auth_sessions\" WHERE \"user_id\" = ? AND \"id\" <> ?",
+                 {caller.user_id, caller.session_id});
     }
     if (body.contains("data")) {
-      if (!body["data"].is_object() || body["data"].dump().size() > 4096) {
+      if (!body["data"].is_object() || !JsonIsStorable(body["data"]) ||
+          body["data"].dump().size() > 4096) {
         throw AuthError(400, "validation_failed", "Invalid user metadata");
       }
       c->Execute(
@@ -509,12 +518,24 @@ Caller AuthService::Authenticate(store::Connection& c, const std::string& bearer
   if (!claims) {
     throw ApiError(401, "PGRST301", "invalid JWT: the token could not be verified");
   }
-  const int64_t exp = claims->value("exp", int64_t{0});
-  if (exp <= NowSeconds()) {
+  // A validly signed token may still carry claims of the wrong type; they
+  // make it invalid, never a server fault.
+  auto claim = [&](const char* name) -> const Json* {
+    auto it = claims->find(name);
+    return it == claims->end() ? nullptr : &*it;
+  };
+  const Json* exp = claim("exp");
+  const Json* sub_claim = claim("sub");
+  const Json* session_claim = claim("session_id");
+  if ((exp != nullptr && !exp->is_number()) || sub_claim == nullptr || !sub_claim->is_string() ||
+      session_claim == nullptr || !session_claim->is_string()) {
+    throw ApiError(401, "PGRST301", "invalid JWT: claims of the wrong type");
+  }
+  if (exp == nullptr || exp->get<double>() <= static_cast<double>(NowSeconds())) {
     throw ApiError(401, "PGRST303", "JWT expired");
   }
-  const std::string sub = claims->value("sub", "");
-  const std::string session_id = claims->value("session_id", "");
+  const std::string sub = sub_claim->get<std::string>();
+  const std::string session_id = session_claim->get<std::string>();
   if (!IsUuid(sub) || !IsUuid(session_id)) {
     throw ApiError(401, "PGRST301", "invalid JWT: missing claims");
   }

@@ -18,12 +18,43 @@ PasswordPolicy::PasswordPolicy(const std::string& word_list_path) {
     if (!word.empty() && word.back() == '\r') {
       word.pop_back();
     }
-    // Words shorter than the minimum length can never be accepted passwords.
-    if (word.size() >= 8) {
+    // Short words count too: they are matched against a password's letters.
+    if (!word.empty()) {
       words_.insert(AsciiLower(word));
     }
   }
 }
+
+namespace {
+
+// The password without its digits, in lower case: "Password1" and
+// "2024Dragon" are a list word with a number added. Symbols stay, so a word
+// with a year and a symbol is not refused for its word alone.
+std::string LettersOf(const std::string& password) {
+  std::string letters;
+  for (char c : password) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) {
+      letters.push_back(c);
+    }
+  }
+  return AsciiLower(letters);
+}
+
+// Runs of neighbouring characters ("1234", "abcd", "9876") counted as
+// cracklib does: more than three steps of one make a systematic password
+// such as "12345678Aa".
+int Steps(const std::string& password) {
+  int steps = 0;
+  for (size_t i = 1; i < password.size(); ++i) {
+    const int d = static_cast<unsigned char>(password[i]) - static_cast<unsigned char>(password[i - 1]);
+    if (d == 1 || d == -1) {
+      ++steps;
+    }
+  }
+  return steps;
+}
+
+}  // namespace
 
 std::optional<PasswordProblem> PasswordPolicy::Check(const std::string& password) const {
   if (password.size() < 8) {
@@ -42,7 +73,8 @@ std::optional<PasswordProblem> PasswordPolicy::Check(const std::string& password
         "Password should contain at least one character of each: abcdefghijklmnopqrstuvwxyz, "
         "ABCDEFGHIJKLMNOPQRSTUVWXYZ, 0123456789."};
   }
-  if (words_.count(AsciiLower(password))) {
+  if (Steps(password) > 3 || words_.count(AsciiLower(password)) ||
+      words_.count(LettersOf(password))) {
     return PasswordProblem{
         "pwned", "Password is known to be weak and easy to guess, please choose a different one."};
   }

@@ -4,7 +4,9 @@
 //   no lower, upper or digit       → "Password should contain at least one character of each: ..."
 //   in the common-password list    → "Password is known to be weak and easy to guess, ..."
 // The list is a word list such as cracklib's (/usr/share/dict/cracklib-small),
-// compared without regard to case.
+// compared without regard to case with the whole password and with its
+// letters alone (digits taken out); a password made of runs of neighbouring
+// characters ("12345678Aa") counts as common too.
 #pragma once
 
 #include <optional>

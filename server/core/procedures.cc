@@ -6,6 +6,7 @@
 
 #include "core/errors.h"
 #include "core/rate_limit.h"
+#include "core/tables.h"
 
 namespace zelvana::core {
 namespace {
@@ -174,7 +175,15 @@ Json DeleteMyAccount(ProcedureContext& ctx, const Json& args) {
     Refuse("Digite EXCLUIR para confirmar.");
   }
   auto& c = ctx.connection;
-  // A clinic that keeps other members must keep an administrator.
+  // A clinic that keeps other members must keep an administrator; the teams
+  // are locked so a colleague's demotion cannot pass at the same moment.
+  std::vector<std::string> administered;
+  for (const auto& [clinic, role] : ctx.caller.roles) {
+    if (role == "admin") {
+      administered.push_back(clinic);
+    }
+  }
+  LockClinicTeams(c, ctx.dialect, administered);
   for (const auto& [clinic, role] : ctx.caller.roles) {
     if (role != "admin") {
       continue;

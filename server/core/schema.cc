@@ -311,6 +311,11 @@ Schema Schema::Parse(std::string_view text) {
         column.unique = true;
       } else if (key == "fixed") {
         column.fixed = true;
+      } else if (key == "once") {
+        if (column.type != ColumnType::kTimestamp) {
+          Fail(line, "once needs a timestamp column");
+        }
+        column.once = true;
       } else if (key == "readonly") {
         column.readonly = true;
       } else if (key == "es") {

@@ -32,6 +32,9 @@ struct Column {
   bool primary = false;
   bool readonly = false;      // never written through /rest/v1
   bool fixed = false;         // written at insert, never changed afterwards
+  // Set once, to the server's time, by a write that names it with any value;
+  // never cleared or moved afterwards (a link's revocation).
+  bool once = false;
   bool translatable = false;  // has a NAME_es twin (the twin is a column too)
   AutoStamp stamp = AutoStamp::kNone;
   // Value the server sets on insert: "token40" (40 random hexadecimal

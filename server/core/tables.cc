@@ -657,13 +657,43 @@ std::vector<std::pair<const Column*, SqlValue>> RowValues(
     if (column->readonly || column->stamp != AutoStamp::kNone) {
       continue;
     }
-    values.emplace_back(column, FromJson(*column, it.value()));
+    SqlValue value = FromJson(*column, it.value());
+    if (column->once && !std::holds_alternative<std::monostate>(value)) {
+      value = NowTimestamp();
+    }
+    values.emplace_back(column, std::move(value));
   }
   return values;
 }
 
+}  // namespace
+
+void LockClinicTeams(store::Connection& c, store::Dialect dialect,
+                     std::vector<std::string> clinics) {
+  // SQLite runs one write transaction at a time already.
+  if (dialect != store::Dialect::kPostgres || clinics.empty()) {
+    return;
+  }
+  std::sort(clinics.begin(), clinics.end());  // one order: no deadlock between two teams
+  SqlText q;
+  q << "SELECT \"id\" FROM \"clinics\" WHERE \"id\" IN (";
+  for (size_t i = 0; i < clinics.size(); ++i) {
+    if (i) {
+      q << ", ";
+    }
+    q.Bind(clinics[i]);
+  }
+  // Not a key update, so rows that reference the clinic can still be added.
+  q << ") ORDER BY \"id\" FOR NO KEY UPDATE";
+  c.Query(q.sql, q.params);
+}
+
+namespace {
+
 // A team keeps an administrator: a role change or a removal that would leave
-// a clinic's remaining members without one is refused (and rolled back).
+// a clinic's remaining members without one is refused (and rolled back). The
+// caller holds the lock of LockClinicTeams, so two administrators demoting
+// each other at once cannot both see the other still in place.
 void CheckTeamKeepsAnAdmin(store::Connection& c, const Caller& caller) {
   std::vector<std::string> clinics = ClinicsWith(caller, Permission::kAdmin);
   if (clinics.empty()) {
@@ -684,11 +714,13 @@ void CheckTeamKeepsAnAdmin(store::Connection& c, const Caller& caller) {
 }
 
 // The clinic-owned (or shared-catalogue) table a foreign key of a clinic row
-// points to, when the referenced row must belong to the same clinic (or be
-// shared): a clinic never links its rows to another clinic's.
+// (or of a child row, whose clinic is its parent's) points to, when the
+// referenced row must belong to the same clinic (or be shared): a clinic
+// never links its rows to another clinic's.
 const Table* SameClinicTarget(const Schema& schema, const Table& table, const Column& column) {
-  if ((table.scope != Scope::kClinic && table.scope != Scope::kShared) || !column.ref ||
-      column.name == table.clinic_column) {
+  const bool parented = table.scope == Scope::kParent && column.name != table.parent_column;
+  if ((table.scope != Scope::kClinic && table.scope != Scope::kShared && !parented) ||
+      !column.ref || column.name == table.clinic_column) {
     return nullptr;
   }
   const Table* target = schema.Find(column.ref->table);
@@ -697,6 +729,20 @@ const Table* SameClinicTarget(const Schema& schema, const Table& table, const Co
     return nullptr;
   }
   return target;
+}
+
+// The clinic (or shared) table a child table's rows hang from, when their
+// clinic is their parent's.
+const Table* ParentTable(const Schema& schema, const Table& table) {
+  if (table.scope != Scope::kParent) {
+    return nullptr;
+  }
+  const Column* fk = table.FindColumn(table.parent_column);
+  const Table* parent = fk && fk->ref ? schema.Find(fk->ref->table) : nullptr;
+  if (parent == nullptr || (parent->scope != Scope::kClinic && parent->scope != Scope::kShared)) {
+    return nullptr;
+  }
+  return parent;
 }
 
 // A row stays in the clinic it was made in, and a shared catalogue row stays
@@ -813,6 +859,24 @@ WriteResult TableService::Insert(store::Connection& c, const Caller& caller, con
           row_clinic = &value;
         }
       }
+      // A child row belongs to its parent's clinic.
+      SqlValue parent_clinic;
+      if (const Table* parent = ParentTable(schema_, table)) {
+        for (const auto& [column, value] : values) {
+          if (column->name != table.parent_column) {
+            continue;
+          }
+          SqlText q;
+          q << "SELECT " << Quote(parent->clinic_column) << " FROM " << Quote(parent->name)
+            << " WHERE " << Quote(column->ref->column) << " = ";
+          q.Bind(value);
+          store::ResultSet rs = c.Query(q.sql, q.params);
+          if (!rs.rows.empty() && !std::holds_alternative<std::monostate>(rs.rows[0][0])) {
+            parent_clinic = rs.rows[0][0];
+            row_clinic = &parent_clinic;
+          }
+        }
+      }
       for (const auto& [column, value] : values) {
         const Table* target = row_clinic ? SameClinicTarget(schema_, table, *column) : nullptr;
         if (target == nullptr || std::holds_alternative<std::monostate>(value)) {
@@ -876,7 +940,14 @@ WriteResult TableService::Insert(store::Connection& c, const Caller& caller, con
         } else {
           out << " DO UPDATE SET ";
           for (size_t i = 0; i < set.size(); ++i) {
-            out << (i ? ", " : "") << Quote(set[i]) << " = excluded." << Quote(set[i]);
+            out << (i ? ", " : "") << Quote(set[i]) << " = ";
+            if (table.FindColumn(set[i])->once) {
+              // Set once: an existing time stays.
+              out << "COALESCE(" << Quote(alias) << "." << Quote(set[i]) << ", excluded."
+                  << Quote(set[i]) << ")";
+            } else {
+              out << "excluded." << Quote(set[i]);
+            }
           }
           // An existing row is only overwritten where the caller could update
           // it, and only within its own clinic.
@@ -919,7 +990,8 @@ WriteResult TableService::Update(store::Connection& c, const Caller& caller, con
   }
   auto values = RowValues(table, body, query.columns);
   for (const auto& [column, value] : values) {
-    if (column->fixed) {
+    // A fixed column never changes, and a once column is never cleared.
+    if (column->fixed || (column->once && std::holds_alternative<std::monostate>(value))) {
       throw ApiError(403, "42501",
                      "permission denied for column " + column->name + " of table " + table.name);
     }
@@ -946,33 +1018,79 @@ WriteResult TableService::Update(store::Connection& c, const Caller& caller, con
   }
   try {
     CheckNewRow(c, caller, table, Operation::kUpdate, values);
+    if (table.name == "clinic_members") {
+      LockClinicTeams(c, dialect_, ClinicsWith(caller, Permission::kAdmin));
+    }
     SqlText out;
     const std::string alias = out.NewAlias();
     out << "UPDATE " << Quote(table.name) << " AS " << Quote(alias) << " SET ";
     for (size_t i = 0; i < values.size(); ++i) {
-      out << (i ? ", " : "") << Quote(values[i].first->name) << " = ";
-      out.Bind(values[i].second);
+      const Column& column = *values[i].first;
+      out << (i ? ", " : "") << Quote(column.name) << " = ";
+      if (column.once) {
+        out << "COALESCE(" << Quote(alias) << "." << Quote(column.name) << ", ";
+        out.Bind(values[i].second);
+        out << ")";
+      } else {
+        out.Bind(values[i].second);
+      }
     }
     out << " WHERE ";
     AppendAccessPredicate(schema_, table, alias, Operation::kUpdate, caller, dialect_, out);
     AppendConditions(table, alias, query.Root().conditions, out);
     AppendSameClinic(table, alias, values, out);
-    // A changed reference must stay within the row's clinic (or the shared catalogue).
-    for (const auto& [column, value] : values) {
-      const Table* target = SameClinicTarget(schema_, table, *column);
-      if (target == nullptr || std::holds_alternative<std::monostate>(value)) {
+    // A changed reference must stay within the row's clinic (or the shared
+    // catalogue); a child row's clinic is its parent's, and a child moved to
+    // another parent keeps its references only when they fit the new one.
+    auto find = [&](const std::string& name) -> const SqlValue* {
+      for (const auto& [column, value] : values) {
+        if (column->name == name) {
+          return &value;
+        }
+      }
+      return nullptr;
+    };
+    const Table* parent = ParentTable(schema_, table);
+    const SqlValue* new_parent = parent ? find(table.parent_column) : nullptr;
+    for (const Column& column : table.columns) {
+      const Table* target = SameClinicTarget(schema_, table, column);
+      const SqlValue* value = find(column.name);
+      if (target == nullptr || (value == nullptr && new_parent == nullptr) ||
+          (value != nullptr && std::holds_alternative<std::monostate>(*value))) {
         continue;
       }
       const std::string ref_alias = out.NewAlias();
-      out << " AND EXISTS (SELECT 1 FROM " << Quote(target->name) << " AS " << Quote(ref_alias)
-          << " WHERE " << Quote(ref_alias) << "." << Quote(column->ref->column) << " = ";
-      out.Bind(value);
-      out << " AND (" << Quote(ref_alias) << "." << Quote(target->clinic_column) << " = "
-          << Quote(alias) << "." << Quote(table.clinic_column);
+      out << " AND (";
+      if (value == nullptr) {
+        out << Quote(alias) << "." << Quote(column.name) << " IS NULL OR ";
+      }
+      out << "EXISTS (SELECT 1 FROM " << Quote(target->name) << " AS " << Quote(ref_alias)
+          << " WHERE " << Quote(ref_alias) << "." << Quote(column.ref->column) << " = ";
+      if (value != nullptr) {
+        out.Bind(*value);
+      } else {
+        out << Quote(alias) << "." << Quote(column.name);
+      }
+      out << " AND (" << Quote(ref_alias) << "." << Quote(target->clinic_column) << " = ";
+      if (parent != nullptr) {
+        const Column* fk = table.FindColumn(table.parent_column);
+        const std::string parent_alias = out.NewAlias();
+        out << "(SELECT " << Quote(parent_alias) << "." << Quote(parent->clinic_column) << " FROM "
+            << Quote(parent->name) << " AS " << Quote(parent_alias) << " WHERE "
+            << Quote(parent_alias) << "." << Quote(fk->ref->column) << " = ";
+        if (new_parent != nullptr) {
+          out.Bind(*new_parent);
+        } else {
+          out << Quote(alias) << "." << Quote(table.parent_column);
+        }
+        out << ")";
+      } else {
+        out << Quote(alias) << "." << Quote(table.clinic_column);
+      }
       if (target->scope == Scope::kShared) {
         out << " OR " << Quote(ref_alias) << "." << Quote(target->clinic_column) << " IS NULL";
       }
-      out << "))";
+      out << ")))";
     }
     out << " RETURNING ";
     AppendFetch(plan ? plan->fetch : table.primary_key, "", out);
@@ -1007,6 +1125,9 @@ WriteResult TableService::Delete(store::Connection& c, const Caller& caller, con
   }
   WriteResult result;
   try {
+    if (table.name == "clinic_members") {
+      LockClinicTeams(c, dialect_, ClinicsWith(caller, Permission::kAdmin));
+    }
     SqlText out;
     const std::string alias = out.NewAlias();
     out << "DELETE FROM " << Quote(table.name) << " AS " << Quote(alias) << " WHERE ";

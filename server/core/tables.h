@@ -45,6 +45,12 @@ struct WriteResult {
   int64_t affected = 0;
 };
 
+// Serialises changes of the teams of these clinics (PostgreSQL: their clinic
+// rows locked until the transaction ends), so the check that a team keeps an
+// administrator sees every change committed before it.
+void LockClinicTeams(store::Connection& c, store::Dialect dialect,
+                     std::vector<std::string> clinics);
+
 class TableService {
  public:
   TableService(const Schema& schema, store::Dialect dialect, TableLimits limits)

@@ -88,6 +88,8 @@ std::optional<int64_t> ParseInt(const std::string& text) {
   return value;
 }
 
+ApiError OutOfRange() { return ApiError(400, "22003", "value is out of range for type bigint"); }
+
 std::optional<double> ParseDouble(const std::string& text) {
   double value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -119,6 +121,11 @@ SqlValue Checked(const Column& column, const std::string& text) {
     case ColumnType::kInt: {
       auto v = ParseInt(text);
       if (!v) {
+        int64_t ignored = 0;
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), ignored);
+        if (ec == std::errc::result_out_of_range && end == text.data() + text.size()) {
+          throw OutOfRange();
+        }
         throw InvalidValue("bigint", text);
       }
       return *v;
@@ -236,6 +243,13 @@ std::optional<std::string> NormalizeTimestamp(const std::string& text) {
   const int64_t days = DaysFromCivil(y, static_cast<unsigned>(mo), static_cast<unsigned>(d));
   const int64_t seconds =
       days * 86400 + int64_t{h} * 3600 + int64_t{mi} * 60 + s - int64_t{offset_minutes} * 60;
+  // The zone shift can carry an instant out of years 1-9999, where the
+  // four-digit form (and with it text order) no longer holds.
+  static const int64_t kFirst = DaysFromCivil(1, 1, 1) * 86400;
+  static const int64_t kEnd = DaysFromCivil(10000, 1, 1) * 86400;
+  if (seconds < kFirst || seconds >= kEnd) {
+    return std::nullopt;
+  }
   return FormatCanonical(seconds * 1000000 + micros);
 }
 
@@ -289,6 +303,80 @@ std::string NewUuid() {
          hex.substr(16, 4) + "-" + hex.substr(20);
 }
 
+bool IsStorableText(std::string_view text) {
+  size_t i = 0;
+  const size_t n = text.size();
+  while (i < n) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == 0) {
+      return false;
+    }
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t length;
+    uint32_t code;
+    if (c >= 0xc2 && c <= 0xdf) {
+      length = 2, code = c & 0x1f;
+    } else if (c >= 0xe0 && c <= 0xef) {
+      length = 3, code = c & 0x0f;
+    } else if (c >= 0xf0 && c <= 0xf4) {
+      length = 4, code = c & 0x07;
+    } else {
+      return false;  // continuation byte, overlong lead (c0, c1) or beyond f4
+    }
+    if (i + length > n) {
+      return false;
+    }
+    for (size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xc0) != 0x80) {
+        return false;
+      }
+      code = (code << 6) | (next & 0x3f);
+    }
+    // Overlong forms, UTF-16 surrogates and code points past U+10FFFF.
+    if ((length == 3 && code < 0x800) || (length == 4 && (code < 0x10000 || code > 0x10ffff)) ||
+        (code >= 0xd800 && code <= 0xdfff)) {
+      return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+bool JsonIsStorable(const Json& value) {
+  if (value.is_string()) {
+    return value.get_ref<const std::string&>().find('\0') == std::string::npos;
+  }
+  if (value.is_object()) {
+    for (auto it = value.begin(); it != value.end(); ++it) {
+      if (it.key().find('\0') != std::string::npos || !JsonIsStorable(it.value())) {
+        return false;
+      }
+    }
+  } else if (value.is_array()) {
+    for (const Json& item : value) {
+      if (!JsonIsStorable(item)) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+std::string Utf8Prefix(const std::string& text, size_t max_bytes) {
+  if (text.size() <= max_bytes) {
+    return text;
+  }
+  size_t end = max_bytes;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80) {
+    --end;
+  }
+  return text.substr(0, end);
+}
+
 std::string AsciiLower(std::string text) {
   for (char& c : text) {
     c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -321,17 +409,31 @@ SqlValue FromJson(const Column& column, const Json& value) {
   }
   switch (column.type) {
     case ColumnType::kJson:
+      if (!JsonIsStorable(value)) {
+        throw ApiError(400, "22P05", "unsupported Unicode escape sequence",
+                       "\\u0000 cannot be converted to text.");
+      }
       return value.dump();
     case ColumnType::kInt:
+      if (value.is_number_unsigned()) {
+        // The parser keeps 2^63..2^64-1 as unsigned; they do not fit a bigint.
+        if (value.get<uint64_t>() > static_cast<uint64_t>(INT64_MAX)) {
+          throw OutOfRange();
+        }
+        return static_cast<int64_t>(value.get<uint64_t>());
+      }
       if (value.is_number_integer()) {
         return value.get<int64_t>();
       }
       if (value.is_number_float()) {
         const double d = value.get<double>();
-        if (std::trunc(d) == d && std::fabs(d) < 9.0e15) {
-          return static_cast<int64_t>(d);
+        if (std::trunc(d) != d) {
+          throw InvalidValue("bigint", value.dump());
         }
-        throw InvalidValue("bigint", value.dump());
+        if (std::fabs(d) >= 9.0e15) {
+          throw OutOfRange();
+        }
+        return static_cast<int64_t>(d);
       }
       if (value.is_string()) {
         return Checked(column, value.get<std::string>());

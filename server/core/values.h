@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include <nlohmann/json.hpp>
@@ -36,6 +38,14 @@ std::string TimestampFromNow(int64_t offset_seconds);
 std::optional<std::string> NormalizeTimestamp(const std::string& text);
 // True for a real calendar date "YYYY-MM-DD".
 bool IsIsoDate(const std::string& text);
+// True when text is well-formed UTF-8 without a NUL character: what both
+// databases store alike (PostgreSQL refuses the rest, or cuts at a NUL).
+bool IsStorableText(std::string_view text);
+// False when a string or key of a JSON value holds a NUL character, which
+// PostgreSQL's jsonb refuses (\u0000) and SQLite would keep.
+bool JsonIsStorable(const Json& value);
+// The longest prefix of at most max_bytes that does not split a UTF-8 sequence.
+std::string Utf8Prefix(const std::string& text, size_t max_bytes);
 // ASCII letters in lower case; other bytes (UTF-8 included) unchanged.
 std::string AsciiLower(std::string text);
 // True for a UUID in the 8-4-4-4-12 hexadecimal form (any case).

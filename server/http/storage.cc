@@ -105,6 +105,9 @@ std::pair<const Bucket*, std::string> SplitObject(const std::string& rest) {
       throw StorageError(400, "InvalidKey", "Invalid key");
     }
   }
+  if (!core::IsStorableText(name)) {
+    throw StorageError(400, "InvalidKey", "Invalid key");
+  }
   return {bucket, name};
 }
 
@@ -309,6 +312,7 @@ void Server::Impl::HandleStorage(const httplib::Request& req, httplib::Response&
         throw StorageError(400, "InvalidRequest", "prefixes must be a list");
       }
       Json removed = Json::array();
+      std::vector<std::string> unreferenced;  // files to remove once the removal is committed
       store::InTransaction(c, true, [&] {
         for (const Json& p : body["prefixes"]) {
           if (!p.is_string()) {
@@ -332,13 +336,25 @@ void Server::Impl::HandleStorage(const httplib::Request& req, httplib::Response&
             if (pg) {
               c.Execute("DELETE FROM \"storage_blobs\" WHERE \"sha256\" = ?", {sha});
             } else {
-              fs::remove(options.data_dir + "/objects/" + sha.substr(0, 2) + "/" + sha);
+              unreferenced.push_back(sha);
             }
           }
           removed.push_back(
               {{"name", name}, {"bucket_id", b->name}, {"id", text(gone.rows[0][0])}});
         }
       });
+      // Files are not part of the transaction: they go only after it has
+      // committed, each under the write lock (which uploads also hold while
+      // they add a file) and only while no object names them again.
+      for (const std::string& sha : unreferenced) {
+        store::InTransaction(c, true, [&] {
+          if (c.Query("SELECT 1 FROM \"storage_objects\" WHERE \"sha256\" = ?", {sha})
+                  .rows.empty()) {
+            std::error_code ignored;
+            fs::remove(options.data_dir + "/objects/" + sha.substr(0, 2) + "/" + sha, ignored);
+          }
+        });
+      }
       SendJson(res, 200, removed);
       return;
     }

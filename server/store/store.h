@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/errors.h"
 #include "core/values.h"
 
 namespace zelvana::store {
@@ -33,6 +34,18 @@ struct StoreError : std::runtime_error {
   Kind kind;
   std::string constraint;  // constraint or column name when known
 };
+
+// Refuses a text parameter that is not well-formed UTF-8 or holds a NUL,
+// before it reaches either database, with the answer PostgreSQL gives for
+// such bytes (it would refuse the first and cut text at the second, where
+// SQLite keeps both): both stores then store and refuse the same texts.
+inline void CheckTextParams(const std::vector<core::SqlValue>& params) {
+  for (const core::SqlValue& v : params) {
+    if (auto* s = std::get_if<std::string>(&v); s != nullptr && !core::IsStorableText(*s)) {
+      throw core::ApiError(400, "22021", "invalid byte sequence for encoding \"UTF8\"");
+    }
+  }
+}
 
 class Connection {
  public:

@@ -101,6 +101,7 @@ class PostgresConnection {
 
  private:
   PGresult* Run(const std::string& sql, const std::vector<core::SqlValue>& params) {
+    CheckTextParams(params);
     std::vector<std::string> texts(params.size());
     std::vector<const char*> values(params.size(), nullptr);
     for (size_t i = 0; i < params.size(); ++i) {

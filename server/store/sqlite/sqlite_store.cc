@@ -185,6 +185,7 @@ class SqliteConnection {
   }
 
   void Bind(sqlite3_stmt* stmt, const std::vector<core::SqlValue>& params) {
+    CheckTextParams(params);
     for (size_t i = 0; i < params.size(); ++i) {
       const int index = static_cast<int>(i + 1);
       const core::SqlValue& v = params[i];
