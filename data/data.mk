@@ -16,5 +16,6 @@ seed-data:
 	@python3 data/converter/build_seed.py --taco $(PUBLIC_FOOD_DATA)/taco4 \
 	  --usda $(PUBLIC_FOOD_DATA)/usda_sr28 --out data
 	@python3 data/converter/build_requirements.py --source $(REQUIREMENT_DATA) --out data
+	@python3 data/converter/build_guidelines.py --out data
 
 TEST_TARGETS += test-data
