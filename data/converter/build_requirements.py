@@ -389,12 +389,13 @@ def _choose(table, code, bound, entries, notes, name, name_es, unit, variant):
         if {v for _, v in wet} != {v for _, v in dropped}:
             notes.add("food_type",
                       "%s: a fonte dá um %s por tipo de alimento; usado o do alimento úmido "
-                      "(%s), que é o que a comida caseira fresca é; para alimento seco, %s."
+                      "(%s), pois a comida caseira fresca é um alimento úmido; para alimento "
+                      "seco, %s."
                       % (name(code), word, ", ".join(describe(r, v) for r, v in wet),
                          ", ".join(describe(r, v) for r, v in dropped)),
                       "%s: la fuente da un %s por tipo de alimento; se usa el del alimento "
-                      "húmedo (%s), que es lo que es la comida casera fresca; para alimento "
-                      "seco, %s." % (name_es(code), word_es,
+                      "húmedo (%s), porque la comida casera fresca es un alimento húmedo; para "
+                      "alimento seco, %s." % (name_es(code), word_es,
                                       ", ".join(describe(r, v) for r, v in wet),
                                       ", ".join(describe(r, v) for r, v in dropped)))
 
