@@ -267,7 +267,11 @@ class RequirementSeedTest(unittest.TestCase):
         for profile in self.profiles:
             with self.subTest(profile["name"]):
                 self.assertIn(profile["species"], ("cao", "gato"))
-                self.assertIn(profile["life_stage"], ("adulto", "filhote"))
+                self.assertIn(profile["life_stage"], ("adulto", "filhote", "reproducao"))
+                # A table is chosen by the patient's life stage alone: a gestation table
+                # under "adulto" would be chosen for every adult, males included.
+                if "gestação" in profile["name"]:
+                    self.assertEqual(profile["life_stage"], "reproducao")
                 self.assertIn(profile["active"], ("true", "false"))
                 self.assertEqual(profile["clinic_id"], "")
                 self.assertRegex(profile["name"], r"^(FEDIAF 2025|AAFCO 2014|NRC 2006) — ")
@@ -279,8 +283,8 @@ class RequirementSeedTest(unittest.TestCase):
                     self.assertFalse(set(text) & b.PORTUGUESE_ONLY_LETTERS, text)
         # Every species and life stage has an active table.
         offered = {(p["species"], p["life_stage"]) for p in self.profiles if p["active"] == "true"}
-        self.assertEqual(offered, {("cao", "adulto"), ("cao", "filhote"), ("gato", "adulto"),
-                                   ("gato", "filhote")})
+        self.assertEqual(offered, {(s, stage) for s in ("cao", "gato")
+                                   for stage in ("adulto", "filhote", "reproducao")})
 
     def test_values_use_catalogue_codes_and_plain_numbers(self):
         ids = {p["id"] for p in self.profiles}

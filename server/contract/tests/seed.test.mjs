@@ -144,7 +144,9 @@ test('a clinic reads the requirement tables of a species with their notes and va
   assert.match(adult.source, /^FEDIAF Nutritional Guidelines .* September 2025/);
   assert.match(adult.notes, /alimento úmido/);
   assert.match(adult.notes_es, /alimento húmedo/);
-  assert.ok(tables.data.every((t) => t.life_stage === 'adulto' || t.life_stage === 'filhote'));
+  assert.ok(tables.data.every((t) => ['adulto', 'filhote', 'reproducao'].includes(t.life_stage)));
+  // The first adult table by name is the one a new adult's menu takes: never a gestation table.
+  assert.equal(tables.data.find((t) => t.life_stage === 'adulto').name, 'AAFCO 2014 — Cão adulto (manutenção)');
   const rows = await sb.from('requirement_values').select('nutrient_code,min_per_1000kcal,max_per_1000kcal')
     .eq('profile_id', adult.id);
   const calcium = rows.data.find((r) => r.nutrient_code === 'calcio');
