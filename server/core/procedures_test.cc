@@ -63,9 +63,11 @@ TEST(ScrubEmails, LongTexts) {
   for (int i = 0; i < 20000; ++i) {
     many += "ana" + std::to_string(i) + "@vet.com.br ";
   }
-  std::string scrubbed = ScrubEmails(many);
-  EXPECT_EQ(scrubbed.find("ana"), std::string::npos);
-  EXPECT_EQ(scrubbed.find('@'), scrubbed.find("…@…"));
+  std::string expected;
+  for (int i = 0; i < 20000; ++i) {
+    expected += "…@… ";
+  }
+  EXPECT_EQ(ScrubEmails(many), expected);
 }
 
 }  // namespace
