@@ -87,14 +87,17 @@ test('slow and idle connections do not lock other clients out', async () => {
       sockets.push(s);
     }
     // Keep-alive connections that asked once and stay open.
+    const asked = [];
     for (let i = 0; i < 40; i += 1) {
       const s = await open(port);
-      await new Promise((resolve) => {
-        s.once('data', resolve);
-        s.write(`GET /auth/v1/health HTTP/1.1\r\nHost: ${host}\r\napikey: ${server.key}\r\n\r\n`);
-      });
       sockets.push(s);
+      asked.push(new Promise((resolve, reject) => {
+        const timer = setTimeout(() => reject(new Error('no answer on a keep-alive connection')), 8000);
+        s.once('data', () => { clearTimeout(timer); resolve(); });
+        s.write(`GET /auth/v1/health HTTP/1.1\r\nHost: ${host}\r\napikey: ${server.key}\r\n\r\n`);
+      }));
     }
+    await Promise.all(asked);
     // Everyone else is still answered (the old server held a thread per
     // connection for up to 30 s).
     const answers = await Promise.all(Array.from({ length: 48 }, () =>
