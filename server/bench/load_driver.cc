@@ -135,21 +135,23 @@ void Client(const Target& t, Clock::time_point until, std::chrono::milliseconds 
   while (Clock::now() < until) {
     const int kind = static_cast<int>(random() % 10);
     const auto start = Clock::now();
-    httplib::Result res;
-    if (kind < 6) {
-      res = c.Get(page, h);
-    } else if (kind < 8) {
-      res = c.Get("/rest/v1/patients?select=*&id=eq." + t.patients[random() % t.patients.size()],
-                  h);
-    } else if (kind < 9) {
-      res = c.Post("/rest/v1/tutors",
-                   h,
-                   Json{{"clinic_id", t.clinic}, {"full_name", "Tutor " + std::to_string(++n)}}
-                       .dump(),
-                   "application/json");
-    } else {
-      res = c.Post("/rest/v1/rpc/my_features", h, "{}", "application/json");
-    }
+    auto send = [&]() -> httplib::Result {
+      if (kind < 6) {
+        return c.Get(page, h);
+      }
+      if (kind < 8) {
+        return c.Get(
+            "/rest/v1/patients?select=*&id=eq." + t.patients[random() % t.patients.size()], h);
+      }
+      if (kind < 9) {
+        return c.Post(
+            "/rest/v1/tutors", h,
+            Json{{"clinic_id", t.clinic}, {"full_name", "Tutor " + std::to_string(++n)}}.dump(),
+            "application/json");
+      }
+      return c.Post("/rest/v1/rpc/my_features", h, "{}", "application/json");
+    };
+    const httplib::Result res = send();
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     if (!res || res->status >= 300) {
       ++failures;

@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -65,6 +66,10 @@ void WriteBareError(int fd, int status, const char* reason, const char* message)
   (void)!::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
 }
 
+// Largest body the poller buffers before handing a request over; larger
+// ones (uploads) are read by the request thread.
+constexpr size_t kMaxBufferedBody = 1024 * 1024;
+
 }  // namespace
 
 struct HttpServer::Connection {
@@ -78,6 +83,7 @@ struct HttpServer::Connection {
   Clock::time_point deadline;  // when the poller closes it
   bool head_started = false;   // its deadline is the head's
   bool lingering = false;      // answered and shut for writing; input is discarded until EOF
+  size_t need = 0;             // once its head is in: the request's bytes to buffer before handing over
   std::string long_target;     // a target too long for the library, restored in setup
 
   ~Connection() {
@@ -91,21 +97,50 @@ struct HttpServer::Connection {
     scanned -= std::min(scanned, pos);
     pos = 0;
   }
-  // True when a whole request head (up to its empty line) is buffered.
-  bool HeadComplete() {
-    size_t from = std::max(pos, scanned >= 3 ? scanned - 3 : size_t{0});
+  // Where the buffered head ends (just past its empty line), or npos.
+  size_t HeadEnd() {
+    const size_t from = std::max(pos, scanned >= 3 ? scanned - 3 : size_t{0});
     for (size_t i = in.find('\n', from); i != std::string::npos; i = in.find('\n', i + 1)) {
-      if ((i >= 1 && in[i - 1] == '\n' && i - 1 >= pos) ||
-          (i >= 2 && in[i - 1] == '\r' && in[i - 2] == '\n' && i - 2 >= pos)) {
-        return true;
+      if ((i >= pos + 1 && in[i - 1] == '\n') ||
+          (i >= pos + 2 && in[i - 1] == '\r' && in[i - 2] == '\n')) {
+        return i + 1;
       }
     }
     scanned = in.size();
-    return false;
+    return std::string::npos;
   }
+  bool HeadComplete() { return HeadEnd() != std::string::npos; }
 };
 
 namespace {
+
+// The bytes of the request at c.pos to buffer before a request thread gets
+// it: its head, and its body when Content-Length announces a small one, so a
+// client that stalls inside a body costs no thread either. A chunked body,
+// or one the client sends only after "100 Continue", is left to the thread.
+size_t RequestBytes(const HttpServer::Connection& c, size_t head_end) {
+  const size_t head = head_end - c.pos;
+  std::string lower = c.in.substr(c.pos, head);
+  for (char& ch : lower) {
+    ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  }
+  const size_t at = lower.find("\ncontent-length:");
+  if (at == std::string::npos || lower.find("\ntransfer-encoding:") != std::string::npos ||
+      lower.find("\nexpect:") != std::string::npos) {
+    return head;
+  }
+  size_t i = at + 16;
+  while (i < lower.size() && (lower[i] == ' ' || lower[i] == '\t')) {
+    ++i;
+  }
+  size_t length = 0;
+  size_t digits = 0;
+  for (; i < lower.size() && std::isdigit(static_cast<unsigned char>(lower[i])) && digits < 10;
+       ++i, ++digits) {
+    length = length * 10 + static_cast<size_t>(lower[i] - '0');
+  }
+  return digits == 0 || length > kMaxBufferedBody ? head : head + length;
+}
 
 // The library's view of a connection during one request: buffered bytes
 // first, then the socket, every wait bounded and cut short by the stop signal.
@@ -309,13 +344,24 @@ void HttpServer::PollLoop() {
       }
       bool closed = false;
       bool complete = false;
-      // Read what has arrived, up to the end of a head (a body stays in the
-      // socket for the request thread) or past the largest head allowed.
-      while (!complete && c.buffered() <= limits_.max_head) {
+      // Read what has arrived, up to the end of the request (a large body
+      // stays in the socket for the request thread) or past the largest
+      // head allowed.
+      auto request_in = [&] {
+        if (c.need == 0) {
+          const size_t end = c.HeadEnd();
+          if (end == std::string::npos) {
+            return false;
+          }
+          c.need = RequestBytes(c, end);
+        }
+        return c.buffered() >= c.need;
+      };
+      while (!complete && c.buffered() <= (c.need ? c.need : limits_.max_head)) {
         const ssize_t r = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
         if (r > 0) {
           c.in.append(buffer, static_cast<size_t>(r));
-          complete = c.HeadComplete();
+          complete = request_in();
         } else {
           closed = r == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
           if (r == 0 || errno != EINTR) {
@@ -324,6 +370,7 @@ void HttpServer::PollLoop() {
         }
       }
       if (complete) {
+        c.need = 0;
         std::unique_ptr<Connection> ready = std::move(it->second);
         parked_.erase(it);
         ::epoll_ctl(epoll_fd_, EPOLL_CTL_DEL, fd, nullptr);
@@ -334,6 +381,9 @@ void HttpServer::PollLoop() {
         ready_cv_.notify_one();
       } else if (closed) {
         drop(fd);
+      } else if (c.need > 0) {
+        // A body arriving: it may take as long as any read between bytes.
+        c.deadline = now + limits_.io_timeout;
       } else if (c.buffered() > limits_.max_head) {
         const size_t line = c.in.find('\n', c.pos);
         if (line == std::string::npos || line - c.pos > limits_.max_target + 64) {

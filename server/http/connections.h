@@ -3,10 +3,11 @@
 // connections and clients that send their headers slowly hold every thread.
 // Here one poller thread owns every connection between requests: it reads
 // what arrives without blocking and hands a connection to a request thread
-// only once a whole request head is buffered. A head must be complete within
-// a short time from its first byte, an idle connection is closed after the
-// keep-alive time, and the listen queue is long. The request itself (head
-// parsing, body, routing, answer) is still httplib's Server::process_request.
+// only once a whole request head (and a body of up to 1 MB) is buffered.
+// A head must be complete within a short time from its first byte, an idle
+// connection is closed after the keep-alive time, and the listen queue is
+// long. The request itself (head parsing, body, routing, answer) is still
+// httplib's Server::process_request.
 #pragma once
 
 #include <httplib.h>

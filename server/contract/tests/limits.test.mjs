@@ -76,14 +76,21 @@ const open = (port) => new Promise((resolve, reject) => {
   s.on('error', reject);
 });
 
-test('slow and idle connections do not lock other clients out', async () => {
+test('slow heads, slow bodies and idle connections do not lock other clients out', async () => {
   const { port, host } = new URL(server.url);
   const sockets = [];
   try {
-    // Heads that never end, as many as the server has request threads and more.
+    // Heads that never end, more than the server has request threads.
     for (let i = 0; i < 40; i += 1) {
       const s = await open(port);
       s.write(`GET /auth/v1/health HTTP/1.1\r\nHost: ${host}\r\nX-Slow: `);
+      sockets.push(s);
+    }
+    // Bodies that never end.
+    for (let i = 0; i < 40; i += 1) {
+      const s = await open(port);
+      s.write(`POST /rest/v1/rpc/app_hello HTTP/1.1\r\nHost: ${host}\r\napikey: ${server.key}\r\n` +
+        'Content-Type: application/json\r\nContent-Length: 1000\r\n\r\n{"p_version":');
       sockets.push(s);
     }
     // Keep-alive connections that asked once and stay open.
