@@ -519,10 +519,11 @@ void HttpServer::Serve(std::unique_ptr<Connection> c) {
       }
       c->long_target.clear();
     });
-    // A head the library refused (400, 414, 416) or a body it would not
-    // read (413) may leave bytes behind that are no request: such a
-    // connection ends.
-    if (!written || !set_up || last_status == 413 || client_closes || last || ending_) {
+    // After a head the library could not read (its 400) what follows is no
+    // request: such a connection ends. Every other answer announced
+    // keep-alive, so the connection must stay (a client reuses it at once).
+    const bool bad_head = !set_up && last_status != 416;
+    if (!written || bad_head || client_closes || last || ending_) {
       Close(std::move(c));
       return;
     }

@@ -197,3 +197,47 @@ test('byte ranges are merged and bounded, and a partial answer is always a corre
   assert.equal(rows.status, 200);
   assert.deepEqual(await rows.json(), []);
 });
+
+// Reads one HTTP answer (head and Content-Length body) from a socket.
+const answer = (s) => new Promise((resolve, reject) => {
+  let data = Buffer.alloc(0);
+  const timer = setTimeout(() => reject(new Error('no answer')), 8000);
+  const onData = (chunk) => {
+    data = Buffer.concat([data, chunk]);
+    const end = data.indexOf('\r\n\r\n');
+    if (end < 0) return;
+    const head = data.subarray(0, end).toString();
+    const length = Number(head.match(/content-length: *(\d+)/i)?.[1] ?? 0);
+    if (data.length < end + 4 + length) return;
+    clearTimeout(timer);
+    s.off('data', onData);
+    resolve({ status: Number(head.split(' ')[1]), head });
+  };
+  s.on('data', onData);
+  s.once('close', () => reject(new Error('the server closed the connection')));
+});
+
+test('a refused request leaves its keep-alive connection usable', async () => {
+  const { port, host } = new URL(server.url);
+  const s = await open(port);
+  try {
+    const health = `GET /auth/v1/health HTTP/1.1\r\nHost: ${host}\r\napikey: ${server.key}\r\n\r\n`;
+    const refusals = [
+      [413, `POST /rest/v1/rpc/app_hello HTTP/1.1\r\nHost: ${host}\r\napikey: ${server.key}\r\n` +
+        `Content-Type: application/json\r\nContent-Length: ${9 * 1024 * 1024}\r\n\r\n${' '.repeat(9 * 1024 * 1024)}`],
+      [416, `GET /auth/v1/health HTTP/1.1\r\nHost: ${host}\r\napikey: ${server.key}\r\nRange: 0-9\r\n\r\n`],
+      [400, `POST /rest/v1/rpc/app_hello HTTP/1.1\r\nHost: ${host}\r\napikey: ${server.key}\r\n` +
+        `Content-Length: ${nested(300).length}\r\n\r\n${nested(300)}`],
+    ];
+    for (const [status, request] of refusals) {
+      const refused = answer(s);
+      s.write(request);
+      assert.equal((await refused).status, status);
+      const next = answer(s);
+      s.write(health);
+      assert.equal((await next).status, 200, `the connection serves again after ${status}`);
+    }
+  } finally {
+    s.destroy();
+  }
+});
