@@ -334,8 +334,14 @@ void HttpServer::PollLoop() {
       }
       Connection& c = *it->second;
       if (c.lingering) {
-        ssize_t r;
-        while ((r = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT)) > 0) {
+        ssize_t r = 0;
+        for (int reads = 0; reads < 64; ++reads) {  // a fast sender cannot hold the poller
+          if ((r = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT)) <= 0) {
+            break;
+          }
+        }
+        if (r > 0) {
+          continue;
         }
         if (r == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
           drop(fd);
