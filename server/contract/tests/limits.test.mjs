@@ -36,6 +36,11 @@ test('a long error report is answered at once and the server lives', async () =>
     });
     assert.equal(sent.error, null, `${length} characters`);
   }
+  // An address right after an escape ("\n") is scrubbed inside the string, so
+  // extra stays JSON (PostgreSQL refused the text the old scrub made).
+  const escaped = await anon.rpc('report_client_error', {
+    p: { kind: 'erro', message: 'x', extra: { log: 'linha 1\nana@vet.com.br\ttab' } } });
+  assert.equal(escaped.error, null);
   await alive();
 });
 
