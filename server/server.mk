@@ -1,7 +1,7 @@
 # Backend server (server/): contract tests on SQLite and PostgreSQL, a bounded
-# fuzz run of the query parser, and the benchmark (on demand).
+# fuzz run of the query parser and the JSON depth bound, and the benchmark (on demand).
 
-.PHONY: test-server-contract test-server-fuzz bench-server
+.PHONY: test-server-contract test-server-fuzz bench-server bench-server-load
 
 SERVER_FUZZ_BIN = $(BUILD)/server/zelvana_query_fuzz
 
@@ -12,10 +12,11 @@ test-server-contract: cmake-build
 
 # libFuzzer needs clang; built here, outside CMake, so the main build keeps
 # its compiler. The run is bounded in time.
-$(SERVER_FUZZ_BIN): server/fuzz/query_fuzz.cc server/core/query.cc server/core/query.h server/core/errors.h
+$(SERVER_FUZZ_BIN): server/fuzz/query_fuzz.cc server/core/query.cc server/core/query.h server/core/errors.h \
+  server/core/json_text.cc server/core/json_text.h
 	@mkdir -p $(dir $@)
 	@clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-	  -I server server/fuzz/query_fuzz.cc server/core/query.cc -o $@
+	  -I server server/fuzz/query_fuzz.cc server/core/query.cc server/core/json_text.cc -o $@
 
 test-server-fuzz: $(SERVER_FUZZ_BIN)
 	@mkdir -p $(BUILD)/server/fuzz-corpus
@@ -29,4 +30,10 @@ bench-server: cmake-build
 	@$(BUILD)/server/zelvana_server_bench --benchmark_min_time=1
 
 TEST_TARGETS += test-server-contract test-server-fuzz
-BENCH_TARGETS += bench-server
+# Latency under 100 keep-alive clients and beside stalled connections (about
+# a minute; loopback only). SERVER_BIN=path compares another build's server.
+bench-server-load: cmake-build
+	@cmake --build $(BUILD) --target zelvana_server_load
+	@$(BUILD)/server/zelvana_server_load $(if $(SERVER_BIN),--server-bin $(SERVER_BIN))
+
+BENCH_TARGETS += bench-server bench-server-load

@@ -2,6 +2,8 @@
 
 #include <sodium.h>
 
+#include "core/json_text.h"
+
 namespace zelvana::core {
 
 std::string Base64UrlEncode(std::string_view bytes) {
@@ -86,14 +88,14 @@ std::optional<Json> VerifyJwt(std::string_view token, std::string_view key) {
   if (!header || !signature || !payload) {
     return std::nullopt;
   }
-  Json h = Json::parse(*header, nullptr, false);
+  const Json h = ParseJsonText(*header).value_or(Json());
   if (!h.is_object() || h.value("alg", "") != "HS256") {
     return std::nullopt;
   }
   if (!SafeEquals(*signature, HmacSha256(key, token.substr(0, second)))) {
     return std::nullopt;
   }
-  Json claims = Json::parse(*payload, nullptr, false);
+  Json claims = ParseJsonText(*payload).value_or(Json());
   if (!claims.is_object()) {
     return std::nullopt;
   }

@@ -1,7 +1,7 @@
 #include "core/procedures.h"
 
 #include <algorithm>
-#include <regex>
+#include <cctype>
 #include <sstream>
 
 #include "core/errors.h"
@@ -34,6 +34,25 @@ std::string Cut(const std::string& text, size_t max) {
     --end;
   }
   return text.substr(0, end);
+}
+
+// Scrubs addresses from every key and string of a value (its depth is
+// bounded when it is parsed).
+void ScrubStrings(Json& value) {
+  if (value.is_string()) {
+    value = ScrubEmails(value.get_ref<const std::string&>());
+  } else if (value.is_array()) {
+    for (Json& element : value) {
+      ScrubStrings(element);
+    }
+  } else if (value.is_object()) {
+    Json scrubbed = Json::object();
+    for (auto it = value.begin(); it != value.end(); ++it) {
+      ScrubStrings(it.value());
+      scrubbed[ScrubEmails(it.key())] = std::move(it.value());
+    }
+    value = std::move(scrubbed);
+  }
 }
 
 SqlValue Nullable(const std::optional<std::string>& v) {
@@ -231,11 +250,15 @@ Json ReportClientError(ProcedureContext& ctx, const Json& args) {
   if (!p.is_object()) {
     Refuse("report must be an object");
   }
+  // Every text is cut before it is scrubbed, so a long text costs no more
+  // than a short one; the margin keeps an address that crosses the cut whole
+  // while it is scrubbed, and the second cut bounds what the replacements add.
+  constexpr size_t kAddressMargin = 320;
   auto text = [&](const char* key, size_t max) -> SqlValue {
     if (!p.contains(key) || !p[key].is_string()) {
       return std::monostate{};
     }
-    return Cut(ScrubEmails(p[key].get<std::string>()), max);
+    return Cut(ScrubEmails(Cut(p[key].get_ref<const std::string&>(), max + kAddressMargin)), max);
   };
   const std::string kind =
       p.contains("kind") && p["kind"].is_string() ? Cut(p["kind"].get<std::string>(), 20) : "";
@@ -251,8 +274,18 @@ Json ReportClientError(ProcedureContext& ctx, const Json& args) {
   }
   SqlValue extra = std::monostate{};
   if (p.contains("extra") && p["extra"].is_object()) {
-    const std::string dumped = ScrubEmails(p["extra"].dump());
-    extra = dumped.size() <= 4000 ? dumped : std::string("{}");
+    // Addresses are scrubbed inside the strings, so the text stays JSON (a
+    // scrub of the written text could split an escape such as "\n").
+    constexpr size_t kMaxExtra = 4000;
+    Json scrubbed = p["extra"];
+    extra = std::string("{}");
+    if (scrubbed.dump().size() <= 4 * kMaxExtra) {
+      ScrubStrings(scrubbed);
+      std::string dumped = scrubbed.dump();
+      if (dumped.size() <= kMaxExtra) {
+        extra = std::move(dumped);
+      }
+    }
   }
   ctx.connection.Execute(
       "INSERT INTO \"error_reports\" (\"id\", \"kind\", \"message\", \"stack\", \"path\", "
@@ -319,8 +352,47 @@ int CompareVersions(const std::string& a, const std::string& b) {
 }
 
 std::string ScrubEmails(const std::string& text) {
-  static const std::regex kEmail(R"([\w.+-]+@[\w-]+(\.[\w-]+)+)");
-  return std::regex_replace(text, kEmail, "…@…");
+  // One pass, no backtracking: the same addresses as the pattern
+  // [\w.+-]+@[\w-]+(\.[\w-]+)+ with leftmost, longest matches. At each '@'
+  // the local part is the run of address characters before it and the
+  // domain the longest run of labels after it.
+  auto word = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '-';
+  };
+  auto local = [&](char c) { return word(c) || c == '.' || c == '+'; };
+  std::string out;
+  out.reserve(text.size());
+  size_t copied = 0;  // text before this is already in out
+  for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + 1)) {
+    size_t start = at;
+    while (start > copied && local(text[start - 1])) {
+      --start;
+    }
+    size_t end = at + 1;
+    while (end < text.size() && word(text[end])) {
+      ++end;
+    }
+    if (start == at || end == at + 1) {
+      continue;
+    }
+    bool dotted = false;
+    while (end + 1 < text.size() && text[end] == '.' && word(text[end + 1])) {
+      end += 2;
+      while (end < text.size() && word(text[end])) {
+        ++end;
+      }
+      dotted = true;
+    }
+    if (!dotted) {
+      continue;
+    }
+    out.append(text, copied, start - copied);
+    out += "…@…";
+    copied = end;
+    at = end - 1;
+  }
+  out.append(text, copied, std::string::npos);
+  return out;
 }
 
 void RegisterAccountProcedures(ProcedureRegistry& registry) {

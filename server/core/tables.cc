@@ -7,6 +7,7 @@
 
 #include "core/ddl.h"
 #include "core/errors.h"
+#include "core/json_text.h"
 #include "core/jwt.h"
 
 namespace zelvana::core {
@@ -310,7 +311,7 @@ void TableService::AppendCondition(const Table& table, const std::string& alias,
       }
       std::vector<std::string> values = f.values;
       if (!f.value.empty()) {
-        Json parsed = Json::parse(f.value, nullptr, false);
+        const Json parsed = ParseJsonText(f.value).value_or(Json());
         if (!parsed.is_array()) {
           throw ParseError("\"failed to parse array value\"");
         }

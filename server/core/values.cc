@@ -9,6 +9,7 @@
 #include <sodium.h>
 
 #include "core/errors.h"
+#include "core/json_text.h"
 
 namespace zelvana::core {
 namespace {
@@ -528,8 +529,7 @@ Json ToJson(ColumnType type, const SqlValue& value) {
     }
     case ColumnType::kJson:
       if (auto* s = std::get_if<std::string>(&value)) {
-        Json parsed = Json::parse(*s, nullptr, false);
-        return parsed.is_discarded() ? Json(nullptr) : parsed;
+        return ParseJsonText(*s).value_or(Json(nullptr));
       }
       return nullptr;
     default:

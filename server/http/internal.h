@@ -15,6 +15,7 @@
 #include "core/procedures.h"
 #include "core/schema.h"
 #include "core/tables.h"
+#include "http/connections.h"
 #include "http/server.h"
 #include "store/store.h"
 
@@ -37,7 +38,7 @@ struct Server::Impl {
   std::unique_ptr<core::TableService> tables;
   std::unique_ptr<core::AuthService> auth;
   core::ProcedureRegistry procedures;
-  httplib::Server http;
+  HttpServer http;
   std::thread thread;
   int bound_port = 0;
   std::atomic<bool> running{false};
@@ -77,7 +78,13 @@ void SendApiError(httplib::Response& res, const core::ApiError& error);
 std::string RawQuery(const httplib::Request& req);
 // The bearer token of the Authorization header, or "".
 std::string BearerToken(const httplib::Request& req);
-// Parses a JSON body; throws ApiError 400 on malformed JSON.
+// Parses a JSON body; throws ApiError 400 on malformed or too deeply nested JSON.
 Json ParseBody(const std::string& body);
+// Answers stored bytes: 200 with all of them, or 206 with the byte ranges the
+// Range header asks for (overlapping ranges merged, one part or a
+// multipart/byteranges body; more than a few distinct ranges get the whole
+// body), or 416 when no range is satisfiable.
+void SendBytes(const httplib::Request& req, httplib::Response& res, std::string bytes,
+               const std::string& content_type);
 
 }  // namespace zelvana::server

@@ -9,7 +9,9 @@
 #include <iostream>
 
 #include "core/ddl.h"
+#include "core/json_text.h"
 #include "core/jwt.h"
+#include "core/query.h"
 #include "core/seed.h"
 #include "http/internal.h"
 #include "migrations/migrations.h"
@@ -181,11 +183,16 @@ Json ParseBody(const std::string& body) {
   if (body.empty()) {
     return Json::object();
   }
-  Json parsed = Json::parse(body, nullptr, false);
-  if (parsed.is_discarded()) {
-    throw core::ApiError(400, "PGRST102", "Empty or invalid json");
+  core::JsonTextError error{};
+  std::optional<Json> parsed = core::ParseJsonText(body, &error);
+  if (!parsed) {
+    throw core::ApiError(400, "PGRST102", "Empty or invalid json",
+                         error == core::JsonTextError::kTooDeep
+                             ? "nested deeper than " + std::to_string(core::kMaxJsonDepth) +
+                                   " levels"
+                             : "");
   }
-  return parsed;
+  return std::move(*parsed);
 }
 
 std::string Server::Impl::BackendUrl(const httplib::Request& req) const {
@@ -313,13 +320,10 @@ void Server::Start() {
   core::RegisterDietProcedures(s.procedures);
 
   s.autoconfirm = o.autoconfirm.value_or(IsLoopback(o.host));
-  s.http.new_task_queue = [n = o.workers] {
-    return new httplib::ThreadPool(static_cast<size_t>(n));
-  };
+  // The library announces these in Keep-Alive headers; http/connections
+  // enforces them.
   s.http.set_keep_alive_max_count(1000);
   s.http.set_keep_alive_timeout(5);
-  s.http.set_read_timeout(30);
-  s.http.set_write_timeout(30);
   s.http.set_payload_max_length(kMaxStorageBody + size_t{1024} * 1024);
   s.http.set_tcp_nodelay(true);
   s.http.set_pre_routing_handler([&s](const httplib::Request& req, httplib::Response& res) {
@@ -371,6 +375,14 @@ void Server::Start() {
                        o.data_dir + "/outbox", s.autoconfirm, o.access_ttl_seconds,
                        o.refresh_reuse_grace_seconds, o.signin_per_email, o.signin_per_ip,
                        o.password_word_list});
+  ConnectionLimits limits;
+  limits.workers = o.workers;
+  limits.idle_timeout = std::chrono::seconds(5);
+  // A request target may carry a whole query (the query parser's limit)
+  // after its path.
+  limits.max_target = core::kMaxQueryBytes + 2048;
+  limits.max_head = limits.max_target + 32 * 1024;
+  s.http.Begin(limits);
   s.running = true;
   s.thread = std::thread([&s] { s.http.listen_after_bind(); });
   while (!s.http.is_running()) {
@@ -391,6 +403,7 @@ void Server::Stop() {
       s.thread.join();
     }
   }
+  s.http.End();
   std::lock_guard lock(s.wait_mutex);
   s.stop_requested = true;
   s.stopped.notify_all();

@@ -29,8 +29,8 @@ struct Options {
   std::string schema_file;                // empty = the built-in schema
   std::string seed_dir;                   // catalogue seed (data/foods); empty = none
   std::vector<std::string> cors_origins;  // empty = any origin
-  // An idle keep-alive connection holds a request thread until it times out,
-  // so threads are many and cheap; database connections are fewer and shared.
+  // Request threads serve requests only (idle connections wait in one poller
+  // thread); database connections are fewer and shared.
   int workers = 32;
   int db_connections = 12;
   int access_ttl_seconds = 3600;

@@ -103,13 +103,12 @@ void Server::Impl::HandleStatic(const httplib::Request& req, httplib::Response& 
     return;
   }
   std::string data((std::istreambuf_iterator<char>(in)), {});
-  res.status = 200;
   // Hashed bundles never change; the entry page must always be fresh.
   res.set_header("Cache-Control", req.path.rfind("/assets/", 0) == 0 && !entry_page
                                       ? "public, max-age=31536000, immutable"
                                       : "no-cache");
   res.set_header("Referrer-Policy", "no-referrer");
-  res.set_content(data, ContentType(file));
+  SendBytes(req, res, std::move(data), ContentType(file));
 }
 
 }  // namespace zelvana::server

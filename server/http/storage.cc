@@ -204,13 +204,9 @@ void Server::Impl::HandleStorage(const httplib::Request& req, httplib::Response&
       const std::string type = std::holds_alternative<std::string>(rs.rows[0][1])
                                    ? text(rs.rows[0][1])
                                    : "application/octet-stream";
-      // The HTTP layer cuts the body to a requested byte range; the status
-      // must then say the body is partial.
-      res.status = req.ranges.empty() ? 200 : 206;
-      res.set_header("Accept-Ranges", "bytes");
       res.set_header("Cache-Control", "private, max-age=3600");
       res.set_header("Content-Security-Policy", "sandbox; default-src 'none'");
-      res.set_content(bytes, type);
+      SendBytes(req, res, std::move(bytes), type);
     };
 
     // Public objects: /object/public/BUCKET/NAME
