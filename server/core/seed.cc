@@ -5,11 +5,13 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
 #include "core/ddl.h"
 #include "core/errors.h"
+#include "core/json_text.h"
 #include "core/jwt.h"
 #include "core/values.h"
 
@@ -106,13 +108,11 @@ SqlValue SeedValue(const Column& column, const std::string& field) {
   if (column.type != ColumnType::kJson) {
     return FromText(column, field);
   }
-  Json parsed;
-  try {
-    parsed = Json::parse(field);
-  } catch (const Json::exception&) {
+  const std::optional<Json> parsed = ParseJsonText(field);
+  if (!parsed) {
     throw ApiError(400, "22P02", "invalid JSON", "", "");
   }
-  return FromJson(column, parsed);
+  return FromJson(column, *parsed);
 }
 
 // Rows of a child table belong to the seed when their parent is a seed row
