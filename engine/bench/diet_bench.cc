@@ -112,9 +112,8 @@ void BM_ComposeMenu30FoodsThroughDispatcher(benchmark::State& state) {
   for (int f = 0; f < 30; ++f) {
     const auto* food = store.Find("f" + std::to_string(f));
     json per100g = json::object();
-    for (const auto& amount : food->per100g.items()) {
-      per100g[amount.code] = amount.value;
-    }
+    food->per100g.ForEach(
+        [&](std::string_view code, double value) { per100g[std::string(code)] = value; });
     compositions[food->id] = {{"id", food->id}, {"name", ""}, {"per100g", per100g}};
   }
   zelvana::Call("loadCompositions", json{{"compositions", compositions}}.dump());

@@ -124,9 +124,7 @@ std::optional<menu::PercentRange> PathologyRange(const json& p, const char* min_
 
 json ValuesJson(const NutrientValues& values) {
   json out = json::object();
-  for (const menu::NutrientAmount& amount : values.items()) {
-    out[amount.code] = Number(amount.value);
-  }
+  values.ForEach([&](std::string_view code, double value) { out[code] = Number(value); });
   return out;
 }
 
