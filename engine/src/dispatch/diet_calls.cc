@@ -1,4 +1,4 @@
-#include "dispatch/diet_calls.h"
+#include "dispatch/call_table.h"
 
 #include <algorithm>
 #include <cmath>
@@ -435,10 +435,12 @@ std::unordered_map<std::string, std::string> ReadLabels(const json& args) {
   return labels;
 }
 
-const std::map<std::string, DietHandler, std::less<>>& Handlers() {
-  static const auto* const handlers = new std::map<std::string, DietHandler, std::less<>>{
+}  // namespace
+
+const CallTable& NutrientCalls() {
+  static const CallTable* const table = new CallTable{"nutrients", {
       // ---- nutrient catalogue ----
-      {"nutrientCatalogue",
+      {"nutrientCatalogue", {},
        [](const json&) -> json {
          json list = json::array();
          for (const nutrients::Nutrient& n : nutrients::Catalogue()) {
@@ -455,29 +457,29 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
                  {"composites", composites},
                  {"synonyms", {{"ag_linoleico", "omega6_la"}, {"ag_araquidico", "omega6_aa"}}}};
        }},
-      {"nutrient",
+      {"nutrient", {"code"},
        [](const json& a) -> json {
          return NutrientJson(nutrients::GetNutrient(RequiredString(a, "code")));
        }},
-      {"nutrientPosition",
+      {"nutrientPosition", {"code"},
        [](const json& a) -> json {
          return nutrients::NutrientPosition(RequiredString(a, "code"));
        }},
-      {"nutrientSortKey",
+      {"nutrientSortKey", {"code", "taurineAsNonEssential?"},
        [](const json& a) -> json {
          return nutrients::DisplaySortKey(RequiredString(a, "code"),
                                           OptionalBool(a, "taurineAsNonEssential"));
        }},
-      {"evaluationGroup",
+      {"evaluationGroup", {"code"},
        [](const json& a) -> json { return nutrients::EvaluationGroup(RequiredString(a, "code")); }},
-      {"supplementGroup",
+      {"supplementGroup", {"code"},
        [](const json& a) -> json {
          const auto group = nutrients::SupplementGroup(RequiredString(a, "code"));
          return group ? json(*group) : json(nullptr);
        }},
-      {"offeredUnits",
+      {"offeredUnits", {"code"},
        [](const json& a) -> json { return nutrients::OfferedUnits(RequiredString(a, "code")); }},
-      {"entryBasisFactor",
+      {"entryBasisFactor", {"basis", "portionGrams?"},
        [](const json& a) -> json {
          const std::string code = RequiredString(a, "basis");
          const auto basis = nutrients::ParseEntryBasis(code);
@@ -486,7 +488,7 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
          }
          return Number(nutrients::EntryBasisFactor(*basis, OptionalNumber(a, "portionGrams")));
        }},
-      {"convertNutrientValue",
+      {"convertNutrientValue", {"code", "value", "unit", "basis?", "portionGrams?"},
        [](const json& a) -> json {
          const std::string code = OptionalString(a, "basis").value_or("100g");
          const auto basis = nutrients::ParseEntryBasis(code);
@@ -497,12 +499,12 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
              RequiredString(a, "code"), OptionalNumber(a, "value").value_or(std::nan("")),
              RequiredString(a, "unit"), *basis, OptionalNumber(a, "portionGrams")));
        }},
-      {"gramsCheck",
+      {"gramsCheck", {"code", "amount"},
        [](const json& a) -> json {
          return nutrients::ExceedsGramsCheck(RequiredString(a, "code"),
                                              RequiredNumber(a, "amount"));
        }},
-      {"carbohydrateByDifference",
+      {"carbohydrateByDifference", {"proteina?", "materia_mineral?", "gordura_total?", "fibra_total?", "umidade?"},
        [](const json& a) -> json {
          const auto r = nutrients::ComputeCarbohydrateByDifference(
              {OptionalNumber(a, "proteina"), OptionalNumber(a, "materia_mineral"),
@@ -513,8 +515,14 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
          }
          return {{"raw", Number(r.raw)}, {"value", Number(r.value)}, {"negative", r.negative}};
        }},
+  }};
+  return *table;
+}
+
+const CallTable& FoodCalls() {
+  static const CallTable* const table = new CallTable{"foods", {
       // ---- foods ----
-      {"culinaryGroups",
+      {"culinaryGroups", {},
        [](const json&) -> json {
          json out = json::array();
          for (const foods::Group& g : foods::CulinaryGroups()) {
@@ -522,21 +530,21 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
          }
          return out;
        }},
-      {"culinaryGroup",
+      {"culinaryGroup", {"name", "kind", "foodGroup?"},
        [](const json& a) -> json {
          const auto group =
              foods::CulinaryGroupOf(RequiredString(a, "name"), RequiredString(a, "kind"),
                                     OptionalString(a, "foodGroup").value_or(""));
          return group ? json(*group) : json(nullptr);
        }},
-      {"tutorFoodName",
+      {"tutorFoodName", {"foodId?", "name", "labels?"},
        [](const json& a) -> json {
          return foods::TutorFoodName(OptionalString(a, "foodId").value_or(""),
                                      RequiredString(a, "name"), ReadLabels(a));
        }},
-      {"spanishFoodName",
+      {"spanishFoodName", {"name"},
        [](const json& a) -> json { return foods::SpanishFoodName(RequiredString(a, "name")); }},
-      {"loadFoodIndex",
+      {"loadFoodIndex", {"indexId", "lang?", "clinicId?", "foods", "columns"},
        [](const json& a) -> json {
          const std::string id = RequiredString(a, "indexId");
          const std::string lang = OptionalString(a, "lang").value_or("pt");
@@ -551,7 +559,7 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
          state.indexes[id] = std::move(index);
          return out;
        }},
-      {"extendFoodIndex",
+      {"extendFoodIndex", {"indexId", "clinicId?", "foods", "columns"},
        [](const json& a) -> json {
          std::vector<foods::FoodRecord> rows = ReadFoods(a);
          State& state = GetState();
@@ -561,7 +569,7 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
          state.indexes[id]->Extend(std::move(rows));
          return {{"size", state.indexes[id]->size()}};
        }},
-      {"dropFoodIndex",
+      {"dropFoodIndex", {"indexId?"},
        [](const json& a) -> json {
          State& state = GetState();
          std::lock_guard lock(state.mutex);
@@ -573,7 +581,7 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
          }
          return nullptr;
        }},
-      {"foodIndexEntry",
+      {"foodIndexEntry", {"indexId", "foodId"},
        [](const json& a) -> json {
          State& state = GetState();
          std::lock_guard lock(state.mutex);
@@ -581,7 +589,7 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
              RequireIndex(state, RequiredString(a, "indexId")).Find(RequiredString(a, "foodId"));
          return entry == nullptr ? json(nullptr) : EntryJson(*entry);
        }},
-      {"foodTables",
+      {"foodTables", {"indexId", "remembered?"},
        [](const json& a) -> json {
          State& state = GetState();
          std::lock_guard lock(state.mutex);
@@ -592,7 +600,7 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
                   foods::ChooseTable(tables, OptionalString(a, "remembered").value_or("zelvana"))},
                  {"showSelector", tables.size() >= 2}};
        }},
-      {"searchFoods",
+      {"searchFoods", {"indexId", "query", "kind?", "group?", "productOnly?", "species?", "table?", "mode?", "listAll?", "limit?"},
        [](const json& a) -> json {
          foods::SearchFilters filters;
          filters.kind = OptionalString(a, "kind");
@@ -624,8 +632,14 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
          }
          return out;
        }},
+  }};
+  return *table;
+}
+
+const CallTable& MenuCalls() {
+  static const CallTable* const table = new CallTable{"menu", {
       // ---- compositions held by the engine ----
-      {"loadCompositions",
+      {"loadCompositions", {"compositions"},
        [](const json& a) -> json {
          const json* value = Find(a, "compositions");
          if (value == nullptr) {
@@ -647,7 +661,7 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
          }
          return {{"size", state.compositions.size()}};
        }},
-      {"dropCompositions",
+      {"dropCompositions", {"ids?"},
        [](const json& a) -> json {
          State& state = GetState();
          std::lock_guard lock(state.mutex);
@@ -667,7 +681,7 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
          return {{"size", state.compositions.size()}};
        }},
       // ---- menu computation ----
-      {"composeMenu",
+      {"composeMenu", {"patientId", "menu", "atwater?", "compositions?"},
        [](const json& a) -> json {
          const std::string patient = RequiredString(a, "patientId");
          const menu::Menu m = ReadMenu(a);
@@ -676,7 +690,7 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
            return CompositionJson(menu::ComposeMenu(patient, m, store, atwater));
          });
        }},
-      {"productComposition",
+      {"productComposition", {"patientId", "menu", "atwater?", "compositions?"},
        [](const json& a) -> json {
          const std::string patient = RequiredString(a, "patientId");
          const menu::Menu m = ReadMenu(a);
@@ -686,7 +700,7 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
                menu::ProductComposition(menu::ComposeMenu(patient, m, store, atwater)));
          });
        }},
-      {"foodKcal",
+      {"foodKcal", {"per100g", "foodId", "atwater?", "grams?"},
        [](const json& a) -> json {
          const menu::Atwater atwater = ReadAtwater(a);
          const auto grams = OptionalNumber(a, "grams");
@@ -709,7 +723,7 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
          }
          return result(food->per100g);
        }},
-      {"menuPortion",
+      {"menuPortion", {"totalGrams", "energyKcal", "mealsPerDay", "portionGrams?", "targetKcal?"},
        [](const json& a) -> json {
          const auto portion =
              menu::DailyPortion(RequiredNumber(a, "totalGrams"), RequiredNumber(a, "energyKcal"),
@@ -717,21 +731,21 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
                                 OptionalNumber(a, "mealsPerDay").value_or(std::nan("")));
          return portion ? PortionJson(*portion) : json(nullptr);
        }},
-      {"fixedPortion",
+      {"fixedPortion", {"totalGrams", "energyKcal", "portionGrams", "mealsPerDay"},
        [](const json& a) -> json {
          return PortionJson(
              menu::FixedPortion(RequiredNumber(a, "totalGrams"), RequiredNumber(a, "energyKcal"),
                                 OptionalNumber(a, "portionGrams").value_or(std::nan("")),
                                 OptionalNumber(a, "mealsPerDay").value_or(std::nan(""))));
        }},
-      {"targetPortion",
+      {"targetPortion", {"totalGrams", "energyKcal", "targetKcal", "mealsPerDay"},
        [](const json& a) -> json {
          return PortionJson(
              menu::TargetPortion(RequiredNumber(a, "totalGrams"), RequiredNumber(a, "energyKcal"),
                                  OptionalNumber(a, "targetKcal").value_or(std::nan("")),
                                  OptionalNumber(a, "mealsPerDay").value_or(std::nan(""))));
        }},
-      {"energyDistribution",
+      {"energyDistribution", {"totals", "energyKcal", "atwater?", "customDistribution?", "pathology?"},
        [](const json& a) -> json {
          std::optional<menu::DistributionTargets> custom;
          if (const json* c = Find(a, "customDistribution")) {
@@ -771,7 +785,7 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
          }
          return {{"targetSource", d.target_source}, {"shares", shares}};
        }},
-      {"menuWater",
+      {"menuWater", {"needMlPerDay?", "moistureGrams?", "scale?"},
        [](const json& a) -> json {
          const menu::WaterBalance w =
              menu::ComputeWater(OptionalNumber(a, "needMlPerDay"),
@@ -783,7 +797,7 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
          PutOptional(out, "offerMlPerDay", w.offer_ml);
          return out;
        }},
-      {"menuRatios",
+      {"menuRatios", {"totals", "species", "lifeStage"},
        [](const json& a) -> json {
          json out = json::array();
          for (const menu::Ratio& r :
@@ -793,7 +807,7 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
          }
          return out;
        }},
-      {"calciumPhosphorusCheck",
+      {"calciumPhosphorusCheck", {"calciumMg?", "phosphorusMg?", "species", "lifeStage"},
        [](const json& a) -> json {
          const auto check = menu::CheckCalciumPhosphorus(
              OptionalNumber(a, "calciumMg"), OptionalNumber(a, "phosphorusMg"),
@@ -813,7 +827,7 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
          }
          return out;
        }},
-      {"projectRatios",
+      {"projectRatios", {"totals", "per100g", "foodId", "grams", "species", "lifeStage"},
        [](const json& a) -> json {
          const NutrientValues totals = ReadValues(Find(a, "totals"), "totals");
          const double grams = OptionalNumber(a, "grams").value_or(std::nan(""));
@@ -838,7 +852,7 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
          const menu::FoodComposition* food = state.compositions.Find(food_id);
          return project(food == nullptr ? NutrientValues() : food->per100g);
        }},
-      {"urinePh",
+      {"urinePh", {"patientId", "species", "menu", "atwater?", "compositions?"},
        [](const json& a) -> json {
          const std::string patient = RequiredString(a, "patientId");
          const std::string species = RequiredString(a, "species");
@@ -879,7 +893,7 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
            return out;
          });
        }},
-      {"rationOnlyComparison",
+      {"rationOnlyComparison", {"patientId", "menu", "rationMenu", "atwater?", "rationAtwater?", "dayEnergyKcal?", "compositions?"},
        [](const json& a) -> json {
          const std::string patient = RequiredString(a, "patientId");
          const menu::Menu m = ReadMenu(a);
@@ -908,7 +922,7 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
                    {"validated", false}};
          });
        }},
-      {"purineLevel",
+      {"purineLevel", {"name"},
        [](const json& a) -> json {
          const auto level = menu::PurineLevel(RequiredString(a, "name"));
          if (!level) {
@@ -916,7 +930,7 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
          }
          return {{"level", *level}, {"label", menu::PurineLevelLabel(*level)}};
        }},
-      {"flaggedPurines",
+      {"flaggedPurines", {"restriction", "names"},
        [](const json& a) -> json {
          std::vector<std::string> names;
          for (const json& name : RequiredArray(a, "names")) {
@@ -931,7 +945,7 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
          }
          return out;
        }},
-      {"menuCost",
+      {"menuCost", {"items", "scale?", "days?"},
        [](const json& a) -> json {
          std::vector<menu::PricedItem> items;
          for (const json& item : RequiredArray(a, "items")) {
@@ -943,16 +957,8 @@ const std::map<std::string, DietHandler, std::less<>>& Handlers() {
                  {"forDays", Number(cost.for_days)},
                  {"perRecipe", cost.per_recipe}};
        }},
-  };
-  return *handlers;
-}
-
-}  // namespace
-
-const DietHandler* FindDietCall(std::string_view name) {
-  const auto& handlers = Handlers();
-  const auto it = handlers.find(name);
-  return it == handlers.end() ? nullptr : &it->second;
+  }};
+  return *table;
 }
 
 }  // namespace zelvana::dispatch

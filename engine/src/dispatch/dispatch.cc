@@ -7,7 +7,7 @@
 #include <optional>
 #include <set>
 
-#include "dispatch/diet_calls.h"
+#include "dispatch/call_table.h"
 #include "dispatch/json_args.h"
 #include "energy/formulas.h"
 #include "zelvana/energy.h"
@@ -193,12 +193,14 @@ Language ReadLanguage(const json& args) {
   Malformed("lang", "expected \"pt\" or \"es\"");
 }
 
-using Handler = std::function<json(const json&)>;
+}  // namespace
 
-const std::map<std::string, Handler, std::less<>>& Handlers() {
-  static const std::map<std::string, Handler, std::less<>> handlers = {
+namespace dispatch {
+
+const CallTable& ProfileCalls() {
+  static const CallTable* const table = new CallTable{"profile", {
       // ---- patient clinical profile ----
-      {"buildProfile",
+      {"buildProfile", {"patient", "latestWeightKg?", "today", "standBy?"},
        [](const json& a) -> json {
          const PatientRecord patient = ReadPatientRecord(a);
          const auto weight = OptionalNumber(a, "latestWeightKg");
@@ -213,33 +215,33 @@ const std::map<std::string, Handler, std::less<>>& Handlers() {
          }
          return profile ? ProfileJson(*profile) : json(nullptr);
        }},
-      {"positiveNumberCheck",
+      {"positiveNumberCheck", {"value?", "label"},
        [](const json& a) -> json {
          return Number(RequirePositive(OptionalNumber(a, "value"), RequiredString(a, "label")));
        }},
-      {"weightByBasis",
+      {"weightByBasis", {"profile", "basis"},
        [](const json& a) -> json {
          return Number(WeightByBasis(ReadProfile(a), RequiredCode(a, "basis", ParseWeightBasis)));
        }},
-      {"wholeMonthsOfAge",
+      {"wholeMonthsOfAge", {"birthDate?", "today"},
        [](const json& a) -> json {
          const auto months =
              WholeMonthsOfAge(AsView(OptionalString(a, "birthDate")), RequiredString(a, "today"));
          return months ? json(*months) : json(nullptr);
        }},
-      {"wholeDaysOfAge",
+      {"wholeDaysOfAge", {"birthDate?", "today"},
        [](const json& a) -> json {
          const auto days =
              WholeDaysOfAge(AsView(OptionalString(a, "birthDate")), RequiredString(a, "today"));
          return days ? json(*days) : json(nullptr);
        }},
-      {"suggestLifeStage",
+      {"suggestLifeStage", {"birthDate?", "today"},
        [](const json& a) -> json {
          const auto stage =
              SuggestLifeStage(AsView(OptionalString(a, "birthDate")), RequiredString(a, "today"));
          return stage ? json(LifeStageCode(*stage)) : json(nullptr);
        }},
-      {"weightPlausibility",
+      {"weightPlausibility", {"species", "weightKg"},
        [](const json& a) -> json {
          const auto issue = CheckWeightPlausibility(RequiredCode(a, "species", ParseSpecies),
                                                     RequiredNumber(a, "weightKg"));
@@ -250,14 +252,20 @@ const std::map<std::string, Handler, std::less<>>& Handlers() {
          PutOptional(out, "asGramsKg", issue->as_grams_kg);
          return out;
        }},
-      {"commaNumber",
+      {"commaNumber", {"value"},
        [](const json& a) -> json { return js::CommaNumber(RequiredNumber(a, "value")); }},
+  }};
+  return *table;
+}
+
+const CallTable& EnergyCalls() {
+  static const CallTable* const table = new CallTable{"energy", {
       // ---- energy ----
-      {"restingEnergy",
+      {"restingEnergy", {"weightKg"},
        [](const json& a) -> json { return Number(RestingEnergy(RequiredNumber(a, "weightKg"))); }},
-      {"energyRequirement",
+      {"energyRequirement", {"profile"},
        [](const json& a) -> json { return EnergyJson(EnergyRequirement(ReadProfile(a))); }},
-      {"oldSystemEnergy",
+      {"oldSystemEnergy", {"profile", "coefficient", "weightBasis?"},
        [](const json& a) -> json {
          const PatientProfile profile = ReadProfile(a);
          const double coefficient = RequiredNumber(a, "coefficient");
@@ -272,7 +280,7 @@ const std::map<std::string, Handler, std::less<>>& Handlers() {
                  {"maintenanceKcal", Number(r.maintenance_kcal)},
                  {"validated", false}};
        }},
-      {"defaultOldSystemCoefficient",
+      {"defaultOldSystemCoefficient", {"profile"},
        [](const json& a) -> json {
          const DefaultCoefficient r = DefaultOldSystemCoefficient(ReadProfile(a));
          json out = {{"factor", Number(r.factor)}, {"fromActivity", r.from_activity}};
@@ -281,7 +289,7 @@ const std::map<std::string, Handler, std::less<>>& Handlers() {
          }
          return out;
        }},
-      {"activityLevels",
+      {"activityLevels", {"species"},
        [](const json& a) -> json {
          json out = json::array();
          for (const ActivityLevel& level :
@@ -291,9 +299,9 @@ const std::map<std::string, Handler, std::less<>>& Handlers() {
          }
          return out;
        }},
-      {"neonatalEnergy",
+      {"neonatalEnergy", {"profile"},
        [](const json& a) -> json { return NeonatalJson(NeonatalEnergyFor(ReadProfile(a))); }},
-      {"neonatalMilkVolumes",
+      {"neonatalMilkVolumes", {"profile", "kcalPerMl?"},
        [](const json& a) -> json {
          const PatientProfile profile = ReadProfile(a);
          const MilkVolumes r = NeonatalMilkVolumes(
@@ -307,7 +315,7 @@ const std::map<std::string, Handler, std::less<>>& Handlers() {
                  {"mlPerFeedingMax", Number(r.ml_per_feeding_max)},
                  {"validated", false}};
        }},
-      {"weaningStage",
+      {"weaningStage", {"ageDays"},
        [](const json& a) -> json {
          const auto stage = WeaningStageAt(RequiredNumber(a, "ageDays"));
          if (!stage) {
@@ -320,45 +328,51 @@ const std::map<std::string, Handler, std::less<>>& Handlers() {
                  {"goal", stage->goal},
                  {"consistency", stage->consistency}};
        }},
-      {"stomachCapacity",
+      {"stomachCapacity", {"patientId", "weightKg"},
        [](const json& a) -> json {
          const StomachCapacity r = StomachCapacityFor(OptionalString(a, "patientId").value_or(""),
                                                       RequiredNumber(a, "weightKg"));
          return {{"patientId", r.patient_id}, {"ml", Number(r.ml)}, {"validated", false}};
        }},
-      {"waterByWeight",
+      {"waterByWeight", {"weightKg", "mlPerKg?"},
        [](const json& a) -> json {
          return Number(WaterByWeight(RequiredNumber(a, "weightKg"),
                                      OptionalNumber(a, "mlPerKg").value_or(60)));
        }},
-      {"waterByEnergy",
+      {"waterByEnergy", {"kcal", "species", "mlPerKcal?"},
        [](const json& a) -> json {
          return Number(WaterByEnergy(RequiredNumber(a, "kcal"),
                                      RequiredCode(a, "species", ParseSpecies),
                                      OptionalNumber(a, "mlPerKcal")));
        }},
-      {"waterToOffer",
+      {"waterToOffer", {"needMl?", "moistureG?"},
        [](const json& a) -> json {
          return OptionalNumberJson(
              WaterToOffer(OptionalNumber(a, "needMl"), OptionalNumber(a, "moistureG")));
        }},
-      {"sourceForDisplay",
+      {"sourceForDisplay", {"text", "lang"},
        [](const json& a) -> json {
          return SourceForDisplay(RequiredString(a, "text"), ReadLanguage(a));
        }},
+  }};
+  return *table;
+}
+
+const CallTable& InternalCalls() {
+  static const CallTable* const table = new CallTable{"internal", {
       // ---- internal entry points: the single formulas and guards, reachable
       // ---- for the golden table; the interface facade does not expose them.
-      {"internal.gestationFormula",
+      {"internal.gestationFormula", {"profile"},
        [](const json& a) -> json { return FormulaJson(energy::GestationFormula(ReadProfile(a))); }},
-      {"internal.lactationFormula",
+      {"internal.lactationFormula", {"profile"},
        [](const json& a) -> json { return FormulaJson(energy::LactationFormula(ReadProfile(a))); }},
-      {"internal.exoticCatFormula",
+      {"internal.exoticCatFormula", {"profile"},
        [](const json& a) -> json { return FormulaJson(energy::ExoticCatFormula(ReadProfile(a))); }},
-      {"internal.obeseCatFormula",
+      {"internal.obeseCatFormula", {"profile"},
        [](const json& a) -> json { return FormulaJson(energy::ObeseCatFormula(ReadProfile(a))); }},
-      {"internal.growthFormula",
+      {"internal.growthFormula", {"profile"},
        [](const json& a) -> json { return FormulaJson(energy::GrowthFormula(ReadProfile(a))); }},
-      {"internal.normaliseFormulaResult",
+      {"internal.normaliseFormulaResult", {"profile", "result"},
        [](const json& a) -> json {
          const PatientProfile profile = ReadProfile(a);
          const json& r = RequiredObject(a, "result");
@@ -369,14 +383,30 @@ const std::map<std::string, Handler, std::less<>>& Handlers() {
          result.source = RequiredString(r, "source");
          return EnergyJson(energy::Normalise(profile, result));
        }},
-      {"internal.requireMenuOfPatient",
+      {"internal.requireMenuOfPatient", {"menuPatientId", "patientId"},
        [](const json& a) -> json {
          RequireMenuOfPatient(RequiredString(a, "menuPatientId"), RequiredString(a, "patientId"));
          return nullptr;
        }},
+      // The declared arguments of every name, table by table, so that tests
+      // can hold the README and the interface facade to them.
+      {"internal.callTables", {},
+       [](const json&) -> json {
+         json out = json::array();
+         for (const dispatch::CallTable* table : dispatch::CallTables()) {
+           for (const dispatch::CallEntry& entry : table->entries) {
+             json args = json::array();
+             for (std::string_view arg : entry.args) {
+               args.push_back(arg);
+             }
+             out.push_back({{"module", table->module}, {"name", entry.name}, {"args", args}});
+           }
+         }
+         return out;
+       }},
       // The JavaScript number rules of one value, so that the golden table
       // checks them in both builds (their C libraries print differently).
-      {"internal.numberTexts",
+      {"internal.numberTexts", {"value", "fixedDigits?", "precision?"},
        [](const json& a) -> json {
          const double value = RequiredNumber(a, "value");
          const auto digits = OptionalInteger(a, "fixedDigits").value_or(2);
@@ -391,9 +421,13 @@ const std::map<std::string, Handler, std::less<>>& Handlers() {
                  {"round", js::NumberToString(js::MathRound(value))},
                  {"hundredths", js::NumberToString(js::RoundHundredths(value))}};
        }},
-  };
-  return handlers;
+  }};
+  return *table;
 }
+
+}  // namespace dispatch
+
+namespace {
 
 std::string ErrorText(std::string_view kind, std::string_view message) {
   json error = {{"error", {{"kind", kind}, {"message", message}}}};
@@ -404,19 +438,16 @@ std::string ErrorText(std::string_view kind, std::string_view message) {
 
 std::string Call(std::string_view name, std::string_view args_json) {
   try {
-    const auto& handlers = Handlers();
-    const auto handler = handlers.find(name);
-    // Diet formulation registers its names in dispatch/diet_calls.cc.
-    const dispatch::DietHandler* diet =
-        handler == handlers.end() ? dispatch::FindDietCall(name) : nullptr;
-    if (handler == handlers.end() && diet == nullptr) {
+    const dispatch::CallEntry* entry = dispatch::FindCall(name);
+    if (entry == nullptr) {
       return ErrorText("Error", "unknown function \"" + std::string(name) + "\"");
     }
     const json args = json::parse(args_json, nullptr, /*allow_exceptions=*/false);
     if (!args.is_object()) {
       return ErrorText("Error", "arguments must be a JSON object");
     }
-    const json result = {{"ok", diet != nullptr ? (*diet)(args) : handler->second(args)}};
+    dispatch::RejectUndeclared(*entry, args);
+    const json result = {{"ok", entry->handler(args)}};
     return result.dump(-1, ' ', false, json::error_handler_t::replace);
   } catch (const CalculationInputError& e) {
     return ErrorText("CalculationInputError", e.what());
