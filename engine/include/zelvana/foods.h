@@ -94,7 +94,8 @@ struct IndexEntry {
   std::vector<std::string> words;
   std::vector<std::string> word_stems;
   std::string collation_key;
-  std::uint32_t rank = 0;  // position of the key in collation order
+  std::uint32_t rank = 0;      // position of the key in collation order
+  std::uint32_t position = 0;  // position of the entry in the index (load order)
 };
 
 enum class SearchMode {
@@ -139,6 +140,8 @@ class FoodIndex {
   void Extend(std::vector<FoodRecord> foods);
 
   const IndexEntry* Find(std::string_view id) const;
+  // Entries in load order (IndexEntry::position).
+  const std::vector<IndexEntry>& entries() const { return entries_; }
   std::size_t size() const { return entries_.size(); }
   Language language() const { return language_; }
 

@@ -1,4 +1,5 @@
 #include "dispatch/call_table.h"
+#include "dispatch/diet_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,7 @@ namespace {
 
 using menu::NutrientValues;
 using nlohmann::json;
+using State = DietState;
 
 menu::Atwater ReadAtwater(const json& args, std::string_view key = "atwater") {
   const auto code = OptionalString(args, key);
@@ -386,16 +388,7 @@ json HitJson(const foods::SearchHit& hit) {
 
 // ---- state kept between calls ----
 
-struct State {
-  std::mutex mutex;
-  std::unordered_map<std::string, std::unique_ptr<foods::FoodIndex>> indexes;
-  menu::CompositionStore compositions;
-};
-
-State& GetState() {
-  static State* const state = new State();
-  return *state;
-}
+State& GetState() { return HeldDietState(); }
 
 const foods::FoodIndex& RequireIndex(State& state, const std::string& index_id) {
   const auto it = state.indexes.find(index_id);
@@ -436,6 +429,41 @@ std::unordered_map<std::string, std::string> ReadLabels(const json& args) {
 }
 
 }  // namespace
+
+void SearchHeldIndex(const json& a, const std::function<void(const foods::SearchHit&)>& visit) {
+  foods::SearchFilters filters;
+  filters.kind = OptionalString(a, "kind");
+  filters.group = OptionalString(a, "group");
+  filters.product_only = OptionalBool(a, "productOnly");
+  filters.species = OptionalString(a, "species");
+  filters.table = OptionalString(a, "table");
+  filters.list_all = OptionalBool(a, "listAll");
+  const std::string mode = OptionalString(a, "mode").value_or("");
+  const auto parsed = foods::ParseSearchMode(mode);
+  if (!parsed) {
+    Malformed("mode", "unknown code \"" + mode + "\"");
+  }
+  filters.mode = *parsed;
+  if (const auto limit = OptionalNumber(a, "limit")) {
+    if (!js::IsInteger(*limit) || *limit < 0) {
+      Malformed("limit", "expected a whole number");
+    }
+    // No index comes near this many foods: a larger limit lists them all.
+    filters.limit = static_cast<int>(std::min(*limit, 1e9));
+  }
+  const std::string query = OptionalString(a, "query").value_or("");
+  State& state = GetState();
+  std::lock_guard lock(state.mutex);
+  for (const foods::SearchHit& hit :
+       RequireIndex(state, RequiredString(a, "indexId")).Search(query, filters)) {
+    visit(hit);
+  }
+}
+
+DietState& HeldDietState() {
+  static DietState* const state = new DietState();
+  return *state;
+}
 
 const CallTable& NutrientCalls() {
   static const CallTable* const table = new CallTable{"nutrients", {
@@ -602,35 +630,30 @@ const CallTable& FoodCalls() {
        }},
       {"searchFoods", {"indexId", "query", "kind?", "group?", "productOnly?", "species?", "table?", "mode?", "listAll?", "limit?"},
        [](const json& a) -> json {
-         foods::SearchFilters filters;
-         filters.kind = OptionalString(a, "kind");
-         filters.group = OptionalString(a, "group");
-         filters.product_only = OptionalBool(a, "productOnly");
-         filters.species = OptionalString(a, "species");
-         filters.table = OptionalString(a, "table");
-         filters.list_all = OptionalBool(a, "listAll");
-         const std::string mode = OptionalString(a, "mode").value_or("");
-         const auto parsed = foods::ParseSearchMode(mode);
-         if (!parsed) {
-           Malformed("mode", "unknown code \"" + mode + "\"");
-         }
-         filters.mode = *parsed;
-         if (const auto limit = OptionalNumber(a, "limit")) {
-           if (!js::IsInteger(*limit) || *limit < 0) {
-             Malformed("limit", "expected a whole number");
-           }
-           // No index comes near this many foods: a larger limit lists them all.
-           filters.limit = static_cast<int>(std::min(*limit, 1e9));
-         }
-         const std::string query = OptionalString(a, "query").value_or("");
+         json out = json::array();
+         SearchHeldIndex(a, [&](const foods::SearchHit& hit) { out.push_back(HitJson(hit)); });
+         return out;
+       }},
+      // The index's entries column by column, in entry order (the positions
+      // the live search answers with), so the interface can name its hits.
+      {"foodIndexColumns", {"indexId"},
+       [](const json& a) -> json {
          State& state = GetState();
          std::lock_guard lock(state.mutex);
-         const auto hits = RequireIndex(state, RequiredString(a, "indexId")).Search(query, filters);
-         json out = json::array();
-         for (const foods::SearchHit& hit : hits) {
-           out.push_back(HitJson(hit));
+         json id = json::array(), name = json::array(), display = json::array(),
+              kind = json::array(), table = json::array(), product = json::array(),
+              group = json::array();
+         for (const foods::IndexEntry& e : RequireIndex(state, RequiredString(a, "indexId")).entries()) {
+           id.push_back(e.food.id);
+           name.push_back(e.food.name);
+           display.push_back(e.display_name);
+           kind.push_back(e.food.kind);
+           table.push_back(e.table);
+           product.push_back(e.product);
+           group.push_back(e.group ? json(*e.group) : json(nullptr));
          }
-         return out;
+         return {{"id", id}, {"name", name}, {"displayName", display}, {"kind", kind},
+                 {"table", table}, {"product", product}, {"group", group}};
        }},
   }};
   return *table;

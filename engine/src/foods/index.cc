@@ -164,6 +164,7 @@ FoodIndex::FoodIndex(Language language, std::vector<FoodRecord> foods) : languag
 void FoodIndex::Add(FoodRecord food) {
   by_id_.emplace(food.id, entries_.size());
   entries_.push_back(MakeEntry(std::move(food)));
+  entries_.back().position = static_cast<std::uint32_t>(entries_.size() - 1);
   const std::string& key = entries_.back().key;
   key_bits_.push_back(BitsOf<KeyBits>(key));
   const std::size_t at = keys_.size();
