@@ -57,6 +57,7 @@ bench-engine: cmake-build engine-wasm
 	@$(BUILD)/engine/zelvana_engine_bench
 	@node engine/wasm/bench.mjs
 	@node engine/bench/diet_bench.mjs
+	@node engine/bench/live_bench.mjs
 
 # The facade in app/src/calc imports the generated module, so type-checking
 # the interface needs it too.

@@ -104,6 +104,23 @@ void BM_ComposeMenu30Foods(benchmark::State& state) {
 }
 BENCHMARK(BM_ComposeMenu30Foods)->Unit(benchmark::kMicrosecond);
 
+// The live path's core: the recipe as slots and grams, the compositions held.
+void BM_ComposeRecipe30FoodsBySlot(benchmark::State& state) {
+  const auto store = ThirtyFoods();
+  const auto menu = ThirtyItems();
+  std::vector<zelvana::menu::RecipeLine> lines;
+  for (const auto& item : menu.items) {
+    lines.push_back({store.Find(item.food_id), item.grams});
+  }
+  std::vector<std::uint8_t> marks(lines.size());
+  for (auto _ : state) {
+    zelvana::menu::MenuComposition c;
+    zelvana::menu::ComposeLines(lines, zelvana::menu::Atwater::kModified, c, marks);
+    benchmark::DoNotOptimize(c.energy_kcal);
+  }
+}
+BENCHMARK(BM_ComposeRecipe30FoodsBySlot)->Unit(benchmark::kMicrosecond);
+
 // The editor's keystroke: the recipe alone through the dispatcher, the
 // compositions already held by the engine.
 void BM_ComposeMenu30FoodsThroughDispatcher(benchmark::State& state) {
