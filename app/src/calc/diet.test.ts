@@ -34,32 +34,81 @@ function foods() {
   codes().forEach((code, n) => (full[code] = 0.1 * (n % 17) + 1 / 3));
   return {
     full: { id: 'full', per100g: full },
-    dry: { id: 'dry', per100g: { proteina: 80.7, gordura_total: 9.1, calcio: 1234.5, fibra_total: 3 } },
+    dry: {
+      id: 'dry',
+      per100g: { proteina: 80.7, gordura_total: 9.1, calcio: 1234.5, fibra_total: 3 },
+    },
     diff: {
       id: 'diff',
-      per100g: { umidade: 70.3, proteina: 21.9, gordura_total: 12.2, fibra_total: 0.4, fosforo: NaN },
+      per100g: {
+        umidade: 70.3,
+        proteina: 21.9,
+        gordura_total: 12.2,
+        fibra_total: 0.4,
+        fosforo: NaN,
+      },
     },
     carb: {
       id: 'carb',
-      per100g: { umidade: 12, proteina: 7.3, gordura_total: 1.1, carboidrato: 77.9, fibra_total: 2.2, fibra_soluvel: 0.3 },
+      per100g: {
+        umidade: 12,
+        proteina: 7.3,
+        gordura_total: 1.1,
+        carboidrato: 77.9,
+        fibra_total: 2.2,
+        fibra_soluvel: 0.3,
+      },
     },
     empty: { id: 'empty', per100g: {} },
   };
 }
 
 const menus: [string, [string, number][], 'padrao' | 'modificado'][] = [
-  ['mixed', [['full', 123.4], ['dry', 50], ['diff', 200.25], ['carb', 33.3]], 'modificado'],
-  ['missing, zero and repeated', [['full', 10], ['gone', 5], ['dry', 0], ['empty', 20], ['gone', 1], ['dry', 7]], 'padrao'],
+  [
+    'mixed',
+    [
+      ['full', 123.4],
+      ['dry', 50],
+      ['diff', 200.25],
+      ['carb', 33.3],
+    ],
+    'modificado',
+  ],
+  [
+    'missing, zero and repeated',
+    [
+      ['full', 10],
+      ['gone', 5],
+      ['dry', 0],
+      ['empty', 20],
+      ['gone', 1],
+      ['dry', 7],
+    ],
+    'padrao',
+  ],
   ['no moisture', [['dry', 100]], 'padrao'],
   ['only missing', [['gone', 100]], 'modificado'],
   ['empty', [], 'modificado'],
-  ['tiny and huge', [['diff', 1e-3], ['carb', 1e6]], 'padrao'],
+  [
+    'tiny and huge',
+    [
+      ['diff', 1e-3],
+      ['carb', 1e6],
+    ],
+    'padrao',
+  ],
 ];
 
 /** Every field, maps expanded, so that toEqual compares numbers with Object.is. */
 function plain(c: MenuComposition) {
   const out: Record<string, unknown> = { ...c };
-  for (const key of ['totals', 'per1000kcal', 'dryMatterPercent', 'per100gAsFed', 'per100gDryMatter'] as const)
+  for (const key of [
+    'totals',
+    'per1000kcal',
+    'dryMatterPercent',
+    'per100gAsFed',
+    'per100gDryMatter',
+  ] as const)
     out[key] = c[key].entries();
   return out;
 }
@@ -69,7 +118,11 @@ describe('menu composition', () => {
     dropCompositions();
     loadCompositions(foods());
     for (const [name, lines, atwater] of menus) {
-      const menu = { id: 'm', patientId: 'p', items: lines.map(([foodId, grams]) => ({ foodId, grams })) };
+      const menu = {
+        id: 'm',
+        patientId: 'p',
+        items: lines.map(([foodId, grams]) => ({ foodId, grams })),
+      };
       const live = composeMenu('p', menu, { atwater });
       const json = composeMenuJson('p', menu, { atwater });
       expect(plain(live), name).toEqual(plain(json));
@@ -77,7 +130,11 @@ describe('menu composition', () => {
       for (const [code, value] of json.totals.entries())
         expect(Object.is(live.totals.get(code), value), `${name} ${code}`).toBe(true);
     }
-    const whole = composeMenu('p', { id: 'm', patientId: 'p', items: [{ foodId: 'full', grams: 100 }] });
+    const whole = composeMenu('p', {
+      id: 'm',
+      patientId: 'p',
+      items: [{ foodId: 'full', grams: 100 }],
+    });
     expect(whole.totals.values.length).toBe(111);
     expect(whole.totals.get('energia')).toBeCloseTo(1 / 3);
     expect(whole.per100gDryMatter.has('umidade')).toBe(false);
@@ -88,28 +145,49 @@ describe('menu composition', () => {
     const menu = (grams: number, patientId = 'p') => ({
       id: 'm',
       patientId,
-      items: [{ foodId: 'dry', grams: 1 }, { foodId: 'dry', grams }],
+      items: [
+        { foodId: 'dry', grams: 1 },
+        { foodId: 'dry', grams },
+      ],
     });
     expect(() => composeMenu('p', menu(-1))).toThrow(
       new CalculationInputError('Quantidade inválida para o alimento dry: -1 g.'),
     );
-    expect(() => composeMenu('p', menu(NaN))).toThrow('Quantidade inválida para o alimento dry: NaN g.');
+    expect(() => composeMenu('p', menu(NaN))).toThrow(
+      'Quantidade inválida para o alimento dry: NaN g.',
+    );
     expect(() => composeMenu('p', menu(1, 'q'))).toThrow(PatientMismatchError);
     // A code outside the catalogue travels in the extras.
     loadCompositions([{ id: 'odd', per100g: { codigo_novo: 2, proteina: 1 } }]);
-    const odd = composeMenu('p', { id: 'm', patientId: 'p', items: [{ foodId: 'odd', grams: 50 }] });
+    const odd = composeMenu('p', {
+      id: 'm',
+      patientId: 'p',
+      items: [{ foodId: 'odd', grams: 50 }],
+    });
     expect(odd.totals.get('codigo_novo')).toBe(1);
     expect(odd.totals.get('proteina')).toBe(0.5);
     // Inline compositions, and a food loaded after its slot was looked up.
-    const inline = composeMenu('p', { id: 'm', patientId: 'p', items: [{ foodId: 'x', grams: 10 }] }, {
-      compositions: [{ id: 'x', per100g: { proteina: 10 } }],
-    });
+    const inline = composeMenu(
+      'p',
+      { id: 'm', patientId: 'p', items: [{ foodId: 'x', grams: 10 }] },
+      {
+        compositions: [{ id: 'x', per100g: { proteina: 10 } }],
+      },
+    );
     expect(inline.totals.get('proteina')).toBe(1);
-    expect(composeMenu('p', { patientId: 'p', items: [{ foodId: 'late', grams: 1 }] }).missingFoods).toEqual(['late']);
+    expect(
+      composeMenu('p', { patientId: 'p', items: [{ foodId: 'late', grams: 1 }] }).missingFoods,
+    ).toEqual(['late']);
     loadCompositions([{ id: 'late', per100g: { proteina: 100 } }]);
-    expect(composeMenu('p', { patientId: 'p', items: [{ foodId: 'late', grams: 1 }] }).totals.get('proteina')).toBe(1);
+    expect(
+      composeMenu('p', { patientId: 'p', items: [{ foodId: 'late', grams: 1 }] }).totals.get(
+        'proteina',
+      ),
+    ).toBe(1);
     dropCompositions(['late']);
-    expect(composeMenu('p', { patientId: 'p', items: [{ foodId: 'late', grams: 1 }] }).missingFoods).toEqual(['late']);
+    expect(
+      composeMenu('p', { patientId: 'p', items: [{ foodId: 'late', grams: 1 }] }).missingFoods,
+    ).toEqual(['late']);
   });
 });
 
@@ -147,7 +225,10 @@ describe('declared arguments', () => {
       for (const m of source.matchAll(/callEngine\(\s*'([\w.]+)',\s*\{([^}]*)\}/g)) {
         const [, name, body] = m;
         expect(declared.has(name), `${file}: ${name}`).toBe(true);
-        for (const key of body.split(',').map((k) => k.trim().split(':')[0].trim()).filter(Boolean)) {
+        for (const key of body
+          .split(',')
+          .map((k) => k.trim().split(':')[0].trim())
+          .filter(Boolean)) {
           if (key.startsWith('...')) continue;
           expect(declared.get(name)!.has(key), `${file}: ${name}.${key}`).toBe(true);
         }

@@ -52,7 +52,8 @@ export class NutrientMap {
   entries(): [string, number][] {
     const { codes } = nutrientCodes();
     const out: [string, number][] = [];
-    for (let p = 0; p < codes.length; p++) if (this.present[p]) out.push([codes[p], this.values[p]]);
+    for (let p = 0; p < codes.length; p++)
+      if (this.present[p]) out.push([codes[p], this.values[p]]);
     for (const [code, value] of Object.entries(this.extras)) out.push([code, value]);
     return out;
   }
@@ -226,7 +227,11 @@ function composeLive(
   const heap = e.HEAPF64.buffer;
   const size = nutrientCodes().codes.length;
   // One copy of the answer: the engine's arrays are overwritten by the next call.
-  const numbers = new Float64Array(heap, e._zelvana_composition_numbers(), SCALARS + 5 * size).slice();
+  const numbers = new Float64Array(
+    heap,
+    e._zelvana_composition_numbers(),
+    SCALARS + 5 * size,
+  ).slice();
   const present = new Uint8Array(heap, e._zelvana_composition_present(), 5 * size).slice();
   const marks = new Uint8Array(heap, base + 12 * n, n);
   const lists = {
