@@ -30,7 +30,8 @@ struct CallTable {
   std::vector<CallEntry> entries;
 };
 
-// The tables, one per module (dispatch.cc, diet_calls.cc).
+// The tables, one per module (dispatch.cc, nutrient_calls.cc, food_calls.cc,
+// menu_calls.cc).
 const CallTable& ProfileCalls();
 const CallTable& EnergyCalls();
 const CallTable& InternalCalls();
