@@ -104,6 +104,23 @@ void BM_ComposeMenu30Foods(benchmark::State& state) {
 }
 BENCHMARK(BM_ComposeMenu30Foods)->Unit(benchmark::kMicrosecond);
 
+// The live path's core: the recipe as slots and grams, the compositions held.
+void BM_ComposeRecipe30FoodsBySlot(benchmark::State& state) {
+  const auto store = ThirtyFoods();
+  const auto menu = ThirtyItems();
+  std::vector<zelvana::menu::RecipeLine> lines;
+  for (const auto& item : menu.items) {
+    lines.push_back({store.Find(item.food_id), item.grams});
+  }
+  std::vector<std::uint8_t> marks(lines.size());
+  for (auto _ : state) {
+    zelvana::menu::MenuComposition c;
+    zelvana::menu::ComposeLines(lines, zelvana::menu::Atwater::kModified, c, marks);
+    benchmark::DoNotOptimize(c.energy_kcal);
+  }
+}
+BENCHMARK(BM_ComposeRecipe30FoodsBySlot)->Unit(benchmark::kMicrosecond);
+
 // The editor's keystroke: the recipe alone through the dispatcher, the
 // compositions already held by the engine.
 void BM_ComposeMenu30FoodsThroughDispatcher(benchmark::State& state) {
@@ -112,9 +129,8 @@ void BM_ComposeMenu30FoodsThroughDispatcher(benchmark::State& state) {
   for (int f = 0; f < 30; ++f) {
     const auto* food = store.Find("f" + std::to_string(f));
     json per100g = json::object();
-    for (const auto& amount : food->per100g.items()) {
-      per100g[amount.code] = amount.value;
-    }
+    food->per100g.ForEach(
+        [&](std::string_view code, double value) { per100g[std::string(code)] = value; });
     compositions[food->id] = {{"id", food->id}, {"name", ""}, {"per100g", per100g}};
   }
   zelvana::Call("loadCompositions", json{{"compositions", compositions}}.dump());

@@ -30,7 +30,7 @@ export function loadEngine(options: LoadEngineOptions = {}): Promise<void> {
   return loading;
 }
 
-function encode(args: object): string {
+export function encode(args: object): string {
   return JSON.stringify(args, (_key, value: unknown) => {
     if (typeof value === 'number' && !Number.isFinite(value)) return String(value);
     return value;
@@ -42,10 +42,15 @@ interface Answer {
   error?: { kind: string; message: string };
 }
 
+/** The loaded module, for the live path (diet.ts); throws before loadEngine. */
+export function engineModule(): ZelvanaEngineModule {
+  if (!engine) throw new Error('O motor de cálculo ainda não foi carregado (loadEngine).');
+  return engine;
+}
+
 /** Calls a dispatcher name; returns its result or throws the typed error. */
 export function callEngine(name: string, args: object): unknown {
-  if (!engine) throw new Error('O motor de cálculo ainda não foi carregado (loadEngine).');
-  const e = engine;
+  const e = engineModule();
   const argsJson = encode(args);
   const nameBytes = e.lengthBytesUTF8(name) + 1;
   const argsBytes = e.lengthBytesUTF8(argsJson) + 1;

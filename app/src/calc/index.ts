@@ -189,3 +189,18 @@ export function waterToOffer(
 export function sourceForDisplay(text: string, lang: Language): string {
   return callEngine('sourceForDisplay', { text, lang }) as string;
 }
+
+// ---- diet formulation ----
+
+export {
+  NutrientMap,
+  composeMenu,
+  dropCompositions,
+  dropFoodIndex,
+  extendFoodIndex,
+  loadCompositions,
+  loadFoodIndex,
+  searchFoods,
+  type ComposeMenuOptions,
+  type FoodCompositionInput,
+} from './diet';

@@ -130,3 +130,96 @@ export interface StomachCapacity {
   ml: number;
   validated: boolean;
 }
+
+// ---- diet formulation ----
+
+export type Atwater = 'padrao' | 'modificado';
+
+/** A menu for computation: the recipe in order. */
+export interface MenuForComputation {
+  id?: string;
+  patientId: string;
+  items: { foodId: string; grams: number }[];
+}
+
+export interface MineralMatter {
+  ok: boolean;
+  noData: string[];
+  grams?: number;
+  method?: string;
+  negative?: string[];
+  approximate?: string[];
+  validated?: boolean;
+}
+
+/** Amounts per nutrient (see NutrientMap in diet.ts). */
+export interface NutrientAmounts {
+  readonly values: Float64Array;
+  readonly present: Uint8Array;
+  readonly extras: Readonly<Record<string, number>>;
+  get(code: string): number | undefined;
+  has(code: string): boolean;
+  entries(): [string, number][];
+  toRecord(): Record<string, number>;
+}
+
+export interface MenuComposition {
+  patientId: string;
+  menuId: string;
+  totalGrams: number;
+  totals: NutrientAmounts;
+  energyKcal: number;
+  atwater: Atwater;
+  dryMatterGrams: number;
+  hasMoisture: boolean;
+  per1000kcal: NutrientAmounts;
+  dryMatterPercent: NutrientAmounts;
+  per100gAsFed: NutrientAmounts;
+  per100gDryMatter: NutrientAmounts;
+  mineralMatter: MineralMatter;
+  missingFoods: string[];
+  foodsWithoutMoisture: string[];
+  fiberWithoutSplitGrams?: number;
+  kcalPer100g?: number;
+  dryMatterShare?: number;
+  validated: boolean;
+}
+
+/** A row of `foods` as the food index loads it. */
+export interface FoodRow {
+  id: string;
+  name?: string | null;
+  name_es?: string | null;
+  kind?: string | null;
+  species?: string | null;
+  clinic_id?: string | null;
+  source?: string | null;
+  food_group?: string | null;
+  review_status?: string | null;
+  food_table?: string | null;
+  product_menu_id?: string | null;
+  active?: boolean;
+}
+
+export interface SearchFoodsOptions {
+  kind?: string;
+  group?: string;
+  productOnly?: boolean;
+  species?: string;
+  table?: string;
+  mode?: 'comeca' | 'exata';
+  listAll?: boolean;
+  limit?: number;
+}
+
+export interface FoodHit {
+  id: string;
+  name: string;
+  displayName: string;
+  kind: string;
+  table: string;
+  product: boolean;
+  group?: string;
+  score: number;
+  approximate: boolean;
+}

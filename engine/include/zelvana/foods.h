@@ -90,11 +90,9 @@ struct IndexEntry {
   bool product = false;                   // product_menu_id is set
   std::string display_name;
   std::string key;  // folded display name (" | " folded stored name when they differ)
-  // Precomputed for search.
-  std::vector<std::string> words;
-  std::vector<std::string> word_stems;
   std::string collation_key;
-  std::uint32_t rank = 0;  // position of the key in collation order
+  std::uint32_t rank = 0;      // position of the key in collation order
+  std::uint32_t position = 0;  // position of the entry in the index (load order)
 };
 
 enum class SearchMode {
@@ -139,6 +137,8 @@ class FoodIndex {
   void Extend(std::vector<FoodRecord> foods);
 
   const IndexEntry* Find(std::string_view id) const;
+  // Entries in load order (IndexEntry::position).
+  const std::vector<IndexEntry>& entries() const { return entries_; }
   std::size_t size() const { return entries_.size(); }
   Language language() const { return language_; }
 
@@ -166,6 +166,13 @@ class FoodIndex {
     std::uint64_t chars = 0;
     std::uint64_t pairs = 0;
   };
+  // A word of a key in word_text_, with the length of its stem (a stem is
+  // always a prefix of its word).
+  struct KeyWord {
+    std::uint32_t offset = 0;
+    std::uint32_t size = 0;
+    std::uint32_t stem_size = 0;
+  };
 
   Language language_;
   std::vector<IndexEntry> entries_;
@@ -176,6 +183,17 @@ class FoodIndex {
   std::string keys_;
   std::vector<std::size_t> key_starts_{0};
   std::vector<KeyBits> key_bits_;
+  // The words of every key, back to back (entry i owns key_words_
+  // [word_starts_[i], word_starts_[i + 1]) ), and the character bits of the
+  // first letter of each of its words: scoring a stem looks only at the words
+  // that begin with its first letter, and at none when the bit is missing.
+  std::string word_text_;
+  std::vector<KeyWord> key_words_;
+  std::vector<std::uint32_t> word_starts_{0};
+  std::vector<std::uint64_t> word_initials_;
+  std::vector<std::uint8_t> active_;     // entry is active (the usual only filter)
+  std::vector<std::uint32_t> ranks_;    // rank of each entry
+  std::vector<std::uint32_t> by_rank_;  // entry index of each rank
 };
 
 // The table choice in force: `remembered` when it is "todas" or on offer,

@@ -12,9 +12,12 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <span>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -22,32 +25,72 @@ namespace zelvana::menu {
 
 // ---- values keyed by nutrient code ----
 
+inline constexpr int kCatalogueSize = 111;  // nutrients::Catalogue().size()
+
 struct NutrientAmount {
   std::string code;
   double value = 0;
 };
 
-// Amounts keyed by nutrient code, in the order codes were first set (the
-// order a JavaScript object keeps). Catalogue codes are found in constant
-// time; codes outside the catalogue are kept too.
+// Amounts per nutrient: one dense array indexed by catalogue position, with a
+// presence mark per position (an absent nutrient has no data; it is never
+// read as 0). Codes outside the catalogue are kept aside in the order first
+// set. Iteration goes in catalogue order, then the codes outside it.
 class NutrientValues {
  public:
-  NutrientValues();
   std::optional<double> Get(std::string_view code) const;
   bool Has(std::string_view code) const { return Get(code).has_value(); }
-  // Sets the amount; a new code goes last.
+  // Sets the amount.
   void Set(std::string_view code, double value);
   // Adds to the amount, an absent one counting as 0.
   void Add(std::string_view code, double value);
-  const std::vector<NutrientAmount>& items() const { return items_; }
-  bool empty() const { return items_.empty(); }
-  std::size_t size() const { return items_.size(); }
+
+  // By catalogue position (0 <= position < kCatalogueSize).
+  bool HasAt(int position) const { return present_[position] != 0; }
+  double At(int position) const { return values_[position]; }
+  std::optional<double> GetAt(int position) const {
+    return present_[position] != 0 ? std::optional<double>(values_[position]) : std::nullopt;
+  }
+  void SetAt(int position, double value) {
+    values_[position] = value;
+    present_[position] = 1;
+  }
+  // The dense arrays: values_[p] is meaningful only where present_[p] is 1.
+  const std::array<double, kCatalogueSize>& values() const { return values_; }
+  const std::array<std::uint8_t, kCatalogueSize>& present() const { return present_; }
+  std::array<double, kCatalogueSize>& mutable_values() { return values_; }
+  std::array<std::uint8_t, kCatalogueSize>& mutable_present() { return present_; }
+  // Amounts of codes outside the catalogue.
+  const std::vector<NutrientAmount>& extras() const { return extras_; }
+
+  // Calls f(code, value) for every amount: catalogue order, then the extras.
+  template <class F>
+  void ForEach(F&& f) const;
+  // A copy of every amount in iteration order (tests and slow paths).
+  std::vector<NutrientAmount> items() const;
+  bool empty() const;
+  std::size_t size() const;
 
  private:
-  int Slot(std::string_view code) const;
-  std::vector<NutrientAmount> items_;
-  std::array<int, 111> slot_by_position_;  // index into items_, -1 when absent
+  std::array<double, kCatalogueSize> values_{};
+  std::array<std::uint8_t, kCatalogueSize> present_{};
+  std::vector<NutrientAmount> extras_;
 };
+
+// Code of a catalogue position (defined with the catalogue).
+std::string_view CodeAt(int position);
+
+template <class F>
+void NutrientValues::ForEach(F&& f) const {
+  for (int p = 0; p < kCatalogueSize; ++p) {
+    if (present_[p] != 0) {
+      f(CodeAt(p), values_[p]);
+    }
+  }
+  for (const NutrientAmount& extra : extras_) {
+    f(std::string_view(extra.code), extra.value);
+  }
+}
 
 // ---- foods and menus ----
 
@@ -59,18 +102,28 @@ struct FoodComposition {
   NutrientValues per100g;
 };
 
-// The compositions the engine holds, by food id. The interface loads each
-// food's composition once and then refers to foods by id.
+// The compositions the engine holds, by food id. Each id keeps one slot
+// number for the life of the store (until Clear), dropped or not, so that the
+// live path can name foods by slot instead of by id.
 class CompositionStore {
  public:
   void Put(FoodComposition composition);  // replaces a food already held
   void Drop(std::string_view food_id);
-  void Clear() { foods_.clear(); }
+  void Clear();
   const FoodComposition* Find(std::string_view food_id) const;
-  std::size_t size() const { return foods_.size(); }
+  // The slot of a food id (held or dropped), or -1 for an id never put.
+  int SlotOf(std::string_view food_id) const;
+  // The food in a slot; nullptr for a dropped food or a slot out of range.
+  const FoodComposition* AtSlot(int slot) const {
+    return slot >= 0 && static_cast<std::size_t>(slot) < slots_.size() ? slots_[slot].get()
+                                                                        : nullptr;
+  }
+  std::size_t size() const { return size_; }
 
  private:
-  std::unordered_map<std::string, FoodComposition> foods_;
+  std::vector<std::unique_ptr<FoodComposition>> slots_;
+  std::unordered_map<std::string, int> slot_by_id_;
+  std::size_t size_ = 0;
 };
 
 struct MenuItem {
@@ -153,6 +206,28 @@ struct MenuComposition {
 MenuComposition ComposeMenu(std::string_view patient_id, const Menu& menu,
                             const CompositionStore& compositions,
                             Atwater atwater = Atwater::kModified);
+
+// Marks of one recipe line after composition (bits of a byte).
+enum LineMark : std::uint8_t {
+  kLineMissing = 1,           // no composition: skipped (missing_foods)
+  kLineWithoutMoisture = 2,   // foods_without_moisture
+  kLineAshNoData = 4,         // mineral_matter.no_data
+  kLineAshNegative = 8,       // mineral_matter.negative
+  kLineAshApproximate = 16,   // mineral_matter.approximate
+};
+
+// A recipe line whose food is already found (nullptr: no composition).
+struct RecipeLine {
+  const FoodComposition* food = nullptr;
+  double grams = 0;
+};
+
+// The composition core shared by ComposeMenu and the live path: every number
+// of MenuComposition (ids and the food-id lists are left empty) and one mark
+// byte per line in `marks` (as long as `lines`). Grams must already be finite
+// and >= 0 (ComposeMenu checks them).
+void ComposeLines(std::span<const RecipeLine> lines, Atwater atwater, MenuComposition& out,
+                  std::span<std::uint8_t> marks);
 
 // ---- daily portion ----
 

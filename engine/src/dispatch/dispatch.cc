@@ -7,7 +7,7 @@
 #include <optional>
 #include <set>
 
-#include "dispatch/diet_calls.h"
+#include "dispatch/call_table.h"
 #include "dispatch/json_args.h"
 #include "energy/formulas.h"
 #include "zelvana/energy.h"
@@ -193,207 +193,280 @@ Language ReadLanguage(const json& args) {
   Malformed("lang", "expected \"pt\" or \"es\"");
 }
 
-using Handler = std::function<json(const json&)>;
+// ---- handlers ----
 
-const std::map<std::string, Handler, std::less<>>& Handlers() {
-  static const std::map<std::string, Handler, std::less<>> handlers = {
+json BuildProfileCall(const json& a) {
+  const PatientRecord patient = ReadPatientRecord(a);
+  const auto weight = OptionalNumber(a, "latestWeightKg");
+  const std::string today = RequiredString(a, "today");
+  const auto stand_by = Find(a, "standBy");
+  if (stand_by != nullptr && !stand_by->is_boolean()) {
+    Malformed("standBy", "expected a boolean");
+  }
+  auto profile = BuildProfile(patient, weight, today);
+  if (!profile && stand_by != nullptr && stand_by->get<bool>()) {
+    profile = StandByProfile(patient);
+  }
+  return profile ? ProfileJson(*profile) : json(nullptr);
+}
+
+json PositiveNumberCheckCall(const json& a) {
+  return Number(RequirePositive(OptionalNumber(a, "value"), RequiredString(a, "label")));
+}
+
+json WeightByBasisCall(const json& a) {
+  return Number(WeightByBasis(ReadProfile(a), RequiredCode(a, "basis", ParseWeightBasis)));
+}
+
+json WholeMonthsOfAgeCall(const json& a) {
+  const auto months =
+      WholeMonthsOfAge(AsView(OptionalString(a, "birthDate")), RequiredString(a, "today"));
+  return months ? json(*months) : json(nullptr);
+}
+
+json WholeDaysOfAgeCall(const json& a) {
+  const auto days =
+      WholeDaysOfAge(AsView(OptionalString(a, "birthDate")), RequiredString(a, "today"));
+  return days ? json(*days) : json(nullptr);
+}
+
+json SuggestLifeStageCall(const json& a) {
+  const auto stage =
+      SuggestLifeStage(AsView(OptionalString(a, "birthDate")), RequiredString(a, "today"));
+  return stage ? json(LifeStageCode(*stage)) : json(nullptr);
+}
+
+json WeightPlausibilityCall(const json& a) {
+  const auto issue = CheckWeightPlausibility(RequiredCode(a, "species", ParseSpecies),
+                                             RequiredNumber(a, "weightKg"));
+  if (!issue) {
+    return nullptr;
+  }
+  json out = {{"max", Number(issue->max_kg)}};
+  PutOptional(out, "asGramsKg", issue->as_grams_kg);
+  return out;
+}
+
+json CommaNumberCall(const json& a) { return js::CommaNumber(RequiredNumber(a, "value")); }
+
+json RestingEnergyCall(const json& a) {
+  return Number(RestingEnergy(RequiredNumber(a, "weightKg")));
+}
+
+json EnergyRequirementCall(const json& a) { return EnergyJson(EnergyRequirement(ReadProfile(a))); }
+
+json OldSystemEnergyCall(const json& a) {
+  const PatientProfile profile = ReadProfile(a);
+  const double coefficient = RequiredNumber(a, "coefficient");
+  const auto basis = OptionalCode(a, "weightBasis", ParseWeightBasis);
+  const OldSystemEnergy r =
+      OldSystemEnergyFor(profile, coefficient, basis.value_or(WeightBasis::kCurrent));
+  return {{"patientId", r.patient_id},
+          {"weightBasis", WeightBasisCode(r.weight_basis)},
+          {"weightUsedKg", Number(r.weight_used_kg)},
+          {"exponent", Number(r.exponent)},
+          {"factor", Number(r.factor)},
+          {"maintenanceKcal", Number(r.maintenance_kcal)},
+          {"validated", false}};
+}
+
+json DefaultOldSystemCoefficientCall(const json& a) {
+  const DefaultCoefficient r = DefaultOldSystemCoefficient(ReadProfile(a));
+  json out = {{"factor", Number(r.factor)}, {"fromActivity", r.from_activity}};
+  if (r.range) {
+    out["range"] = {Number(r.range->first), Number(r.range->second)};
+  }
+  return out;
+}
+
+json ActivityLevelsCall(const json& a) {
+  json out = json::array();
+  for (const ActivityLevel& level : ActivityLevels(RequiredCode(a, "species", ParseSpecies))) {
+    out.push_back({{"id", level.id}, {"value", Number(level.value)}, {"label", level.label}});
+  }
+  return out;
+}
+
+json NeonatalEnergyCall(const json& a) { return NeonatalJson(NeonatalEnergyFor(ReadProfile(a))); }
+
+json NeonatalMilkVolumesCall(const json& a) {
+  const PatientProfile profile = ReadProfile(a);
+  const MilkVolumes r =
+      NeonatalMilkVolumes(profile, OptionalNumber(a, "kcalPerMl").value_or(kDefaultMilkKcalPerMl));
+  return {{"patientId", r.patient_id},
+          {"kcalPerMl", Number(r.kcal_per_ml)},
+          {"feedingsPerDay", r.feedings_per_day},
+          {"mlPerDayMin", Number(r.ml_per_day_min)},
+          {"mlPerDayMax", Number(r.ml_per_day_max)},
+          {"mlPerFeedingMin", Number(r.ml_per_feeding_min)},
+          {"mlPerFeedingMax", Number(r.ml_per_feeding_max)},
+          {"validated", false}};
+}
+
+json WeaningStageCall(const json& a) {
+  const auto stage = WeaningStageAt(RequiredNumber(a, "ageDays"));
+  if (!stage) {
+    return nullptr;
+  }
+  return {{"fromDay", stage->from_day},
+          {"toDay", stage->to_day},
+          {"milkPct", {Number(stage->milk_pct_min), Number(stage->milk_pct_max)}},
+          {"solidPct", {Number(stage->solid_pct_min), Number(stage->solid_pct_max)}},
+          {"goal", stage->goal},
+          {"consistency", stage->consistency}};
+}
+
+json StomachCapacityCall(const json& a) {
+  const StomachCapacity r = StomachCapacityFor(OptionalString(a, "patientId").value_or(""),
+                                               RequiredNumber(a, "weightKg"));
+  return {{"patientId", r.patient_id}, {"ml", Number(r.ml)}, {"validated", false}};
+}
+
+json WaterByWeightCall(const json& a) {
+  return Number(
+      WaterByWeight(RequiredNumber(a, "weightKg"), OptionalNumber(a, "mlPerKg").value_or(60)));
+}
+
+json WaterByEnergyCall(const json& a) {
+  return Number(WaterByEnergy(RequiredNumber(a, "kcal"), RequiredCode(a, "species", ParseSpecies),
+                              OptionalNumber(a, "mlPerKcal")));
+}
+
+json WaterToOfferCall(const json& a) {
+  return OptionalNumberJson(
+      WaterToOffer(OptionalNumber(a, "needMl"), OptionalNumber(a, "moistureG")));
+}
+
+json SourceForDisplayCall(const json& a) {
+  return SourceForDisplay(RequiredString(a, "text"), ReadLanguage(a));
+}
+
+json GestationFormulaCall(const json& a) {
+  return FormulaJson(energy::GestationFormula(ReadProfile(a)));
+}
+
+json LactationFormulaCall(const json& a) {
+  return FormulaJson(energy::LactationFormula(ReadProfile(a)));
+}
+
+json ExoticCatFormulaCall(const json& a) {
+  return FormulaJson(energy::ExoticCatFormula(ReadProfile(a)));
+}
+
+json ObeseCatFormulaCall(const json& a) {
+  return FormulaJson(energy::ObeseCatFormula(ReadProfile(a)));
+}
+
+json GrowthFormulaCall(const json& a) { return FormulaJson(energy::GrowthFormula(ReadProfile(a))); }
+
+json NormaliseFormulaResultCall(const json& a) {
+  const PatientProfile profile = ReadProfile(a);
+  const json& r = RequiredObject(a, "result");
+  energy::FormulaResult result;
+  result.patient_id = RequiredString(r, "patientId");
+  result.weight_used_kg = RequiredNumber(r, "weightUsedKg");
+  result.maintenance_kcal = RequiredNumber(r, "maintenanceKcal");
+  result.source = RequiredString(r, "source");
+  return EnergyJson(energy::Normalise(profile, result));
+}
+
+json RequireMenuOfPatientCall(const json& a) {
+  RequireMenuOfPatient(RequiredString(a, "menuPatientId"), RequiredString(a, "patientId"));
+  return nullptr;
+}
+
+json CallTablesCall(const json& /*args*/) {
+  json out = json::array();
+  for (const dispatch::CallTable* table : dispatch::CallTables()) {
+    for (const dispatch::CallEntry& entry : table->entries) {
+      json args = json::array();
+      for (std::string_view arg : entry.args) {
+        args.push_back(arg);
+      }
+      out.push_back({{"module", table->module}, {"name", entry.name}, {"args", args}});
+    }
+  }
+  return out;
+}
+
+json NumberTextsCall(const json& a) {
+  const double value = RequiredNumber(a, "value");
+  const auto digits = OptionalInteger(a, "fixedDigits").value_or(2);
+  const auto precision = OptionalInteger(a, "precision").value_or(3);
+  if (digits < 0 || digits > 100 || precision < 1 || precision > 100) {
+    Malformed("fixedDigits", "out of range");
+  }
+  return {{"string", js::NumberToString(value)},
+          {"comma", js::CommaNumber(value)},
+          {"fixed", js::ToFixed(value, digits)},
+          {"precision", js::ToPrecision(value, precision)},
+          {"round", js::NumberToString(js::MathRound(value))},
+          {"hundredths", js::NumberToString(js::RoundHundredths(value))}};
+}
+
+}  // namespace
+
+namespace dispatch {
+
+const CallTable& ProfileCalls() {
+  static const CallTable* const table = new CallTable{"profile", {
       // ---- patient clinical profile ----
-      {"buildProfile",
-       [](const json& a) -> json {
-         const PatientRecord patient = ReadPatientRecord(a);
-         const auto weight = OptionalNumber(a, "latestWeightKg");
-         const std::string today = RequiredString(a, "today");
-         const auto stand_by = Find(a, "standBy");
-         if (stand_by != nullptr && !stand_by->is_boolean()) {
-           Malformed("standBy", "expected a boolean");
-         }
-         auto profile = BuildProfile(patient, weight, today);
-         if (!profile && stand_by != nullptr && stand_by->get<bool>()) {
-           profile = StandByProfile(patient);
-         }
-         return profile ? ProfileJson(*profile) : json(nullptr);
-       }},
-      {"positiveNumberCheck",
-       [](const json& a) -> json {
-         return Number(RequirePositive(OptionalNumber(a, "value"), RequiredString(a, "label")));
-       }},
-      {"weightByBasis",
-       [](const json& a) -> json {
-         return Number(WeightByBasis(ReadProfile(a), RequiredCode(a, "basis", ParseWeightBasis)));
-       }},
-      {"wholeMonthsOfAge",
-       [](const json& a) -> json {
-         const auto months =
-             WholeMonthsOfAge(AsView(OptionalString(a, "birthDate")), RequiredString(a, "today"));
-         return months ? json(*months) : json(nullptr);
-       }},
-      {"wholeDaysOfAge",
-       [](const json& a) -> json {
-         const auto days =
-             WholeDaysOfAge(AsView(OptionalString(a, "birthDate")), RequiredString(a, "today"));
-         return days ? json(*days) : json(nullptr);
-       }},
-      {"suggestLifeStage",
-       [](const json& a) -> json {
-         const auto stage =
-             SuggestLifeStage(AsView(OptionalString(a, "birthDate")), RequiredString(a, "today"));
-         return stage ? json(LifeStageCode(*stage)) : json(nullptr);
-       }},
-      {"weightPlausibility",
-       [](const json& a) -> json {
-         const auto issue = CheckWeightPlausibility(RequiredCode(a, "species", ParseSpecies),
-                                                    RequiredNumber(a, "weightKg"));
-         if (!issue) {
-           return nullptr;
-         }
-         json out = {{"max", Number(issue->max_kg)}};
-         PutOptional(out, "asGramsKg", issue->as_grams_kg);
-         return out;
-       }},
-      {"commaNumber",
-       [](const json& a) -> json { return js::CommaNumber(RequiredNumber(a, "value")); }},
+      {"buildProfile", {"patient", "latestWeightKg?", "today", "standBy?"}, BuildProfileCall},
+      {"positiveNumberCheck", {"value?", "label"}, PositiveNumberCheckCall},
+      {"weightByBasis", {"profile", "basis"}, WeightByBasisCall},
+      {"wholeMonthsOfAge", {"birthDate?", "today"}, WholeMonthsOfAgeCall},
+      {"wholeDaysOfAge", {"birthDate?", "today"}, WholeDaysOfAgeCall},
+      {"suggestLifeStage", {"birthDate?", "today"}, SuggestLifeStageCall},
+      {"weightPlausibility", {"species", "weightKg"}, WeightPlausibilityCall},
+      {"commaNumber", {"value"}, CommaNumberCall},
+  }};
+  return *table;
+}
+
+const CallTable& EnergyCalls() {
+  static const CallTable* const table = new CallTable{"energy", {
       // ---- energy ----
-      {"restingEnergy",
-       [](const json& a) -> json { return Number(RestingEnergy(RequiredNumber(a, "weightKg"))); }},
-      {"energyRequirement",
-       [](const json& a) -> json { return EnergyJson(EnergyRequirement(ReadProfile(a))); }},
-      {"oldSystemEnergy",
-       [](const json& a) -> json {
-         const PatientProfile profile = ReadProfile(a);
-         const double coefficient = RequiredNumber(a, "coefficient");
-         const auto basis = OptionalCode(a, "weightBasis", ParseWeightBasis);
-         const OldSystemEnergy r =
-             OldSystemEnergyFor(profile, coefficient, basis.value_or(WeightBasis::kCurrent));
-         return {{"patientId", r.patient_id},
-                 {"weightBasis", WeightBasisCode(r.weight_basis)},
-                 {"weightUsedKg", Number(r.weight_used_kg)},
-                 {"exponent", Number(r.exponent)},
-                 {"factor", Number(r.factor)},
-                 {"maintenanceKcal", Number(r.maintenance_kcal)},
-                 {"validated", false}};
-       }},
-      {"defaultOldSystemCoefficient",
-       [](const json& a) -> json {
-         const DefaultCoefficient r = DefaultOldSystemCoefficient(ReadProfile(a));
-         json out = {{"factor", Number(r.factor)}, {"fromActivity", r.from_activity}};
-         if (r.range) {
-           out["range"] = {Number(r.range->first), Number(r.range->second)};
-         }
-         return out;
-       }},
-      {"activityLevels",
-       [](const json& a) -> json {
-         json out = json::array();
-         for (const ActivityLevel& level :
-              ActivityLevels(RequiredCode(a, "species", ParseSpecies))) {
-           out.push_back(
-               {{"id", level.id}, {"value", Number(level.value)}, {"label", level.label}});
-         }
-         return out;
-       }},
-      {"neonatalEnergy",
-       [](const json& a) -> json { return NeonatalJson(NeonatalEnergyFor(ReadProfile(a))); }},
-      {"neonatalMilkVolumes",
-       [](const json& a) -> json {
-         const PatientProfile profile = ReadProfile(a);
-         const MilkVolumes r = NeonatalMilkVolumes(
-             profile, OptionalNumber(a, "kcalPerMl").value_or(kDefaultMilkKcalPerMl));
-         return {{"patientId", r.patient_id},
-                 {"kcalPerMl", Number(r.kcal_per_ml)},
-                 {"feedingsPerDay", r.feedings_per_day},
-                 {"mlPerDayMin", Number(r.ml_per_day_min)},
-                 {"mlPerDayMax", Number(r.ml_per_day_max)},
-                 {"mlPerFeedingMin", Number(r.ml_per_feeding_min)},
-                 {"mlPerFeedingMax", Number(r.ml_per_feeding_max)},
-                 {"validated", false}};
-       }},
-      {"weaningStage",
-       [](const json& a) -> json {
-         const auto stage = WeaningStageAt(RequiredNumber(a, "ageDays"));
-         if (!stage) {
-           return nullptr;
-         }
-         return {{"fromDay", stage->from_day},
-                 {"toDay", stage->to_day},
-                 {"milkPct", {Number(stage->milk_pct_min), Number(stage->milk_pct_max)}},
-                 {"solidPct", {Number(stage->solid_pct_min), Number(stage->solid_pct_max)}},
-                 {"goal", stage->goal},
-                 {"consistency", stage->consistency}};
-       }},
-      {"stomachCapacity",
-       [](const json& a) -> json {
-         const StomachCapacity r = StomachCapacityFor(OptionalString(a, "patientId").value_or(""),
-                                                      RequiredNumber(a, "weightKg"));
-         return {{"patientId", r.patient_id}, {"ml", Number(r.ml)}, {"validated", false}};
-       }},
-      {"waterByWeight",
-       [](const json& a) -> json {
-         return Number(WaterByWeight(RequiredNumber(a, "weightKg"),
-                                     OptionalNumber(a, "mlPerKg").value_or(60)));
-       }},
-      {"waterByEnergy",
-       [](const json& a) -> json {
-         return Number(WaterByEnergy(RequiredNumber(a, "kcal"),
-                                     RequiredCode(a, "species", ParseSpecies),
-                                     OptionalNumber(a, "mlPerKcal")));
-       }},
-      {"waterToOffer",
-       [](const json& a) -> json {
-         return OptionalNumberJson(
-             WaterToOffer(OptionalNumber(a, "needMl"), OptionalNumber(a, "moistureG")));
-       }},
-      {"sourceForDisplay",
-       [](const json& a) -> json {
-         return SourceForDisplay(RequiredString(a, "text"), ReadLanguage(a));
-       }},
+      {"restingEnergy", {"weightKg"}, RestingEnergyCall},
+      {"energyRequirement", {"profile"}, EnergyRequirementCall},
+      {"oldSystemEnergy", {"profile", "coefficient", "weightBasis?"}, OldSystemEnergyCall},
+      {"defaultOldSystemCoefficient", {"profile"}, DefaultOldSystemCoefficientCall},
+      {"activityLevels", {"species"}, ActivityLevelsCall},
+      {"neonatalEnergy", {"profile"}, NeonatalEnergyCall},
+      {"neonatalMilkVolumes", {"profile", "kcalPerMl?"}, NeonatalMilkVolumesCall},
+      {"weaningStage", {"ageDays"}, WeaningStageCall},
+      {"stomachCapacity", {"patientId", "weightKg"}, StomachCapacityCall},
+      {"waterByWeight", {"weightKg", "mlPerKg?"}, WaterByWeightCall},
+      {"waterByEnergy", {"kcal", "species", "mlPerKcal?"}, WaterByEnergyCall},
+      {"waterToOffer", {"needMl?", "moistureG?"}, WaterToOfferCall},
+      {"sourceForDisplay", {"text", "lang"}, SourceForDisplayCall},
+  }};
+  return *table;
+}
+
+const CallTable& InternalCalls() {
+  static const CallTable* const table = new CallTable{"internal", {
       // ---- internal entry points: the single formulas and guards, reachable
       // ---- for the golden table; the interface facade does not expose them.
-      {"internal.gestationFormula",
-       [](const json& a) -> json { return FormulaJson(energy::GestationFormula(ReadProfile(a))); }},
-      {"internal.lactationFormula",
-       [](const json& a) -> json { return FormulaJson(energy::LactationFormula(ReadProfile(a))); }},
-      {"internal.exoticCatFormula",
-       [](const json& a) -> json { return FormulaJson(energy::ExoticCatFormula(ReadProfile(a))); }},
-      {"internal.obeseCatFormula",
-       [](const json& a) -> json { return FormulaJson(energy::ObeseCatFormula(ReadProfile(a))); }},
-      {"internal.growthFormula",
-       [](const json& a) -> json { return FormulaJson(energy::GrowthFormula(ReadProfile(a))); }},
-      {"internal.normaliseFormulaResult",
-       [](const json& a) -> json {
-         const PatientProfile profile = ReadProfile(a);
-         const json& r = RequiredObject(a, "result");
-         energy::FormulaResult result;
-         result.patient_id = RequiredString(r, "patientId");
-         result.weight_used_kg = RequiredNumber(r, "weightUsedKg");
-         result.maintenance_kcal = RequiredNumber(r, "maintenanceKcal");
-         result.source = RequiredString(r, "source");
-         return EnergyJson(energy::Normalise(profile, result));
-       }},
-      {"internal.requireMenuOfPatient",
-       [](const json& a) -> json {
-         RequireMenuOfPatient(RequiredString(a, "menuPatientId"), RequiredString(a, "patientId"));
-         return nullptr;
-       }},
+      {"internal.gestationFormula", {"profile"}, GestationFormulaCall},
+      {"internal.lactationFormula", {"profile"}, LactationFormulaCall},
+      {"internal.exoticCatFormula", {"profile"}, ExoticCatFormulaCall},
+      {"internal.obeseCatFormula", {"profile"}, ObeseCatFormulaCall},
+      {"internal.growthFormula", {"profile"}, GrowthFormulaCall},
+      {"internal.normaliseFormulaResult", {"profile", "result"}, NormaliseFormulaResultCall},
+      {"internal.requireMenuOfPatient", {"menuPatientId", "patientId"}, RequireMenuOfPatientCall},
+      // The declared arguments of every name, table by table, so that tests
+      // can hold the README and the interface facade to them.
+      {"internal.callTables", {}, CallTablesCall},
       // The JavaScript number rules of one value, so that the golden table
       // checks them in both builds (their C libraries print differently).
-      {"internal.numberTexts",
-       [](const json& a) -> json {
-         const double value = RequiredNumber(a, "value");
-         const auto digits = OptionalInteger(a, "fixedDigits").value_or(2);
-         const auto precision = OptionalInteger(a, "precision").value_or(3);
-         if (digits < 0 || digits > 100 || precision < 1 || precision > 100) {
-           Malformed("fixedDigits", "out of range");
-         }
-         return {{"string", js::NumberToString(value)},
-                 {"comma", js::CommaNumber(value)},
-                 {"fixed", js::ToFixed(value, digits)},
-                 {"precision", js::ToPrecision(value, precision)},
-                 {"round", js::NumberToString(js::MathRound(value))},
-                 {"hundredths", js::NumberToString(js::RoundHundredths(value))}};
-       }},
-  };
-  return handlers;
+      {"internal.numberTexts", {"value", "fixedDigits?", "precision?"}, NumberTextsCall},
+  }};
+  return *table;
 }
+
+}  // namespace dispatch
+
+namespace {
 
 std::string ErrorText(std::string_view kind, std::string_view message) {
   json error = {{"error", {{"kind", kind}, {"message", message}}}};
@@ -404,19 +477,16 @@ std::string ErrorText(std::string_view kind, std::string_view message) {
 
 std::string Call(std::string_view name, std::string_view args_json) {
   try {
-    const auto& handlers = Handlers();
-    const auto handler = handlers.find(name);
-    // Diet formulation registers its names in dispatch/diet_calls.cc.
-    const dispatch::DietHandler* diet =
-        handler == handlers.end() ? dispatch::FindDietCall(name) : nullptr;
-    if (handler == handlers.end() && diet == nullptr) {
+    const dispatch::CallEntry* entry = dispatch::FindCall(name);
+    if (entry == nullptr) {
       return ErrorText("Error", "unknown function \"" + std::string(name) + "\"");
     }
     const json args = json::parse(args_json, nullptr, /*allow_exceptions=*/false);
     if (!args.is_object()) {
       return ErrorText("Error", "arguments must be a JSON object");
     }
-    const json result = {{"ok", diet != nullptr ? (*diet)(args) : handler->second(args)}};
+    dispatch::RejectUndeclared(*entry, args);
+    const json result = {{"ok", entry->handler(args)}};
     return result.dump(-1, ' ', false, json::error_handler_t::replace);
   } catch (const CalculationInputError& e) {
     return ErrorText("CalculationInputError", e.what());

@@ -131,4 +131,20 @@ void PutOptional(json& out, const char* key, std::optional<double> value) {
   }
 }
 
+json Strings(const std::vector<std::string>& items) {
+  json out = json::array();
+  for (const std::string& item : items) {
+    out.push_back(item);
+  }
+  return out;
+}
+
+json Views(const std::vector<std::string_view>& items) {
+  json out = json::array();
+  for (std::string_view item : items) {
+    out.push_back(item);
+  }
+  return out;
+}
+
 }  // namespace zelvana::dispatch

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zelvana::dispatch {
 
@@ -33,6 +34,9 @@ const nlohmann::json& RequiredObject(const nlohmann::json& args, std::string_vie
 nlohmann::json Number(double x);
 // Sets out[key] only when the value is present.
 void PutOptional(nlohmann::json& out, const char* key, std::optional<double> value);
+// A list of texts.
+nlohmann::json Strings(const std::vector<std::string>& items);
+nlohmann::json Views(const std::vector<std::string_view>& items);
 
 }  // namespace zelvana::dispatch
 

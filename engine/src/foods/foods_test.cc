@@ -364,6 +364,40 @@ TEST(FoodIndex, HugeLimitsListEverything) {
   Call("dropFoodIndex", R"({"indexId": "limites"})");
 }
 
+// One- and two-letter queries take shortcuts (words looked at only when one
+// begins with the stem's first byte, the phrase known from the stem); the
+// scores must stay those of the rules: word equal 3, word prefix 2, else 1;
+// key starting with the first stem +2; key containing the phrase +2.
+TEST(FoodIndex, ShortQueriesScoreByTheRules) {
+  FoodRecord archived = Food("g", "Feijão");
+  archived.active = false;
+  FoodIndex index(Language::kPortuguese,
+                  {Food("a", "Ovo e gema"), Food("b", "Queijo, fresco"), Food("c", "Alface"),
+                   Food("d", "Fígado"), Food("e", "Fish ærø"), Food("f", "Østers"), archived});
+  using Hits = std::vector<std::pair<std::string, int>>;
+  const struct {
+    const char* query;
+    Hits expected;
+  } cases[] = {
+      {"e", {{"a", 15}, {"c", 13}, {"f", 13}, {"b", 13}}},  // "e" is a word of "ovo e gema"
+      {"f", {{"d", 16}, {"e", 16}, {"b", 14}, {"c", 13}}},  // archived "feijão" never found
+      {"fr", {{"b", 14}}},
+      {"ov", {{"a", 16}}},
+      // "æ" and "ø" share their first byte: "ærø" is no prefix match for "ø".
+      {"ø", {{"f", 16}, {"e", 13}}},
+      {"e g", {{"a", 27}}},  // the phrase is no stem: searched in the key
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query);
+    Hits got;
+    for (const SearchHit& hit : index.Search(c.query, SearchFilters{})) {
+      got.emplace_back(hit.entry->food.id, hit.score);
+      EXPECT_FALSE(hit.approximate);
+    }
+    EXPECT_EQ(got, c.expected);
+  }
+}
+
 TEST(FoodIndex, TiesKeepLocaleOrderThenLoadOrder) {
   FoodIndex index(Language::kPortuguese,
                   {Food("2", "Maçã crua"), Food("1", "Maca crua"), Food("3", "Maca crua")});

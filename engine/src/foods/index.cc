@@ -94,25 +94,44 @@ std::string Phrase(std::string_view normalized) {
 }
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
+  // The first byte alone settles most calls without a library compare.
+  if (prefix.empty()) {
+    return true;
+  }
+  return !text.empty() && text.front() == prefix.front() &&
+         text.substr(0, prefix.size()) == prefix;
+}
+
+// Whether `text` contains `needle`; a one-letter needle is a byte search.
+bool Contains(std::string_view text, std::string_view needle) {
+  if (needle.size() == 1) {
+    return text.find(needle.front()) != std::string_view::npos;
+  }
+  return text.find(needle) != std::string_view::npos;
 }
 
 // The character and adjacent-pair bits of a text (see FoodIndex::KeyBits).
+// One bit per letter and digit; other bytes share the remaining bits.
+std::uint64_t CharBit(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  unsigned bit = 0;
+  if (b >= 'a' && b <= 'z') {
+    bit = b - 'a';
+  } else if (b >= '0' && b <= '9') {
+    bit = 26 + (b - '0');
+  } else {
+    bit = 36 + b % 28;
+  }
+  return std::uint64_t{1} << bit;
+}
+
 template <class Bits>
 Bits BitsOf(std::string_view text) {
   Bits bits;
   unsigned previous = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto b = static_cast<unsigned char>(text[i]);
-    unsigned bit = 0;
-    if (b >= 'a' && b <= 'z') {
-      bit = b - 'a';
-    } else if (b >= '0' && b <= '9') {
-      bit = 26 + (b - '0');
-    } else {
-      bit = 36 + b % 28;
-    }
-    bits.chars |= std::uint64_t{1} << bit;
+    bits.chars |= CharBit(text[i]);
     if (i > 0) {
       bits.pairs |= std::uint64_t{1} << ((previous * 31 + b) % 64);
     }
@@ -164,6 +183,7 @@ FoodIndex::FoodIndex(Language language, std::vector<FoodRecord> foods) : languag
 void FoodIndex::Add(FoodRecord food) {
   by_id_.emplace(food.id, entries_.size());
   entries_.push_back(MakeEntry(std::move(food)));
+  entries_.back().position = static_cast<std::uint32_t>(entries_.size() - 1);
   const std::string& key = entries_.back().key;
   key_bits_.push_back(BitsOf<KeyBits>(key));
   const std::size_t at = keys_.size();
@@ -171,6 +191,17 @@ void FoodIndex::Add(FoodRecord food) {
   std::replace(keys_.begin() + static_cast<std::ptrdiff_t>(at), keys_.end(), '\0', ' ');
   keys_.push_back('\0');
   key_starts_.push_back(keys_.size());
+  std::uint64_t initials = 0;
+  for (const std::string& word : SplitTokens(PlainBlanks(key), true)) {
+    const auto stem_size = static_cast<std::uint32_t>(Stem(word).size());
+    key_words_.push_back({static_cast<std::uint32_t>(word_text_.size()),
+                          static_cast<std::uint32_t>(word.size()), stem_size});
+    word_text_ += word;
+    initials |= CharBit(word.front());
+  }
+  word_starts_.push_back(static_cast<std::uint32_t>(key_words_.size()));
+  word_initials_.push_back(initials);
+  active_.push_back(entries_.back().food.active ? 1 : 0);
 }
 
 void FoodIndex::Rank() {
@@ -182,9 +213,12 @@ void FoodIndex::Rank() {
   std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
     return entries_[a].collation_key < entries_[b].collation_key;
   });
+  ranks_.resize(order.size());
   for (std::uint32_t r = 0; r < order.size(); ++r) {
     entries_[order[r]].rank = r;
+    ranks_[order[r]] = r;
   }
+  by_rank_ = std::move(order);
 }
 
 IndexEntry FoodIndex::MakeEntry(FoodRecord food) const {
@@ -204,11 +238,6 @@ IndexEntry FoodIndex::MakeEntry(FoodRecord food) const {
   entry.key = text::FoldLower(entry.display_name);
   if (entry.display_name != food.name) {
     entry.key += " | " + text::FoldLower(food.name);
-  }
-  entry.words = SplitTokens(PlainBlanks(entry.key), true);
-  entry.word_stems.reserve(entry.words.size());
-  for (const std::string& word : entry.words) {
-    entry.word_stems.push_back(Stem(word));
   }
   entry.collation_key = text::CollationKey(entry.key);
   entry.food = std::move(food);
@@ -305,22 +334,37 @@ std::vector<SearchHit> FoodIndex::Search(std::string_view query, const SearchFil
       }
       const std::string_view key =
           keys.substr(key_starts_[e], key_starts_[e + 1] - key_starts_[e] - 1);
-      if (key.find(needle) != std::string_view::npos) {
+      if (Contains(key, needle)) {
         visit(e);
       }
     }
   };
 
-  std::vector<SearchHit> full;
+  // Without a filter other than "active" (the usual keystroke) the compact
+  // flags decide, and entries that do not match are never touched.
+  const bool filtered = filters.kind || filters.group || filters.product_only || filters.species ||
+                        (filters.table && *filters.table != "todas");
+  auto passes = [&](std::size_t e) {
+    return filtered ? PassesFilters(entries_[e], filters) : active_[e] != 0;
+  };
+  // Each hit is one integer, score descending then rank (collation order),
+  // so that ordering the hits compares plain integers.
+  constexpr std::uint32_t kTop = 0xFFFFFFFF;
+  std::vector<std::uint64_t> found;
+  bool approximate = false;
+  auto add = [&](std::size_t e, int score) {
+    found.push_back(std::uint64_t{kTop - static_cast<std::uint32_t>(score)} << 32 | ranks_[e]);
+  };
+
   if (filters.mode != SearchMode::kWords) {
     const bool begins = filters.mode == SearchMode::kBeginsWith;
     auto keep = [&](std::size_t e) {
-      if (!PassesFilters(entries_[e], filters)) {
+      if (!passes(e)) {
         return;
       }
       const bool starts = StartsWith(entries_[e].key, phrase);
       if (!begins || starts) {
-        full.push_back({&entries_[e], starts ? 1 : 0, false});
+        add(e, starts ? 1 : 0);
       }
     };
     if (phrase.empty()) {
@@ -332,9 +376,9 @@ std::vector<SearchHit> FoodIndex::Search(std::string_view query, const SearchFil
     }
   } else if (stems.empty()) {
     if (filters.group || filters.product_only || filters.list_all) {
-      for (const IndexEntry& entry : entries_) {
-        if (PassesFilters(entry, filters)) {
-          full.push_back({&entry, 0, false});
+      for (std::size_t e = 0; e < n; ++e) {
+        if (passes(e)) {
+          add(e, 0);
         }
       }
     }
@@ -351,33 +395,58 @@ std::vector<SearchHit> FoodIndex::Search(std::string_view query, const SearchFil
         matched[e] |= bit;
       });
     }
+    // A one-word query is its own phrase: whether a key contains the phrase
+    // is then already known.
+    std::size_t phrase_stem = stems.size();
+    for (std::size_t t = 0; t < std::min<std::size_t>(stems.size(), 64); ++t) {
+      if (stems[t] == phrase) {
+        phrase_stem = t;
+        break;
+      }
+    }
+    const std::string_view keys(keys_);
     auto score = [&](std::size_t e) {
-      const IndexEntry& entry = entries_[e];
       int points = 0;
       for (std::size_t t = 0; t < stems.size(); ++t) {
         const std::string& stem = stems[t];
         const bool contains =
-            t < 64 ? (matched[e] >> t) & 1 : entry.key.find(stem) != std::string::npos;
+            t < 64 ? (matched[e] >> t) & 1 : entries_[e].key.find(stem) != std::string::npos;
         if (!contains) {
           continue;
         }
-        bool exact = false;
-        bool prefix = false;
-        for (std::size_t w = 0; w < entry.words.size(); ++w) {
-          if (entry.words[w] == tokens[t] || entry.word_stems[w] == stem) {
-            exact = true;
-            break;
-          }
-          if (StartsWith(entry.words[w], stem)) {
-            prefix = true;
+        // 3 when a word is the token or has the same stem, else 2 when a
+        // word starts with the stem, else 1. Stems and tokens are never
+        // empty, so only words beginning with the stem's letter can count.
+        int best = 1;
+        if ((word_initials_[e] & CharBit(stem.front())) != 0) {
+          for (std::uint32_t w = word_starts_[e]; w < word_starts_[e + 1]; ++w) {
+            const KeyWord& k = key_words_[w];
+            const std::string_view word(word_text_.data() + k.offset, k.size);
+            if (word.front() != stem.front()) {
+              continue;
+            }
+            if (word == tokens[t] || word.substr(0, k.stem_size) == stem) {
+              best = 3;
+              break;
+            }
+            if (StartsWith(word, stem)) {
+              best = 2;
+            }
           }
         }
-        points += exact ? 3 : (prefix ? 2 : 1);
+        points += best;
       }
-      if (StartsWith(entry.key, stems[0])) {
+      // The packed key differs from the entry's only where the entry has a
+      // NUL, which no stem holds.
+      const std::string_view key =
+          keys.substr(key_starts_[e], key_starts_[e + 1] - key_starts_[e] - 1);
+      if (StartsWith(key, stems[0])) {
         points += 2;
       }
-      if (entry.key.find(phrase) != std::string::npos) {
+      const bool has_phrase = phrase_stem < stems.size()
+                                  ? ((matched[e] >> phrase_stem) & 1) != 0
+                                  : entries_[e].key.find(phrase) != std::string::npos;
+      if (has_phrase) {
         points += 2;
       }
       return points;
@@ -387,34 +456,35 @@ std::vector<SearchHit> FoodIndex::Search(std::string_view query, const SearchFil
     const std::size_t all = stems.size();
     const std::size_t half = std::max<std::size_t>(1, (all + 1) / 2);
     for (std::size_t needed : {all, half}) {
+      approximate = needed != all;
       for (std::size_t e = 0; e < n; ++e) {
         const std::size_t count = hits[e];
         if (count == 0 || count < needed || (needed == all && count != all)) {
           continue;
         }
-        if (!PassesFilters(entries_[e], filters)) {
+        if (!passes(e)) {
           continue;
         }
-        full.push_back({&entries_[e], score(e) + 10 * static_cast<int>(count), needed != all});
+        add(e, score(e) + 10 * static_cast<int>(count));
       }
-      if (!full.empty() || needed == half) {
+      if (!found.empty() || needed == half) {
         break;
       }
     }
   }
 
-  const auto keep = std::min(full.size(), limit);
-  std::partial_sort(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(keep), full.end(),
-                    [](const SearchHit& a, const SearchHit& b) {
-                      if (a.score != b.score) {
-                        return a.score > b.score;
-                      }
-                      // Equal keys were ranked in index order, as a stable sort
-                      // keeps them.
-                      return a.entry->rank < b.entry->rank;
-                    });
-  full.resize(keep);
-  return full;
+  // Ranks are unique, so the order is total: score descending, then key in
+  // collation order (equal keys in index order, as a stable sort keeps them).
+  const auto keep = std::min(found.size(), limit);
+  std::partial_sort(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(keep), found.end());
+  std::vector<SearchHit> out;
+  out.reserve(keep);
+  for (std::size_t i = 0; i < keep; ++i) {
+    const auto rank = static_cast<std::uint32_t>(found[i]);
+    const auto score = static_cast<int>(kTop - static_cast<std::uint32_t>(found[i] >> 32));
+    out.push_back({&entries_[by_rank_[rank]], score, approximate});
+  }
+  return out;
 }
 
 std::string ChooseTable(const std::vector<std::string>& on_offer, std::string_view remembered) {

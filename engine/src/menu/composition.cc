@@ -13,8 +13,6 @@
 namespace zelvana::menu {
 namespace {
 
-constexpr int kCatalogueSize = 111;
-
 void AddOnce(std::vector<std::string>& ids, const std::string& id) {
   if (std::find(ids.begin(), ids.end(), id) == ids.end()) {
     ids.push_back(id);
@@ -25,67 +23,130 @@ double RoundTo9Decimals(double x) { return js::MathRound(x * 1e9) / 1e9; }
 
 bool IsMeals(double meals) { return js::IsInteger(meals) && meals >= 1; }
 
+// Catalogue positions the composition reads by name, found once.
+struct Positions {
+  int moisture = nutrients::NutrientPosition("umidade");
+  int protein = nutrients::NutrientPosition("proteina");
+  int fat = nutrients::NutrientPosition("gordura_total");
+  int carbohydrate = nutrients::NutrientPosition("carboidrato");
+  int ash = nutrients::NutrientPosition("materia_mineral");
+  int fiber = nutrients::NutrientPosition("fibra_total");
+  int soluble_fiber = nutrients::NutrientPosition("fibra_soluvel");
+  int insoluble_fiber = nutrients::NutrientPosition("fibra_insoluvel");
+  // Nutrients whose unit is the gram (the dry-matter percentages).
+  std::array<std::uint8_t, kCatalogueSize> in_grams{};
+  Positions() {
+    const auto catalogue = nutrients::Catalogue();
+    for (int p = 0; p < kCatalogueSize; ++p) {
+      in_grams[p] = catalogue[p].unit == "g" ? 1 : 0;
+    }
+  }
+};
+
+const Positions& At() {
+  static const Positions* const positions = new Positions();
+  return *positions;
+}
+
+// The catalogue position of a code, or -1 outside the catalogue.
+int PositionOf(std::string_view code) {
+  const int position = nutrients::NutrientPosition(code);
+  return position < kCatalogueSize ? position : -1;
+}
+
 }  // namespace
+
+std::string_view CodeAt(int position) { return nutrients::Catalogue()[position].code; }
 
 // ---- NutrientValues ----
 
-NutrientValues::NutrientValues() { slot_by_position_.fill(-1); }
-
-int NutrientValues::Slot(std::string_view code) const {
-  const int position = nutrients::NutrientPosition(code);
-  if (position < kCatalogueSize) {
-    return slot_by_position_[position];
+std::optional<double> NutrientValues::Get(std::string_view code) const {
+  const int position = PositionOf(code);
+  if (position >= 0) {
+    return GetAt(position);
   }
-  for (std::size_t i = 0; i < items_.size(); ++i) {
-    if (items_[i].code == code) {
-      return static_cast<int>(i);
+  for (const NutrientAmount& extra : extras_) {
+    if (extra.code == code) {
+      return extra.value;
     }
   }
-  return -1;
-}
-
-std::optional<double> NutrientValues::Get(std::string_view code) const {
-  const int slot = Slot(code);
-  if (slot < 0) {
-    return std::nullopt;
-  }
-  return items_[slot].value;
+  return std::nullopt;
 }
 
 void NutrientValues::Set(std::string_view code, double value) {
-  const int slot = Slot(code);
-  if (slot >= 0) {
-    items_[slot].value = value;
+  const int position = PositionOf(code);
+  if (position >= 0) {
+    SetAt(position, value);
     return;
   }
-  const int position = nutrients::NutrientPosition(code);
-  if (position < kCatalogueSize) {
-    slot_by_position_[position] = static_cast<int>(items_.size());
+  for (NutrientAmount& extra : extras_) {
+    if (extra.code == code) {
+      extra.value = value;
+      return;
+    }
   }
-  items_.push_back({std::string(code), value});
+  extras_.push_back({std::string(code), value});
 }
 
 void NutrientValues::Add(std::string_view code, double value) {
-  const int slot = Slot(code);
-  if (slot >= 0) {
-    items_[slot].value += value;
-    return;
+  Set(code, Get(code).value_or(0) + value);
+}
+
+std::vector<NutrientAmount> NutrientValues::items() const {
+  std::vector<NutrientAmount> out;
+  ForEach([&](std::string_view code, double value) { out.push_back({std::string(code), value}); });
+  return out;
+}
+
+bool NutrientValues::empty() const { return size() == 0; }
+
+std::size_t NutrientValues::size() const {
+  std::size_t count = extras_.size();
+  for (std::uint8_t p : present_) {
+    count += p;
   }
-  Set(code, 0 + value);
+  return count;
 }
 
 // ---- CompositionStore ----
 
 void CompositionStore::Put(FoodComposition composition) {
-  std::string id = composition.id;
-  foods_.insert_or_assign(std::move(id), std::move(composition));
+  const auto it = slot_by_id_.find(composition.id);
+  int slot = 0;
+  if (it == slot_by_id_.end()) {
+    slot = static_cast<int>(slots_.size());
+    slot_by_id_.emplace(composition.id, slot);
+    slots_.emplace_back();
+  } else {
+    slot = it->second;
+  }
+  if (slots_[slot] == nullptr) {
+    ++size_;
+  }
+  slots_[slot] = std::make_unique<FoodComposition>(std::move(composition));
 }
 
-void CompositionStore::Drop(std::string_view food_id) { foods_.erase(std::string(food_id)); }
+void CompositionStore::Drop(std::string_view food_id) {
+  const int slot = SlotOf(food_id);
+  if (slot >= 0 && slots_[slot] != nullptr) {
+    slots_[slot].reset();
+    --size_;
+  }
+}
+
+void CompositionStore::Clear() {
+  slots_.clear();
+  slot_by_id_.clear();
+  size_ = 0;
+}
+
+int CompositionStore::SlotOf(std::string_view food_id) const {
+  const auto it = slot_by_id_.find(std::string(food_id));
+  return it == slot_by_id_.end() ? -1 : it->second;
+}
 
 const FoodComposition* CompositionStore::Find(std::string_view food_id) const {
-  const auto it = foods_.find(std::string(food_id));
-  return it == foods_.end() ? nullptr : &it->second;
+  return AtSlot(SlotOf(food_id));
 }
 
 // ---- Atwater ----
@@ -111,82 +172,115 @@ std::string_view AtwaterCode(Atwater atwater) {
 double FoodKcalPer100g(const NutrientValues& per100g, Atwater atwater) {
   // A value that is not finite is no data, as in the menu's totals: the recipe
   // line must add up to the menu's energy.
-  auto amount = [&](std::string_view code) {
-    const std::optional<double> value = per100g.Get(code);
-    return value && std::isfinite(*value) ? *value : 0.0;
+  auto amount = [&](int position) {
+    return per100g.HasAt(position) && std::isfinite(per100g.At(position)) ? per100g.At(position)
+                                                                           : 0.0;
   };
   const AtwaterFactors f = FactorsOf(atwater);
-  return amount("proteina") * f.protein + amount("gordura_total") * f.fat +
-         amount("carboidrato") * f.carbohydrate;
+  const Positions& at = At();
+  return amount(at.protein) * f.protein + amount(at.fat) * f.fat +
+         amount(at.carbohydrate) * f.carbohydrate;
 }
 
 // ---- composition ----
 
-MenuComposition ComposeMenu(std::string_view patient_id, const Menu& menu,
-                            const CompositionStore& compositions, Atwater atwater) {
-  RequireMenuOfPatient(menu.patient_id, patient_id);
-  MenuComposition result;
-  result.patient_id = std::string(patient_id);
-  result.menu_id = menu.id;
-  result.atwater = atwater;
-
-  std::vector<const FoodComposition*> foods;  // per item, nullptr when missing
-  foods.reserve(menu.items.size());
-  for (const MenuItem& item : menu.items) {
-    if (!std::isfinite(item.grams) || item.grams < 0) {
-      throw CalculationInputError("Quantidade inválida para o alimento " + item.food_id + ": " +
-                                  js::NumberToString(item.grams) + " g.");
-    }
-    const FoodComposition* food = compositions.Find(item.food_id);
-    foods.push_back(food);
+void ComposeLines(std::span<const RecipeLine> lines, Atwater atwater, MenuComposition& out,
+                  std::span<std::uint8_t> marks) {
+  const Positions& at = At();
+  out.atwater = atwater;
+  // Totals: one pass over each food's dense values. A value that is absent or
+  // not finite adds nothing and marks nothing; adding +0 instead leaves a sum
+  // unchanged (a sum that starts at +0 is never -0), so the loop has no branch
+  // and computes the same bits as adding value by value.
+  std::array<double, kCatalogueSize>& totals = out.totals.mutable_values();
+  std::array<std::uint8_t, kCatalogueSize>& present = out.totals.mutable_present();
+  totals.fill(0);
+  present.fill(0);
+  bool extras = false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const FoodComposition* food = lines[i].food;
+    marks[i] = 0;
     if (food == nullptr) {
-      AddOnce(result.missing_foods, item.food_id);
+      marks[i] = kLineMissing;
       continue;
     }
-    result.total_grams += item.grams;
-    for (const NutrientAmount& amount : food->per100g.items()) {
-      if (!std::isfinite(amount.value)) {
+    const double grams = lines[i].grams;
+    out.total_grams += grams;
+    const double* values = food->per100g.values().data();
+    const std::uint8_t* has = food->per100g.present().data();
+    for (int p = 0; p < kCatalogueSize; ++p) {
+      const double v = values[p];
+      const bool counts = has[p] != 0 && std::isfinite(v);
+      totals[p] += counts ? v * grams / 100 : 0.0;
+      present[p] |= static_cast<std::uint8_t>(counts);
+    }
+    extras = extras || !food->per100g.extras().empty();
+  }
+  if (extras) {
+    // Codes outside the catalogue: rare, added by name in recipe order.
+    for (const RecipeLine& line : lines) {
+      if (line.food == nullptr) {
         continue;
       }
-      result.totals.Add(amount.code, amount.value * item.grams / 100);
+      for (const NutrientAmount& amount : line.food->per100g.extras()) {
+        if (std::isfinite(amount.value)) {
+          out.totals.Add(amount.code, amount.value * line.grams / 100);
+        }
+      }
     }
   }
 
   const AtwaterFactors f = FactorsOf(atwater);
-  result.energy_kcal = result.totals.Get("proteina").value_or(0) * f.protein +
-                       result.totals.Get("gordura_total").value_or(0) * f.fat +
-                       result.totals.Get("carboidrato").value_or(0) * f.carbohydrate;
-  const std::optional<double> moisture = result.totals.Get("umidade");
-  result.has_moisture = moisture.has_value();
-  result.dry_matter_grams = std::max(0.0, result.total_grams - moisture.value_or(0));
+  out.energy_kcal = out.totals.GetAt(at.protein).value_or(0) * f.protein +
+                    out.totals.GetAt(at.fat).value_or(0) * f.fat +
+                    out.totals.GetAt(at.carbohydrate).value_or(0) * f.carbohydrate;
+  const std::optional<double> moisture = out.totals.GetAt(at.moisture);
+  out.has_moisture = moisture.has_value();
+  out.dry_matter_grams = std::max(0.0, out.total_grams - moisture.value_or(0));
 
-  const bool dry_values = result.has_moisture && result.dry_matter_grams > 0;
-  for (const NutrientAmount& total : result.totals.items()) {
-    if (result.total_grams > 0) {
-      result.per100g_as_fed.Set(total.code, total.value / result.total_grams * 100);
+  const bool as_fed = out.total_grams > 0;
+  const bool per_energy = out.energy_kcal > 0;
+  const bool dry_values = out.has_moisture && out.dry_matter_grams > 0;
+  for (int p = 0; p < kCatalogueSize; ++p) {
+    if (present[p] == 0) {
+      continue;
     }
-    if (result.energy_kcal > 0) {
-      result.per1000kcal.Set(total.code, total.value * 1000 / result.energy_kcal);
+    const double total = totals[p];
+    if (as_fed) {
+      out.per100g_as_fed.SetAt(p, total / out.total_grams * 100);
     }
-    if (dry_values && total.code != "umidade") {
-      const double per100g_dm = total.value / result.dry_matter_grams * 100;
-      result.per100g_dry_matter.Set(total.code, per100g_dm);
-      const nutrients::Nutrient* nutrient = nutrients::FindNutrient(total.code);
-      if (nutrient != nullptr && nutrient->unit == "g") {
-        result.dry_matter_percent.Set(total.code, per100g_dm);
+    if (per_energy) {
+      out.per1000kcal.SetAt(p, total * 1000 / out.energy_kcal);
+    }
+    if (dry_values && p != at.moisture) {
+      const double per100g_dm = total / out.dry_matter_grams * 100;
+      out.per100g_dry_matter.SetAt(p, per100g_dm);
+      if (at.in_grams[p] != 0) {
+        out.dry_matter_percent.SetAt(p, per100g_dm);
       }
     }
   }
-  if (const auto fiber = result.totals.Get("fibra_total")) {
-    const double gap = *fiber - result.totals.Get("fibra_soluvel").value_or(0) -
-                       result.totals.Get("fibra_insoluvel").value_or(0);
-    if (gap >= 0.05) {
-      result.fiber_without_split_grams = gap;
+  for (const NutrientAmount& total : out.totals.extras()) {
+    if (as_fed) {
+      out.per100g_as_fed.Set(total.code, total.value / out.total_grams * 100);
+    }
+    if (per_energy) {
+      out.per1000kcal.Set(total.code, total.value * 1000 / out.energy_kcal);
+    }
+    if (dry_values) {
+      out.per100g_dry_matter.Set(total.code, total.value / out.dry_matter_grams * 100);
     }
   }
-  if (result.total_grams > 0) {
-    result.kcal_per_100g = result.energy_kcal / result.total_grams * 100;
-    result.dry_matter_share = result.dry_matter_grams / result.total_grams * 100;
+  if (const auto fiber = out.totals.GetAt(at.fiber)) {
+    const double gap = *fiber - out.totals.GetAt(at.soluble_fiber).value_or(0) -
+                       out.totals.GetAt(at.insoluble_fiber).value_or(0);
+    if (gap >= 0.05) {
+      out.fiber_without_split_grams = gap;
+    }
+  }
+  if (as_fed) {
+    out.kcal_per_100g = out.energy_kcal / out.total_grams * 100;
+    out.dry_matter_share = out.dry_matter_grams / out.total_grams * 100;
   }
 
   // Ash: the food's registered value, else the difference of the proximate
@@ -194,56 +288,94 @@ MenuComposition ComposeMenu(std::string_view patient_id, const Menu& menu,
   // of the ash as well.
   double ash_sum = 0;
   bool contributed = false;
-  for (std::size_t i = 0; i < menu.items.size(); ++i) {
-    const FoodComposition* food = foods[i];
-    const MenuItem& item = menu.items[i];
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const FoodComposition* food = lines[i].food;
+    const double grams = lines[i].grams;
     if (food == nullptr) {
       continue;
     }
-    if (item.grams > 0 && result.has_moisture) {
-      const auto food_moisture = food->per100g.Get("umidade");
-      if (!food_moisture || !std::isfinite(*food_moisture)) {
-        AddOnce(result.foods_without_moisture, item.food_id);
-      }
-    }
-    if (!(item.grams > 0)) {
-      continue;
-    }
-    auto finite = [&](std::string_view code) -> std::optional<double> {
-      const auto value = food->per100g.Get(code);
+    auto finite = [&](int position) -> std::optional<double> {
+      const auto value = food->per100g.GetAt(position);
       if (value && std::isfinite(*value)) {
         return value;
       }
       return std::nullopt;
     };
+    if (grams > 0 && out.has_moisture && !finite(at.moisture)) {
+      marks[i] |= kLineWithoutMoisture;
+    }
+    if (!(grams > 0)) {
+      continue;
+    }
     double ash = 0;
-    if (const auto registered = finite("materia_mineral")) {
+    if (const auto registered = finite(at.ash)) {
       ash = *registered;
     } else {
-      const auto water = finite("umidade");
-      const auto protein = finite("proteina");
-      const auto fat = finite("gordura_total");
+      const auto water = finite(at.moisture);
+      const auto protein = finite(at.protein);
+      const auto fat = finite(at.fat);
       if (!water || !protein || !fat) {
-        AddOnce(result.mineral_matter.no_data, item.food_id);
+        marks[i] |= kLineAshNoData;
         continue;
       }
-      const auto carbohydrate = finite("carboidrato");
+      const auto carbohydrate = finite(at.carbohydrate);
       if (!carbohydrate) {
-        AddOnce(result.mineral_matter.approximate, item.food_id);
+        marks[i] |= kLineAshApproximate;
       }
       ash = 100 - *water - *protein - *fat - carbohydrate.value_or(0) -
-            finite("fibra_total").value_or(0);
+            finite(at.fiber).value_or(0);
       if (ash < -0.000000001) {
-        AddOnce(result.mineral_matter.negative, item.food_id);
+        marks[i] |= kLineAshNegative;
         ash = 0;
       }
     }
     contributed = true;
-    ash_sum += item.grams * ash / 100;
+    ash_sum += grams * ash / 100;
   }
-  result.mineral_matter.ok = contributed;
+  out.mineral_matter.ok = contributed;
   if (contributed) {
-    result.mineral_matter.grams = RoundTo9Decimals(ash_sum);
+    out.mineral_matter.grams = RoundTo9Decimals(ash_sum);
+  }
+}
+
+MenuComposition ComposeMenu(std::string_view patient_id, const Menu& menu,
+                            const CompositionStore& compositions, Atwater atwater) {
+  RequireMenuOfPatient(menu.patient_id, patient_id);
+  for (const MenuItem& item : menu.items) {
+    if (!std::isfinite(item.grams) || item.grams < 0) {
+      throw CalculationInputError("Quantidade inválida para o alimento " + item.food_id + ": " +
+                                  js::NumberToString(item.grams) + " g.");
+    }
+  }
+  MenuComposition result;
+  result.patient_id = std::string(patient_id);
+  result.menu_id = menu.id;
+  std::vector<RecipeLine> lines;
+  lines.reserve(menu.items.size());
+  for (const MenuItem& item : menu.items) {
+    lines.push_back({compositions.Find(item.food_id), item.grams});
+  }
+  std::vector<std::uint8_t> marks(lines.size());
+  ComposeLines(lines, atwater, result, marks);
+  // The lists name each food once, in recipe order.
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& id = menu.items[i].food_id;
+    const std::uint8_t mark = marks[i];
+    if ((mark & kLineMissing) != 0) {
+      AddOnce(result.missing_foods, id);
+    }
+    if ((mark & kLineWithoutMoisture) != 0) {
+      AddOnce(result.foods_without_moisture, id);
+    }
+    if ((mark & kLineAshNoData) != 0) {
+      AddOnce(result.mineral_matter.no_data, id);
+    }
+    if ((mark & kLineAshApproximate) != 0) {
+      AddOnce(result.mineral_matter.approximate, id);
+    }
+    if ((mark & kLineAshNegative) != 0) {
+      AddOnce(result.mineral_matter.negative, id);
+    }
   }
   return result;
 }
@@ -412,9 +544,9 @@ RationOnly CompareRationOnly(const MenuComposition& menu, const MenuComposition&
   result.day_energy_kcal = day_energy_kcal;
   result.ration_energy_kcal = rations.energy_kcal;
   result.scale = day_energy_kcal / rations.energy_kcal;
-  for (const NutrientAmount& total : rations.totals.items()) {
-    result.totals.Set(total.code, total.value * result.scale);
-  }
+  rations.totals.ForEach([&](std::string_view code, double value) {
+    result.totals.Set(code, value * result.scale);
+  });
   result.grams_per_day = rations.total_grams * result.scale;
   result.share_pct = std::min(100.0, rations.energy_kcal / menu.energy_kcal * 100);
   return result;

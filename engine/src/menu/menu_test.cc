@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "zelvana/errors.h"
+#include "zelvana/nutrients.h"
 
 namespace zelvana::menu {
 namespace {
@@ -45,17 +46,33 @@ std::string ErrorOf(F&& f) {
   return "(no error)";
 }
 
-TEST(NutrientValues, KeepsFirstInsertionOrderAndUnknownCodes) {
+TEST(NutrientValues, DenseArraysSpanTheWholeCatalogue) {
+  ASSERT_EQ(zelvana::nutrients::Catalogue().size(), static_cast<std::size_t>(kCatalogueSize));
+  for (int p = 0; p < kCatalogueSize; ++p) {
+    EXPECT_EQ(CodeAt(p), zelvana::nutrients::Catalogue()[p].code);
+  }
+}
+
+// Dense by catalogue position: iteration goes in catalogue order, codes
+// outside the catalogue last; an absent nutrient stays absent, never 0.
+TEST(NutrientValues, CatalogueOrderThenUnknownCodes) {
   NutrientValues v;
   v.Add("calcio", 1);
   v.Add("codigo_novo", 2);
   v.Add("proteina", 3);
   v.Add("calcio", 4);
+  v.Add("codigo_novo", 0.5);
   ASSERT_EQ(v.size(), 3u);
-  EXPECT_EQ(v.items()[0].code, "calcio");
-  EXPECT_EQ(v.items()[0].value, 5);
-  EXPECT_EQ(v.Get("codigo_novo").value_or(-1), 2);
+  EXPECT_EQ(v.items()[0].code, "proteina");
+  EXPECT_EQ(v.items()[1].code, "calcio");
+  EXPECT_EQ(v.items()[1].value, 5);
+  EXPECT_EQ(v.items()[2].code, "codigo_novo");
+  EXPECT_EQ(v.items()[2].value, 2.5);
+  EXPECT_FALSE(v.HasAt(zelvana::nutrients::NutrientPosition("fosforo")));
   EXPECT_FALSE(v.Has("fosforo"));
+  v.Set("fosforo", 0);
+  EXPECT_EQ(v.Get("fosforo"), 0.0);
+  EXPECT_EQ(v.size(), 4u);
 }
 
 TEST(Compose, AtwaterEnergyWithBothFactorSets) {
@@ -108,7 +125,7 @@ TEST(Compose, TotalsPerBasisAndMissingFoods) {
   EXPECT_EQ(c.foods_without_moisture, (std::vector<std::string>{"b", "empty"}));
   EXPECT_DOUBLE_EQ(c.kcal_per_100g.value(), 490 / 400.0 * 100);
   EXPECT_DOUBLE_EQ(c.dry_matter_share.value(), 65);
-  EXPECT_EQ(c.totals.items()[0].code, "umidade");  // recipe order
+  EXPECT_EQ(c.totals.items()[0].code, "energia");  // catalogue order
   // Ash: a registers 1 g/100 g; b lacks moisture and fat; empty has nothing.
   EXPECT_TRUE(c.mineral_matter.ok);
   EXPECT_DOUBLE_EQ(c.mineral_matter.grams, 2);

@@ -173,13 +173,13 @@ std::vector<RatioProjection> ProjectRatios(const NutrientValues& totals,
     throw CalculationInputError("Quantidade inválida para projetar as relações.");
   }
   NutrientValues moved = totals;
-  for (const NutrientAmount& amount : food_per100g.items()) {
-    if (!std::isfinite(amount.value)) {
-      continue;
+  food_per100g.ForEach([&](std::string_view code, double value) {
+    if (!std::isfinite(value)) {
+      return;
     }
-    const double next = moved.Get(amount.code).value_or(0) + amount.value * grams / 100;
-    moved.Set(amount.code, std::max(0.0, next));
-  }
+    const double next = moved.Get(code).value_or(0) + value * grams / 100;
+    moved.Set(code, std::max(0.0, next));
+  });
   const std::vector<Ratio> before = ComputeRatios(totals, species, life_stage);
   const std::vector<Ratio> after = ComputeRatios(moved, species, life_stage);
   std::vector<RatioProjection> projection;
