@@ -30,13 +30,16 @@ struct CallTable {
   std::vector<CallEntry> entries;
 };
 
-// The tables, one per module (dispatch.cc, diet_calls.cc).
+// The tables, one per module (dispatch.cc, diet_calls.cc and the files below).
 const CallTable& ProfileCalls();
 const CallTable& EnergyCalls();
 const CallTable& InternalCalls();
 const CallTable& NutrientCalls();
 const CallTable& FoodCalls();
 const CallTable& MenuCalls();
+// Disease guidelines, clinical specialties, requirement tables and adequacy
+// (guideline_calls.cc, specialty_calls.cc, adequacy_calls.cc).
+const CallTable& GuidelineCalls();
 
 // Every table, in documentation order.
 std::span<const CallTable* const> CallTables();
