@@ -302,6 +302,99 @@ ok('distributionSuggestion: single figures are min = max, open sides absent', 'd
     distribution: { proteina: { min: 25, max: 30 }, gordura_total: { max: 15 }, carboidrato: { min: 65 } } });
 ok('distributionSuggestion: none', 'distributionSuggestion', { species: 'cao', diseases: ['cao_otite', 'xyz'] }, null);
 
+// ---------------- clinical specialties ----------------
+// [code, label, guideline groups, name pattern]
+const SPECIALTIES = [
+  ['renal', 'Renal', ['Doença renal (DRC)'], String.raw`renal|\bdrc\b|iris|fósforo|fosforo`],
+  ['urinario', 'Trato urinário', ['Urolitíase'], 'urin|uról|urol|cistit|estruvita|oxalato|urato|pandora'],
+  ['dermato', 'Dermatologia', ['Dermatologia'], 'dermat|atopia|alerg|hipersensib|piodermit|alopecia|demodic|pelo|pêlo|otite|esporotric'],
+  ['endocrino', 'Endocrinologia', ['Endocrinopatias'], 'diabet|insulín|insulin|tireo|adreno|addison|cushing|lipem|lipidem'],
+  ['gastro', 'Gastroenterologia', ['Trato digestório', 'Pâncreas'], String.raw`gastr|colit|intestin|disbiose|linfangiect|pancrea|\bipe\b|constipa|giard|hipocloridria|gases|esofag`],
+  ['figado', 'Fígado', ['Fígado'], 'hepát|hepat|colang|lipidose|shunt|biliar|cirrose|esteatose|vesícula'],
+  ['cardio', 'Cardiologia', ['Cardiopatias'], 'cardi'],
+  ['onco', 'Oncologia', ['Oncologia'], 'câncer|cancer|carcinom|linfoma|sarcom|mastocit|melanom|neoplas|tumor|glioblast|hemangio|adenocarc'],
+  ['neuro', 'Neurologia', ['Neurologia'], 'neuro|epileps|cognitiv|cinomose|mielopat|encefalopat|ansiedade'],
+  ['obesidade', 'Obesidade', ['Endocrinopatias'], 'obesid|resistência insulínica|lipem'],
+  ['felinos', 'Felinos', [], String.raw`felin|gat[oa]s?\b|fiv|felv|\bpif\b|lipidose|pandora|rinotraque`],
+  ['filhotes', 'Filhotes e reprodução', [], 'filhote|crescimento|gesta|lacta|pseudociese'],
+  ['idosos', 'Idosos', ['Neurologia'], 'idos|longevid|sarcopen|cognitiv|artrose|catarata'],
+  ['esporte', 'Cães de esporte e trabalho', [], 'trabalho|velocidade|atividade física|performance|mitocond'],
+  ['intensivo', 'Internação e paciente crítico', [], 'intern|crític|critic|cicatriza'],
+];
+const specialtyByCode = new Map(SPECIALTIES.map((s) => [s[0], s]));
+const nameMatches = (name, codes) =>
+  codes.some((c) => specialtyByCode.has(c) && new RegExp(specialtyByCode.get(c)[3], 'i').test(name));
+const bringForward = (items, codes, nameOf = (x) => x) => {
+  if (!codes.length) return items;
+  return [...items.filter((i) => nameMatches(nameOf(i), codes)), ...items.filter((i) => !nameMatches(nameOf(i), codes))];
+};
+const dayNumber = (iso) => Date.UTC(+iso.slice(0, 4), +iso.slice(5, 7) - 1, +iso.slice(8, 10)) / 86400000;
+function patientFits(patient, code, today) {
+  const s = specialtyByCode.get(code);
+  if (!s) return false;
+  if (code === 'felinos') return patient.species === 'gato';
+  if (code === 'filhotes') return patient.life_stage === 'filhote' || ['gestante', 'lactante'].includes(patient.condition);
+  if (code === 'obesidade' && patient.condition === 'obeso') return true;
+  if (code === 'idosos' && patient.birth_date && (dayNumber(today) - dayNumber(patient.birth_date)) * 86400000 >= 8 * 365.25 * 86400000) return true;
+  return (patient.diseases || []).some((d) => guidelineByCode.has(d) && s[2].includes(guidelineByCode.get(d).group));
+}
+
+ok('specialties: the catalogue in display order', 'specialties', {},
+  SPECIALTIES.map(([code, label, groups, pattern]) => ({ code, label, groups, pattern })));
+ok('userSpecialties: unknown codes dropped, stored order kept', 'userSpecialties',
+  { stored: ['urinario', 'xyz', 'renal'] }, ['urinario', 'renal']);
+ok('specialtyGroups: the union in order, unknown codes nothing', 'specialtyGroups',
+  { codes: ['gastro', 'xyz', 'endocrino', 'obesidade', 'felinos'] },
+  [...new Set(['gastro', 'endocrino', 'obesidade', 'felinos'].flatMap((c) => specialtyByCode.get(c)[2]))]);
+// Names that try the patterns' corners: case outside ASCII, \b around
+// accented letters and "_", the optional "s", a class.
+const NAMES = ['DRC IRIS 2', 'Hidrodrc', 'drc_2', 'drc-2', 'FÓSFORO alto', 'Insuficiência Renal',
+  'Urolitíase por ESTRUVITA', 'URÓLITO', 'Pêlo opaco', 'PÊLO', 'Hipotireoidismo', 'RESISTÊNCIA INSULÍNICA',
+  'Gastroenterite', 'IPE', 'Tipe', 'Hepatopatia', 'HEPÁTICA', 'Cardiopatia dilatada', 'Linfoma',
+  'Epilepsia idiopática', 'Gatos idosos', 'GATA', 'gatinhos', 'PIF úmida', 'Paciente CRÍTICO',
+  'Atividade Física intensa', 'Crescimento', 'Obesidade', 'Lipemia', 'Alergia alimentar'];
+for (const [code] of SPECIALTIES) {
+  ok(`bringForward: names matching ${code} first`, 'bringForward', { items: NAMES, codes: [code] },
+    bringForward(NAMES, [code]));
+}
+ok('bringForward: relative order kept in both parts', 'bringForward',
+  { items: ['Otite', 'DRC IRIS 2', 'Cardio', 'Fósforo'], codes: ['renal'] },
+  ['DRC IRIS 2', 'Fósforo', 'Otite', 'Cardio']);
+{
+  const items = [{ nome: 'Otite', id: 1 }, { nome: 'Cardiopatia', id: 2 }, { nome: 'Linfoma', id: 3 }];
+  ok('bringForward: objects by a name key, two specialties', 'bringForward',
+    { items, codes: ['onco', 'cardio'], nameKey: 'nome' }, bringForward(items, ['onco', 'cardio'], (i) => i.nome));
+}
+ok('bringForward: no codes leaves the order', 'bringForward', { items: ['B', 'A'], codes: [] }, ['B', 'A']);
+ok('specialtyNameMatches: any of the codes', 'specialtyNameMatches', { name: 'Linfoma', codes: ['renal', 'onco'] }, true);
+ok('specialtyNameMatches: unknown codes never match', 'specialtyNameMatches', { name: 'Linfoma', codes: ['xyz'] }, false);
+
+const TODAY = '2026-01-02';
+const fits = [
+  ['felinos: a dog with feline-sounding diseases', { species: 'cao', life_stage: 'adulto', diseases: ['gato_drc_1'] }, 'felinos'],
+  ['felinos: a cat without diseases', { species: 'gato', life_stage: 'adulto' }, 'felinos'],
+  ['filhotes: a puppy', { species: 'cao', life_stage: 'filhote' }, 'filhotes'],
+  ['filhotes: a pregnant adult', { species: 'cao', life_stage: 'adulto', condition: 'gestante' }, 'filhotes'],
+  ['filhotes: an adult with a disease', { species: 'cao', life_stage: 'adulto', diseases: ['cao_drc_2'] }, 'filhotes'],
+  ['obesidade: the condition', { species: 'cao', life_stage: 'adulto', condition: 'obeso' }, 'obesidade'],
+  ['obesidade: an endocrine disease without the condition', { species: 'cao', life_stage: 'adulto', diseases: ['cao_diabetes'] }, 'obesidade'],
+  ['obesidade: neither', { species: 'cao', life_stage: 'adulto', condition: 'castrado', diseases: ['cao_drc_2'] }, 'obesidade'],
+  ['idosos: born 8 years and 1 day ago', { species: 'cao', life_stage: 'adulto', birth_date: '2018-01-01' }, 'idosos'],
+  ['idosos: born exactly 2922 days ago', { species: 'cao', life_stage: 'adulto', birth_date: '2018-01-02' }, 'idosos'],
+  ['idosos: born 7 years and 11 months ago', { species: 'cao', life_stage: 'adulto', birth_date: '2018-02-02' }, 'idosos'],
+  ['idosos: younger, through a neurology disease', { species: 'cao', life_stage: 'adulto', birth_date: '2018-02-02', diseases: ['cao_neuro'] }, 'idosos'],
+  ['renal: a kidney guideline', { species: 'gato', life_stage: 'adulto', diseases: ['gato_otite', 'gato_drc_2'] }, 'renal'],
+  ['gastro: a pancreas guideline', { species: 'cao', life_stage: 'adulto', diseases: ['cao_ipe'] }, 'gastro'],
+  ['renal: unknown disease codes', { species: 'cao', life_stage: 'adulto', diseases: ['xyz'] }, 'renal'],
+  ['an unknown specialty', { species: 'gato', life_stage: 'filhote', diseases: ['gato_drc_2'] }, 'xyz'],
+];
+for (const [name, patient, code] of fits) {
+  ok(`patientFitsSpecialty: ${name}`, 'patientFitsSpecialty', { patient: { id: 'p', name: 'Rex', ...patient }, code, today: TODAY },
+    patientFits(patient, code, TODAY));
+}
+err('patientFitsSpecialty: an invalid today', 'patientFitsSpecialty',
+  { patient: { species: 'cao' }, code: 'idosos', today: '2026-02-30' }, 'today is not a valid ISO date: "2026-02-30"', 'Error');
+
 // ---------------- write ----------------
 const names = new Set();
 for (const c of cases) {

@@ -10,7 +10,7 @@ namespace zelvana::dispatch {
 std::span<const CallTable* const> CallTables() {
   static const CallTable* const tables[] = {&ProfileCalls(),  &EnergyCalls(), &InternalCalls(),
                                             &NutrientCalls(), &FoodCalls(),   &MenuCalls(),
-                                            &GuidelineCalls()};
+                                            &GuidelineCalls(), &SpecialtyCalls()};
   return tables;
 }
 

@@ -40,6 +40,7 @@ const CallTable& MenuCalls();
 // Disease guidelines, clinical specialties, requirement tables and adequacy
 // (guideline_calls.cc, specialty_calls.cc, adequacy_calls.cc).
 const CallTable& GuidelineCalls();
+const CallTable& SpecialtyCalls();
 
 // Every table, in documentation order.
 std::span<const CallTable* const> CallTables();
