@@ -395,6 +395,402 @@ for (const [name, patient, code] of fits) {
 err('patientFitsSpecialty: an invalid today', 'patientFitsSpecialty',
   { patient: { species: 'cao' }, code: 'idosos', today: '2026-02-30' }, 'today is not a valid ISO date: "2026-02-30"', 'Error');
 
+// The nutrient catalogue in order: [code, name, unit, group].
+const CATALOGUE = [
+  ["energia", "Energia metabolizável", "kcal", "geral"],
+  ["umidade", "Umidade", "g", "geral"],
+  ["proteina", "Proteína", "g", "geral"],
+  ["gordura_total", "Gordura total", "g", "lipidios"],
+  ["carboidrato", "Carboidrato", "g", "carboidratos"],
+  ["materia_mineral", "Matéria mineral", "g", "geral"],
+  ["amido", "Amido", "g", "carboidratos"],
+  ["glicose", "Glicose", "g", "carboidratos"],
+  ["frutose", "Frutose", "g", "carboidratos"],
+  ["galactose", "Galactose", "g", "carboidratos"],
+  ["sacarose", "Sacarose", "g", "carboidratos"],
+  ["lactose", "Lactose", "g", "carboidratos"],
+  ["maltose", "Maltose", "g", "carboidratos"],
+  ["fibra_total", "Fibra total", "g", "fibras"],
+  ["fibra_soluvel", "Fibra solúvel", "g", "fibras"],
+  ["fibra_insoluvel", "Fibra insolúvel", "g", "fibras"],
+  ["fos", "FOS", "mg", "fibras"],
+  ["gos", "GOS", "mg", "fibras"],
+  ["mos", "MOS", "mg", "fibras"],
+  ["calcio", "Cálcio", "mg", "minerais"],
+  ["fosforo", "Fósforo", "mg", "minerais"],
+  ["magnesio", "Magnésio", "mg", "minerais"],
+  ["sodio", "Sódio", "mg", "minerais"],
+  ["potassio", "Potássio", "mg", "minerais"],
+  ["cloro", "Cloro", "mg", "minerais"],
+  ["ferro", "Ferro", "mg", "minerais"],
+  ["cobre", "Cobre", "mg", "minerais"],
+  ["zinco", "Zinco", "mg", "minerais"],
+  ["manganes", "Manganês", "mg", "minerais"],
+  ["selenio", "Selênio", "mcg", "minerais"],
+  ["iodo", "Iodo", "mcg", "minerais"],
+  ["vit_a", "Vitamina A", "UI", "vitaminas"],
+  ["vit_d", "Vitamina D", "UI", "vitaminas"],
+  ["vit_e", "Vitamina E", "UI", "vitaminas"],
+  ["vit_k", "Vitamina K", "mcg", "vitaminas"],
+  ["vit_b1", "Tiamina (B1)", "mg", "vitaminas"],
+  ["vit_b2", "Riboflavina (B2)", "mg", "vitaminas"],
+  ["niacina", "Niacina (B3)", "mg", "vitaminas"],
+  ["pantotenico", "Ácido pantotênico (B5)", "mg", "vitaminas"],
+  ["vit_b6", "Piridoxina (B6)", "mg", "vitaminas"],
+  ["biotina", "Biotina (B7/H)", "mcg", "vitaminas"],
+  ["folato", "Folato (B9)", "mcg", "vitaminas"],
+  ["vit_b12", "Cianocobalamina (B12)", "mcg", "vitaminas"],
+  ["vit_c", "Vitamina C", "mg", "vitaminas"],
+  ["colina", "Colina", "mg", "vitaminas"],
+  ["gordura_saturada", "Gordura saturada", "g", "lipidios"],
+  ["gordura_mono", "Gordura monoinsaturada", "g", "lipidios"],
+  ["gordura_poli", "Gordura poli-insaturada", "g", "lipidios"],
+  ["gordura_trans", "Gordura trans", "g", "lipidios"],
+  ["colesterol", "Colesterol", "mg", "lipidios"],
+  ["ag_acetico", "Ácido graxo acético (2:0)", "g", "lipidios"],
+  ["ag_propionico", "Ácido graxo propiônico (3:0)", "g", "lipidios"],
+  ["ag_butirico", "Ácido graxo butírico (4:0)", "g", "lipidios"],
+  ["ag_valerico", "Ácido graxo valérico (5:0)", "g", "lipidios"],
+  ["ag_caproico", "Ácido graxo caproico (6:0)", "g", "lipidios"],
+  ["ag_caprilico", "Ácido graxo caprílico (8:0)", "g", "lipidios"],
+  ["ag_caprico", "Ácido graxo cáprico (10:0)", "g", "lipidios"],
+  ["ag_laurico", "Ácido graxo láurico (12:0)", "g", "lipidios"],
+  ["ag_miristico", "Ácido graxo mirístico (14:0)", "g", "lipidios"],
+  ["ag_palmitico", "Ácido graxo palmítico (16:0)", "g", "lipidios"],
+  ["ag_margaritico", "Ácido graxo margárico (17:0)", "g", "lipidios"],
+  ["ag_estearico", "Ácido graxo esteárico (18:0)", "g", "lipidios"],
+  ["ag_oleico", "Ácido graxo oleico (18:1)", "g", "lipidios"],
+  ["ag_linoleico", "Ácido graxo linoleico (18:2)", "g", "lipidios"],
+  ["ag_araquidico", "Ácido graxo araquídico (20:0)", "g", "lipidios"],
+  ["ag_beenico", "Ácido graxo beênico (22:0)", "g", "lipidios"],
+  ["ag_erucico", "Ácido graxo erúcico (22:1)", "g", "lipidios"],
+  ["omega3_total", "Ômega 3 total", "mg", "omegas"],
+  ["omega3_ala", "Ômega 3 ALA", "mg", "omegas"],
+  ["omega3_epa", "Ômega 3 EPA", "mg", "omegas"],
+  ["omega3_dha", "Ômega 3 DHA", "mg", "omegas"],
+  ["omega6_total", "Ômega 6 total", "mg", "omegas"],
+  ["omega6_la", "Ômega 6 ácido linoleico", "mg", "omegas"],
+  ["omega6_gla", "Ômega 6 GLA", "mg", "omegas"],
+  ["omega6_aa", "Ômega 6 ácido araquidônico", "mg", "omegas"],
+  ["arginina", "Arginina", "mg", "aminoacidos"],
+  ["histidina", "Histidina", "mg", "aminoacidos"],
+  ["isoleucina", "Isoleucina", "mg", "aminoacidos"],
+  ["leucina", "Leucina", "mg", "aminoacidos"],
+  ["lisina", "Lisina", "mg", "aminoacidos"],
+  ["metionina", "Metionina", "mg", "aminoacidos"],
+  ["metionina_cistina", "Metionina + cistina", "mg", "aminoacidos"],
+  ["cistina", "Cistina", "mg", "aminoacidos"],
+  ["fenilalanina", "Fenilalanina", "mg", "aminoacidos"],
+  ["fenilalanina_tirosina", "Fenilalanina + tirosina", "mg", "aminoacidos"],
+  ["tirosina", "Tirosina", "mg", "aminoacidos"],
+  ["treonina", "Treonina", "mg", "aminoacidos"],
+  ["triptofano", "Triptofano", "mg", "aminoacidos"],
+  ["valina", "Valina", "mg", "aminoacidos"],
+  ["taurina", "Taurina", "mg", "aminoacidos"],
+  ["alanina", "Alanina", "mg", "aminoacidos_ne"],
+  ["asparagina", "Asparagina", "mg", "aminoacidos_ne"],
+  ["ac_aspartico", "Ácido aspártico", "mg", "aminoacidos_ne"],
+  ["cisteina", "Cisteína", "mg", "aminoacidos_ne"],
+  ["ac_glutamico", "Ácido glutâmico", "mg", "aminoacidos_ne"],
+  ["glutamina", "Glutamina", "mg", "aminoacidos_ne"],
+  ["glicina", "Glicina", "mg", "aminoacidos_ne"],
+  ["prolina", "Prolina", "mg", "aminoacidos_ne"],
+  ["hidroxiprolina", "Hidroxiprolina", "mg", "aminoacidos_ne"],
+  ["serina", "Serina", "mg", "aminoacidos_ne"],
+  ["ornitina", "Ornitina", "mg", "aminoacidos_ne"],
+  ["carnitina", "Carnitina", "mg", "outros"],
+  ["beta_caroteno", "Betacaroteno", "mg", "outros"],
+  ["beta_criptoxantina", "Betacriptoxantina", "mg", "outros"],
+  ["licopeno", "Licopeno", "mg", "outros"],
+  ["luteina", "Luteína", "mg", "outros"],
+  ["zeaxantina", "Zeaxantina", "mg", "outros"],
+  ["condroitina", "Sulfato de condroitina", "mg", "outros"],
+  ["glucosamina", "Sulfato de glucosamina", "mg", "outros"],
+  ["zeolita", "Zeólita", "mg", "outros"],
+  ["purinas", "Purinas totais", "mg", "outros"],
+];
+const POSITION = new Map(CATALOGUE.map(([code], i) => [code, i]));
+const NUTRIENT = new Map(CATALOGUE.map(([code, name, unit, group]) => [code, { code, name, unit, group }]));
+const EVALUATION_GROUPS = ['geral', 'minerais', 'vitaminas', 'aminoacidos', 'omegas', 'fibras', 'outros'];
+const GROUP_LABEL = { geral: 'Geral', minerais: 'Minerais', vitaminas: 'Vitaminas', aminoacidos: 'Aminoácidos',
+  omegas: 'Ômegas', fibras: 'Fibras', outros: 'Outros' };
+function evaluationGroup(code) {
+  const g = NUTRIENT.get(code)?.group;
+  if (['geral', 'lipidios', 'carboidratos'].includes(g)) return 'geral';
+  if (['aminoacidos', 'aminoacidos_ne'].includes(g)) return 'aminoacidos';
+  if (['fibras', 'minerais', 'vitaminas', 'omegas'].includes(g)) return g;
+  return 'outros';
+}
+const COMPOSITES = { omega3_total: ['omega3_ala', 'omega3_epa', 'omega3_dha'],
+  omega6_total: ['omega6_la', 'omega6_gla', 'omega6_aa'], metionina_cistina: ['metionina', 'cistina'],
+  fenilalanina_tirosina: ['fenilalanina', 'tirosina'] };
+const LABEL = { adequado: 'Adequado', abaixo: 'Abaixo', acima: 'Acima', sem_referencia: 'Sem referência', sem_dado: 'Sem dado' };
+const byCatalogue = (a, b) => POSITION.get(a) - POSITION.get(b);
+
+// A composition as composeMenu answers it, from recipe totals and energy.
+function composition({ patientId = 'p1', totals, energyKcal, totalGrams = 1000, moisture = true, dryMatterGrams = 300 }) {
+  const per1000kcal = {};
+  const dryMatterPercent = {};
+  if (energyKcal > 0) for (const [c, v] of Object.entries(totals)) per1000kcal[c] = (v * 1000) / energyKcal;
+  if (moisture) for (const [c, v] of Object.entries(totals)) if (NUTRIENT.get(c)?.unit === 'g' && c !== 'umidade') dryMatterPercent[c] = (v / dryMatterGrams) * 100;
+  return { patientId, menuId: 'm1', totalGrams, totals, energyKcal, atwater: 'modificado', dryMatterGrams,
+    hasMoisture: moisture, per1000kcal, dryMatterPercent, mineralMatter: { ok: false, noData: [] } };
+}
+
+function evaluate(comp, table, changes = [], dayKcal) {
+  const codes = Object.keys(table.per1000kcal).filter((c) => POSITION.has(c)).sort(byCatalogue);
+  const unknownNutrients = Object.keys(table.per1000kcal).filter((c) => !POSITION.has(c));
+  const has = (c) => c in table.per1000kcal;
+  const e = { patientId: comp.patientId, profileId: table.id, checks: [], belowMin: [], aboveMax: [], missingData: [],
+    belowOptimised: [], ratios: {}, unknownNutrients, validated: false };
+  for (const code of codes) {
+    if ((code === 'ag_linoleico' && has('omega6_la')) || (code === 'ag_araquidico' && has('omega6_aa'))) continue;
+    const { min, max } = table.per1000kcal[code];
+    const value = comp.per1000kcal[code] ?? 0;
+    let status;
+    if (!(code in comp.totals)) { status = 'sem_dado'; e.missingData.push(code); }
+    else if (min === undefined && max === undefined) status = 'sem_referencia';
+    else if (min !== undefined && value < min) { status = 'abaixo'; e.belowMin.push(code); }
+    else if (max !== undefined && value > max) { status = 'acima'; e.aboveMax.push(code); }
+    else status = 'adequado';
+    const n = NUTRIENT.get(code);
+    const check = { code, name: n.name, unit: n.unit, valuePer1000kcal: value, status, label: LABEL[status], meetsTableMinimum: false };
+    if (min !== undefined) check.min = min;
+    if (max !== undefined) check.max = max;
+    if (min > 0) check.percentOfMin = (value / min) * 100;
+    const change = changes.find((c) => c.code === code && c.applied);
+    if (change && status === 'abaixo' && change.from.min !== undefined && change.to.min !== undefined
+      && change.to.min > change.from.min && value >= change.from.min && value < change.to.min) {
+      check.meetsTableMinimum = true;
+      check.tableMin = change.from.min;
+      e.belowOptimised.push(code);
+    }
+    if (dayKcal !== undefined) {
+      if (status === 'abaixo') check.gapPerDay = { kind: 'falta', amount: ((min - value) * dayKcal) / 1000 };
+      if (status === 'acima') check.gapPerDay = { kind: 'passa', amount: ((value - max) * dayKcal) / 1000 };
+    }
+    e.checks.push(check);
+  }
+  for (const [key, a, b] of [['calcio_fosforo', 'calcio', 'fosforo'], ['potassio_sodio', 'potassio', 'sodio'],
+    ['zinco_cobre', 'zinco', 'cobre'], ['omega6_omega3', 'omega6_total', 'omega3_total'], ['epa_dha', 'omega3_epa', 'omega3_dha']]) {
+    if (a in comp.totals && b in comp.totals && comp.totals[b] > 0) e.ratios[key] = comp.totals[a] / comp.totals[b];
+  }
+  if ('calcio' in comp.totals && 'fosforo' in comp.totals && comp.totals.fosforo > 0) e.calciumPhosphorusRatio = comp.totals.calcio / comp.totals.fosforo;
+  return e;
+}
+
+// Numbers in warnings: 2 decimals below 10, 1 below 100, none above.
+function display(x) {
+  const a = Math.abs(x);
+  let t = x.toFixed(a < 10 ? 2 : a < 100 ? 1 : 0);
+  if (t.includes('.')) t = t.replace(/0+$/, '').replace(/\.$/, '');
+  const [int, frac] = t.split('.');
+  const sign = int.startsWith('-') ? '-' : '';
+  const digits = int.replace('-', '').replace(/\B(?=(\d{3})+$)/g, '.');
+  return sign + digits + (frac ? ',' + frac : '');
+}
+const inRange = (p) => Number.isFinite(p) && p >= -100 && p <= 5000;
+const sub0 = (a, b) => (a === undefined || b === undefined ? undefined : Math.max(0, a - b));
+
+function nutrientTable({ evaluation, composition: comp, dayKcal, percentages = {}, partial = [], obesity, rationOnly, rationName = 'ração' }) {
+  if (evaluation.patientId !== comp.patientId) throw new Error('Avaliação e cardápio de pacientes diferentes.');
+  const r = dayKcal / 1000;
+  const invalid = [];
+  let all;
+  if (percentages.all !== undefined) {
+    if (inRange(percentages.all)) all = percentages.all;
+    else invalid.push({ scope: 'todos', key: '', name: '% para todos', value: percentages.all, message: 'Porcentagem para todos fora da faixa (de −100% a +5.000%).' });
+  }
+  const groupPct = {};
+  for (const [g, p] of Object.entries(percentages.groups || {}).sort((a, b) => EVALUATION_GROUPS.indexOf(a[0]) - EVALUATION_GROUPS.indexOf(b[0]))) {
+    if (inRange(p)) groupPct[g] = p;
+    else invalid.push({ scope: 'grupo', key: g, name: GROUP_LABEL[g], value: p, message: `Porcentagem fora da faixa em ${GROUP_LABEL[g]} (de −100% a +5.000%).` });
+  }
+  const own = {};
+  for (const [c, p] of Object.entries(percentages.nutrients || {}).sort((a, b) => byCatalogue(a[0], b[0]))) {
+    const name = NUTRIENT.get(c).name;
+    if (inRange(p)) own[c] = p;
+    else invalid.push({ scope: 'nutriente', key: c, name, value: p, message: `Porcentagem fora da faixa em ${name} (de −100% a +5.000%).` });
+  }
+  let fiberPct;
+  if (percentages.fiberDryMatter !== undefined) {
+    const p = percentages.fiberDryMatter;
+    if (Number.isFinite(p) && p >= 0 && p <= 80) fiberPct = p;
+    else invalid.push({ scope: 'fibra', key: 'fibra_total', name: 'Fibra total (% MS)', value: p, message: 'Fibra na matéria seca: use de 0% a 80%.' });
+  }
+  if (fiberPct !== undefined && !(comp.hasMoisture && comp.dryMatterGrams > 0)) throw new Error('Sem dado de umidade nos alimentos: não dá para calcular a fibra na matéria seca.');
+  const rows = [];
+  const base = (code, status) => {
+    const n = NUTRIENT.get(code);
+    const row = { code, name: n.name, unit: n.unit, group: evaluationGroup(code), hasRequirement: false, status,
+      aboveMax: false, partial: partial.includes(code), meetsTableMinimum: false };
+    if (status !== 'sem_dado' && code in comp.per1000kcal) row.menuPerDay = comp.per1000kcal[code] * r;
+    if (code in comp.dryMatterPercent) row.dmPercent = comp.dryMatterPercent[code];
+    return row;
+  };
+  for (const c of evaluation.checks) {
+    const row = base(c.code, c.status);
+    if (c.status !== 'sem_dado' && row.menuPerDay === undefined) row.menuPerDay = c.valuePer1000kcal * r;
+    row.hasRequirement = c.min !== undefined || c.max !== undefined;
+    row.meetsTableMinimum = c.meetsTableMinimum;
+    if (c.min !== undefined) row.minPerDay = c.min * r;
+    if (c.max !== undefined) row.maxPerDay = c.max * r;
+    row.deficitPerDay = sub0(row.minPerDay, row.menuPerDay);
+    row.excessPerDay = sub0(row.menuPerDay, row.maxPerDay);
+    if (row.minPerDay !== undefined) {
+      row.pct = own[c.code] ?? groupPct[row.group] ?? all ?? 0;
+      row.targetPerDay = row.minPerDay * (1 + row.pct / 100);
+    }
+    row.supplementPerDay = sub0(row.targetPerDay, row.menuPerDay);
+    row.restrictPerDay = sub0(row.menuPerDay, row.maxPerDay);
+    rows.push(row);
+  }
+  const listed = new Set(evaluation.checks.map((c) => c.code));
+  for (const [code, , , group] of CATALOGUE) {
+    if (!listed.has(code) && code in comp.per1000kcal && (group === 'fibras' || group === 'omegas' || code === 'biotina')) rows.push(base(code, 'sem_exigencia'));
+  }
+  if (fiberPct !== undefined) {
+    const row = rows.find((x) => x.code === 'fibra_total');
+    if (row) {
+      row.targetDmPercent = fiberPct;
+      row.targetPerDay = (fiberPct / 100) * ((comp.dryMatterGrams * dayKcal) / comp.energyKcal);
+      row.supplementPerDay = sub0(row.targetPerDay, row.menuPerDay);
+      row.restrictPerDay = sub0(row.menuPerDay, row.targetPerDay);
+    }
+  }
+  for (const row of rows) row.aboveMax = row.targetPerDay !== undefined && row.maxPerDay !== undefined && row.targetPerDay > row.maxPerDay * 1.0005;
+  for (const [code, parts] of Object.entries(COMPOSITES)) {
+    const row = rows.find((x) => x.code === code);
+    if (!row || row.supplementPerDay === undefined) continue;
+    const sum = parts.reduce((s, p) => s + (rows.find((x) => x.code === p)?.supplementPerDay ?? 0), 0);
+    if (sum > 0) row.supplementPerDay = Math.max(0, row.supplementPerDay - sum);
+  }
+  const out = { patientId: evaluation.patientId, profileId: evaluation.profileId, dayKcal };
+  if (obesity) {
+    if (!(obesity.referenceKcal > 0)) throw new Error('Energia inválida para a coluna de referência.');
+    for (const row of rows) {
+      if (row.minPerDay === undefined) continue;
+      row.obesityMinPerDay = (row.minPerDay * obesity.referenceKcal) / dayKcal;
+      row.belowObesityMin = row.menuPerDay !== undefined && row.menuPerDay < row.obesityMinPerDay;
+    }
+  }
+  let rationNote;
+  if (rationOnly) {
+    const scale = dayKcal / rationOnly.dayEnergyKcal;
+    for (const row of rows) {
+      if (!(row.code in rationOnly.totals)) continue;
+      row.rationPerDay = rationOnly.totals[row.code] * scale;
+      if (row.minPerDay !== undefined && row.rationPerDay < row.minPerDay) row.rationGap = { kind: 'falta', amount: row.minPerDay - row.rationPerDay };
+      else if (row.maxPerDay !== undefined && row.rationPerDay > row.maxPerDay) row.rationGap = { kind: 'passa', amount: row.rationPerDay - row.maxPerDay };
+    }
+    rationNote = `Mix feeding: a coluna "Só a ração" mostra como ficariam os nutrientes se as mesmas ${display(dayKcal)} kcal da mistura viessem só de ${rationName} (${display(rationOnly.gramsPerDay * scale)} g por dia). Hoje a ração dá ${display(rationOnly.sharePct)}% das kcal do cardápio.`;
+  }
+  rows.sort((a, b) => EVALUATION_GROUPS.indexOf(a.group) - EVALUATION_GROUPS.indexOf(b.group) || byCatalogue(a.code, b.code));
+  for (const row of rows) for (const k of Object.keys(row)) if (row[k] === undefined) delete row[k];
+  const aboveRows = rows.filter((x) => x.aboveMax);
+  const warnings = [];
+  if (aboveRows.length) warnings.push(`Com a % marcada, a meta passa do máximo (limite legal/nutricional da FEDIAF): ${aboveRows.map((x) => `${x.name} ${display(x.targetPerDay)} ${x.unit} (máx. ${display(x.maxPerDay)})`).join(', ')}. Confira antes de prescrever.`);
+  if (invalid.length) warnings.push(`Porcentagem fora da faixa (use de −100% a 5.000%; fibra de 0% a 80%), por isso não foi usada: ${invalid.map((i) => `${i.name} (${String(i.value).replace('.', ',')}%)`).join(', ')}. Corrija o valor; o resto da tabela continua valendo.`);
+  Object.assign(out, { rows, aboveMaxRows: aboveRows.map((x) => x.code), invalidPercentages: invalid, warnings, validated: false });
+  if (obesity) out.obesity = { ...obesity, note: `Restrição de energia: a coluna "${obesity.label}" mostra o mínimo de cada nutriente para ${display(obesity.referenceKcal)} kcal por dia. O que o cardápio der abaixo dele fica em vermelho.` };
+  if (rationOnly) out.ration = { label: 'Só a ração', note: rationNote };
+  return out;
+}
+const tableCase = (name, args) => {
+  try { ok(`nutrientTable: ${name}`, 'nutrientTable', args, nutrientTable(args)); } catch (e) { err(`nutrientTable: ${name}`, 'nutrientTable', args, e.message); }
+};
+
+// ---------------- requirement tables and adequacy ----------------
+const LISTINGS = [
+  { id: 'b2', name: 'FEDIAF — Cão adulto', species: 'cao', life_stage: 'adulto', active: true },
+  { id: 'a9', name: 'AAFCO — Cão adulto', species: 'cao', life_stage: 'adulto', active: false },
+  { id: 'b1', name: 'FEDIAF — Cão adulto', species: 'cao', life_stage: 'adulto' },
+  { id: 'c1', name: 'FEDIAF — Filhote de cão', species: 'cao', life_stage: 'filhote', active: true },
+  { id: 'g1', name: 'FEDIAF — Gato adulto', species: 'gato', life_stage: 'adulto', active: true },
+];
+const choose = (name, args, expected) => ok(`chooseRequirementTable: ${name}`, 'chooseRequirementTable', args, expected);
+choose('name then id order decides between tables of the life stage', { tables: LISTINGS, species: 'cao', lifeStage: 'adulto' }, { id: 'b1', changed: true });
+choose('the same choice whatever order the rows came in', { tables: [...LISTINGS].reverse(), species: 'cao', lifeStage: 'adulto', storedId: 'b1' }, { id: 'b1', changed: false });
+choose('the life-stage table replaces the stored one', { tables: LISTINGS, species: 'cao', lifeStage: 'filhote', storedId: 'b2' }, { id: 'c1', changed: true });
+choose('without a life-stage table the stored one stays', { tables: LISTINGS, species: 'gato', lifeStage: 'filhote', storedId: 'x7' }, { id: 'x7', changed: false });
+choose('without either, the first of the species', { tables: LISTINGS, species: 'gato', lifeStage: 'filhote' }, { id: 'g1', changed: true });
+choose('an inactive table is never chosen', { tables: [LISTINGS[1]], species: 'cao', lifeStage: 'adulto' }, { id: null, changed: false });
+
+// A dog's day: recipe totals for 1250 kcal.
+const TOTALS = { proteina: 70, fibra_total: 1, calcio: 1500, fosforo: 1300, sodio: 250, potassio: 2000, vit_d: 500,
+  omega3_epa: 50, omega3_dha: 40, omega3_ala: 100, omega3_total: 190, omega6_la: 3000, ag_linoleico: 3.5,
+  metionina: 1000, cistina: 400, metionina_cistina: 1400, biotina: 20, fos: 300, zinco: 15, cobre: 1.5, ag_araquidico: 0.2 };
+const C1 = composition({ totals: TOTALS, energyKcal: 1250 });
+const DOG_TABLE = { id: 'fediaf', name: 'FEDIAF — Cão adulto', per1000kcal: {
+  proteina: { min: 45 }, fibra_total: { min: 1 }, calcio: { min: 1000, max: 2500 }, fosforo: { min: 750, max: 4000 },
+  sodio: { min: 200 }, potassio: { min: 1000 }, vit_d: { min: 110, max: 320 }, omega3_total: { min: 300 },
+  omega3_epa: { min: 100 }, omega3_dha: { min: 100 }, metionina_cistina: { min: 1200 }, taurina: { min: 100 },
+  ag_linoleico: { min: 2 }, omega6_la: { min: 2000 }, ag_araquidico: { min: 0.1 }, zinco: {}, cobre: { min: 1.5, max: 5 },
+  xyz_antigo: { min: 1 } } };
+const evaluateCase = (name, args, changes) => ok(`evaluateMenu: ${name}`, 'evaluateMenu', args,
+  evaluate(args.composition, args.table, changes ?? args.changes, args.dayKcal));
+evaluateCase('a dog menu against its table, gaps per day', { composition: C1, table: DOG_TABLE, dayKcal: 2000 });
+evaluateCase('min 1.0, menu 0.8, 2000 kcal: abaixo, falta 0.4 per day, 80 % of the minimum',
+  { composition: composition({ totals: { fibra_total: 0.8 }, energyKcal: 1000 }), table: { id: 't', name: 'T', per1000kcal: { fibra_total: { min: 1.0 } } }, dayKcal: 2000 });
+{
+  const merged = merge({ patientId: 'p1', species: 'cao', table: DOG_TABLE, diseases: ['cao_drc_2'], applied: ['calcio', 'potassio'] });
+  evaluateCase('a kidney guideline applied: calcium meets the table minimum only', {
+    composition: C1, table: merged.profile, changes: merged.changes, dayKcal: 1250 });
+}
+evaluateCase('a menu without energy: values 0', { composition: composition({ totals: { calcio: 10 }, energyKcal: 0 }), table: DOG_TABLE });
+err('evaluateMenu: an unknown nutrient in the changes', 'evaluateMenu',
+  { composition: C1, table: DOG_TABLE, changes: [{ code: 'xyz', from: {}, to: { min: 1 }, applied: true }] }, 'Nutriente desconhecido: xyz', 'Error');
+
+const E1 = evaluate(C1, DOG_TABLE, [], 2000);
+tableCase('40 % for all, a partial nutrient', { evaluation: E1, composition: C1, dayKcal: 2000, percentages: { all: 40 }, partial: ['calcio'] });
+{
+  const comp = composition({ totals: { fibra_total: 0.8, calcio: 900 }, energyKcal: 1000 });
+  const table = { id: 't', name: 'T', per1000kcal: { fibra_total: { min: 1.0 }, calcio: { min: 1000 } } };
+  const e = evaluate(comp, table);
+  tableCase('min 1.0 at 40 %: target 2.8 g per day, supplement 1.2', { evaluation: e, composition: comp, dayKcal: 2000, percentages: { all: 40 } });
+  tableCase('6000 % on one row is ignored and listed, the others keep theirs', { evaluation: e, composition: comp, dayKcal: 2000, percentages: { all: 40, nutrients: { calcio: 6000 } } });
+  tableCase('out-of-range percentages for all and for a group', { evaluation: e, composition: comp, dayKcal: 2000, percentages: { all: -150, groups: { minerais: 5000.5, fibras: 10 }, nutrients: { fibra_total: 12.5 } } });
+  tableCase('a fibre target out of range is listed', { evaluation: e, composition: comp, dayKcal: 2000, percentages: { fiberDryMatter: 90 } });
+  tableCase('the fibre target in % of dry matter', { evaluation: e, composition: comp, dayKcal: 2000, percentages: { fiberDryMatter: 5 } });
+  const dry = composition({ totals: { fibra_total: 0.8, calcio: 900 }, energyKcal: 1000, moisture: false });
+  tableCase('a fibre target without moisture data fails the table', { evaluation: evaluate(dry, table), composition: dry, dayKcal: 2000, percentages: { fiberDryMatter: 5 } });
+  tableCase('another patient', { evaluation: e, composition: { ...comp, patientId: 'p9' }, dayKcal: 2000 });
+  err('nutrientTable: a day without energy', 'nutrientTable', { evaluation: e, composition: comp, dayKcal: 0 },
+    'O cardápio precisa ter energia para calcular a tabela de nutrientes.');
+  err('nutrientTable: an unknown nutrient among the percentages', 'nutrientTable',
+    { evaluation: e, composition: comp, dayKcal: 2000, percentages: { nutrients: { xyz: 10 } } }, 'Nutriente desconhecido: xyz', 'Error');
+}
+{
+  // Omega-3 total needs 300 mg while EPA and DHA need 100 mg each.
+  const comp = composition({ totals: { omega3_total: 150, omega3_epa: 50, omega3_dha: 40, omega3_ala: 60 }, energyKcal: 1000 });
+  const table = { id: 't', name: 'T', per1000kcal: { omega3_total: { min: 450 }, omega3_epa: { min: 150 }, omega3_dha: { min: 140 } } };
+  tableCase('a composite supplement is reduced by its parts', { evaluation: evaluate(comp, table), composition: comp, dayKcal: 1000 });
+}
+{
+  const comp = composition({ totals: { vit_d: 100, cobre: 2, zinco: 20 }, energyKcal: 1000 });
+  const table = { id: 't', name: 'T', per1000kcal: { vit_d: { min: 110, max: 320 }, cobre: { min: 2, max: 2.0008 }, zinco: { min: 10, max: 40 } } };
+  tableCase('targets above the maximum are flagged, never capped', { evaluation: evaluate(comp, table), composition: comp, dayKcal: 1000,
+    percentages: { nutrients: { vit_d: 200, cobre: 0.04 }, groups: { minerais: 300 } } });
+}
+
+const obesityCase = (name, args, expected) => ok(`obesityReference: ${name}`, 'obesityReference', args, expected);
+obesityCase('a dog fed by a factor below 95', { species: 'cao', energyFactor: 80, idealWeightKg: 10 },
+  { factor: 95, referenceKcal: 95 * Math.pow(10, 0.75), label: 'Mín. fator 95' });
+obesityCase('a dog at factor 95 has none', { species: 'cao', energyFactor: 95, idealWeightKg: 10 }, null);
+obesityCase('an obese cat', { species: 'gato', energySource: 'Gato obeso: 0,8 × 70 × peso ideal^0,75', idealWeightKg: 4 },
+  { factor: 85, referenceKcal: 85 * Math.pow(4, 0.67), label: 'Mín. fator 85' });
+obesityCase('a cat by another formula has none', { species: 'gato', energySource: 'Gato adulto', energyFactor: 50, idealWeightKg: 4 }, null);
+err('obesityReference: without the ideal weight', 'obesityReference', { species: 'cao', energyFactor: 70 },
+  'Coluna da obesidade: cadastre o peso ideal do paciente.');
+{
+  const obesity = { factor: 95, referenceKcal: 95 * Math.pow(10, 0.75), label: 'Mín. fator 95' };
+  tableCase('the obesity column', { evaluation: E1, composition: C1, dayKcal: 600, obesity });
+  tableCase('an obesity column without energy', { evaluation: E1, composition: C1, dayKcal: 600, obesity: { ...obesity, referenceKcal: 0 } });
+  const rationOnly = { scale: 2, totals: { calcio: 1000, fosforo: 5000, sodio: 300, proteina: 50 }, gramsPerDay: 150, sharePct: 62.5,
+    rationEnergyKcal: 500, dayEnergyKcal: 1000, validated: false };
+  tableCase('the ration-only column', { evaluation: E1, composition: C1, dayKcal: 1250, rationOnly, rationName: 'Ração Renal Seca' });
+}
+
 // ---------------- write ----------------
 const names = new Set();
 for (const c of cases) {

@@ -10,7 +10,8 @@ namespace zelvana::dispatch {
 std::span<const CallTable* const> CallTables() {
   static const CallTable* const tables[] = {&ProfileCalls(),  &EnergyCalls(), &InternalCalls(),
                                             &NutrientCalls(), &FoodCalls(),   &MenuCalls(),
-                                            &GuidelineCalls(), &SpecialtyCalls()};
+                                            &GuidelineCalls(), &SpecialtyCalls(),
+                                            &AdequacyCalls()};
   return tables;
 }
 

@@ -41,6 +41,7 @@ const CallTable& MenuCalls();
 // (guideline_calls.cc, specialty_calls.cc, adequacy_calls.cc).
 const CallTable& GuidelineCalls();
 const CallTable& SpecialtyCalls();
+const CallTable& AdequacyCalls();
 
 // Every table, in documentation order.
 std::span<const CallTable* const> CallTables();
