@@ -1,9 +1,11 @@
 # Base catalogue data: the converter that rebuilds the seed and the checks of the data files.
 #   make test-data   converter tests and seed invariants; when ../shared/data exists, also
 #                    checks that regenerating the seed reproduces the committed files.
-#   make seed-data   regenerates data/foods/ from the public tables in ../shared/data.
+#   make seed-data   regenerates data/foods/ from the public tables in ../shared/data, and
+#                    data/requirements/ and data/guidelines/ from their sources.
 
 PUBLIC_FOOD_DATA ?= ../shared/data/food_composition
+REQUIREMENT_DATA ?= ../shared/data/requirements
 
 .PHONY: test-data seed-data
 
@@ -13,5 +15,7 @@ test-data:
 seed-data:
 	@python3 data/converter/build_seed.py --taco $(PUBLIC_FOOD_DATA)/taco4 \
 	  --usda $(PUBLIC_FOOD_DATA)/usda_sr28 --out data
+	@python3 data/converter/build_requirements.py --source $(REQUIREMENT_DATA) --out data
+	@python3 data/converter/build_guidelines.py --out data
 
 TEST_TARGETS += test-data

@@ -29,7 +29,8 @@ void Usage() {
   --signin-per-ip N    sign-in attempts per IP per 5 minutes (default 60)
   --refresh-reuse-grace SECONDS  a rotated refresh token still renews this long (default 10)
   --schema FILE        serve these application tables instead (tests' fixture schema)
-  --seed DIR|none      shared catalogue seed to load (default: data/foods) [ZELVANA_SEED]
+  --seed DIR|none      shared catalogue seed to load: the data folder or one of its
+                       subfolders (default: data) [ZELVANA_SEED]
   --quiet              no request log
   --grant FLAG:EMAIL   turn an account's flag on (platform_admin, food_editor,
                        content_reviewer) in the database named by --data or
@@ -43,20 +44,21 @@ std::string Env(const char* name, const std::string& fallback = "") {
   return v && *v ? v : fallback;
 }
 
-// data/foods next to an installed program (share/zelvana/data/foods), else
-// the source tree's.
+// The data folder next to an installed program (share/zelvana/data), else the
+// source tree's; the seed loader reads its foods/, requirements/ and
+// guidelines/ subfolders.
 std::string DefaultSeedDir() {
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::path exe = fs::canonical("/proc/self/exe", ec);
   if (!ec) {
     const fs::path installed =
-        exe.parent_path().parent_path() / "share" / "zelvana" / "data" / "foods";
+        exe.parent_path().parent_path() / "share" / "zelvana" / "data";
     if (fs::is_directory(installed)) {
       return installed.string();
     }
   }
-  return std::string(ZELVANA_SOURCE_DIR) + "/data/foods";
+  return std::string(ZELVANA_SOURCE_DIR) + "/data";
 }
 
 std::string DefaultAppDist(const char* argv0) {

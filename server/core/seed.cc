@@ -1,7 +1,10 @@
 #include "core/seed.h"
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -97,13 +100,29 @@ std::string FileKeyText(const Column& column, const std::string& field) {
   }
 }
 
+// A seed field as the value of its column: structured (json) columns hold
+// JSON text, which is parsed, not compared as a filter value.
+SqlValue SeedValue(const Column& column, const std::string& field) {
+  if (column.type != ColumnType::kJson) {
+    return FromText(column, field);
+  }
+  Json parsed;
+  try {
+    parsed = Json::parse(field);
+  } catch (const Json::exception&) {
+    throw ApiError(400, "22P02", "invalid JSON", "", "");
+  }
+  return FromJson(column, parsed);
+}
+
 // Rows of a child table belong to the seed when their parent is a seed row
 // (a composition row of a base food from foods.csv). When the seed changes,
 // such a row that the new file no longer has is removed: upserting alone
 // would keep a value the tables have since dropped. Rows of parents the seed
 // does not list (clinic foods, foods added by editors) are never touched.
-void RemoveStaleRows(store::Connection& c, const Schema& schema, const std::string& dir,
-                     const Table& table, const std::vector<std::vector<std::string>>& rows) {
+void RemoveStaleRows(store::Connection& c, const Schema& schema,
+                     const std::map<std::string, fs::path>& files, const Table& table,
+                     const std::vector<std::vector<std::string>>& rows) {
   if (table.primary_key.empty()) {
     return;
   }
@@ -111,14 +130,14 @@ void RemoveStaleRows(store::Connection& c, const Schema& schema, const std::stri
     if (!owner.ref) {
       continue;
     }
-    const fs::path parent_path = fs::path(dir) / (owner.ref->table + ".csv");
+    const auto parent_file = files.find(owner.ref->table);
     const Table* parent = schema.Find(owner.ref->table);
     const Column* parent_column =
         parent == nullptr ? nullptr : parent->FindColumn(owner.ref->column);
-    if (owner.ref->table == table.name || parent_column == nullptr || !fs::exists(parent_path)) {
+    if (owner.ref->table == table.name || parent_column == nullptr || parent_file == files.end()) {
       continue;
     }
-    std::ifstream in(parent_path, std::ios::binary);
+    std::ifstream in(parent_file->second, std::ios::binary);
     const auto parent_rows = ParseCsv(std::string((std::istreambuf_iterator<char>(in)), {}));
     if (parent_rows.empty()) {
       continue;
@@ -183,6 +202,29 @@ void RemoveStaleRows(store::Connection& c, const Schema& schema, const std::stri
   }
 }
 
+// The seed file of each table: TABLE.csv in the seed folder itself or in one
+// of its known subfolders (the data folder holds foods/, requirements/ and
+// guidelines/; a folder of table files such as data/foods serves alone).
+std::map<std::string, fs::path> SeedFiles(const Schema& schema, const std::string& dir) {
+  static constexpr std::array<const char*, 4> kFolders = {"", "foods", "requirements",
+                                                          "guidelines"};
+  std::map<std::string, fs::path> files;
+  for (const Table* table : CreationOrder(schema)) {
+    for (const char* folder : kFolders) {
+      const fs::path path = fs::path(dir) / folder / (table->name + ".csv");
+      if (!fs::is_regular_file(path)) {
+        continue;
+      }
+      const auto [at, added] = files.emplace(table->name, path);
+      if (!added) {
+        throw std::runtime_error(path.string() + ": " + table->name + " is also seeded by " +
+                                 at->second.string());
+      }
+    }
+  }
+  return files;
+}
+
 }  // namespace
 
 std::vector<std::string> LoadSeed(store::Store& store, const Schema& schema,
@@ -191,12 +233,14 @@ std::vector<std::string> LoadSeed(store::Store& store, const Schema& schema,
   if (dir.empty() || !fs::is_directory(dir)) {
     return loaded;
   }
+  const std::map<std::string, fs::path> files = SeedFiles(schema, dir);
   auto c = store.Acquire();
   for (const Table* table : CreationOrder(schema)) {
-    const fs::path path = fs::path(dir) / (table->name + ".csv");
-    if (!fs::exists(path)) {
+    const auto file = files.find(table->name);
+    if (file == files.end()) {
       continue;
     }
+    const fs::path& path = file->second;
     std::ifstream in(path, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), {});
     const std::string digest = Sha256Hex(text);
@@ -246,7 +290,7 @@ std::vector<std::string> LoadSeed(store::Store& store, const Schema& schema,
             sql += k ? ", ?" : "?";
             try {
               params.push_back(rows[r][k].empty() ? SqlValue(std::monostate{})
-                                                  : FromText(*columns[k], rows[r][k]));
+                                                  : SeedValue(*columns[k], rows[r][k]));
             } catch (const ApiError& e) {
               throw std::runtime_error(where + ": row " + std::to_string(r + 1) + ", column " +
                                        columns[k]->name + ": " + e.message);
@@ -270,7 +314,7 @@ std::vector<std::string> LoadSeed(store::Store& store, const Schema& schema,
         c->Execute(sql, params);
       }
       if (!seen.rows.empty()) {
-        RemoveStaleRows(*c, schema, dir, *table, rows);
+        RemoveStaleRows(*c, schema, files, *table, rows);
       }
       c->Execute(
           "INSERT INTO \"seed_loads\" (\"name\", \"sha256\", \"loaded_at\") VALUES (?, ?, ?) ON "

@@ -1,6 +1,9 @@
-// Loads the shared catalogue seed (data/foods: foods.csv, food_nutrients.csv,
-// food_cooking_factors.csv, ...) into the database at start. A file named
-// after a declared table is loaded into it, parents before children; a file
+// Loads the shared catalogue seed into the database at start: the data folder
+// (data/foods: foods.csv, food_nutrients.csv, food_cooking_factors.csv;
+// data/requirements: requirement_profiles.csv, requirement_values.csv;
+// data/guidelines: guidelines.csv). A file named after a declared table, in
+// the seed folder itself or in its subfolder foods/, requirements/ or
+// guidelines/, is loaded into it, parents before children; a file
 // is loaded again only when its content changed (digest in seed_loads), and
 // rows are upserted on the primary key, so loading is idempotent. When a
 // changed file is loaded again, rows of its table that belong to a parent row
@@ -24,7 +27,8 @@ namespace zelvana::core {
 std::vector<std::vector<std::string>> ParseCsv(const std::string& text);
 
 // Returns the names of the files loaded now. Throws std::runtime_error naming
-// the file and line of any bad row (unknown column, wrong type).
+// the file and line of any bad row (unknown column, wrong type), or the two
+// files when one table has a file in two folders.
 std::vector<std::string> LoadSeed(store::Store& store, const Schema& schema,
                                   const std::string& dir);
 

@@ -27,6 +27,7 @@ constexpr char kCatalogue[] = R"(
 table items scope=catalog
   id   uuid pk
   name text
+  tags json
 
 table parts scope=parent parent=item_id
   item_id uuid notnull ref=items.id ondelete=cascade
@@ -56,6 +57,7 @@ class LoadSeedTest : public testing::Test {
     std::filesystem::remove_all(dir_);
   }
   void Write(const std::string& name, const std::string& text) {
+    std::filesystem::create_directories((dir_ / "seed" / name).parent_path());
     std::ofstream(dir_ / "seed" / name, std::ios::binary) << text;
   }
   std::vector<std::string> Load() { return LoadSeed(*store_, *schema_, (dir_ / "seed").string()); }
@@ -112,6 +114,45 @@ TEST_F(LoadSeedTest, KeysCompareInTheirStoredFormHoweverTheFileSpellsThem) {
   Write("parts.csv", "item_id,code,amount\n" + upper(kA) + ",x,1\n" + upper(kB) + ",x,4\n");
   EXPECT_EQ(Load(), std::vector<std::string>{"parts"});
   EXPECT_EQ(Parts(), (std::vector<std::string>{"a:x=1", "b:x=4"}));
+}
+
+// The data folder holds the seed in subfolders (foods/, requirements/,
+// guidelines/); their tables load as from one folder, parents first, and a
+// changed child file still finds its parent file to remove its stale rows.
+TEST_F(LoadSeedTest, KnownSubfoldersOfTheDataFolderAreLoaded) {
+  Write("requirements/parts.csv",
+        std::string("item_id,code,amount\n") + kA + ",x,1\n" + kA + ",y,2\n");
+  Write("requirements/items.csv", std::string("id,name\n") + kA + ",A\n");
+  Write("elsewhere/items.csv", std::string("id,name\n") + kB + ",B\n");
+  EXPECT_EQ(Load(), (std::vector<std::string>{"items", "parts"}));
+  EXPECT_EQ(Parts(), (std::vector<std::string>{"a:x=1", "a:y=2"}));
+  Write("requirements/parts.csv", std::string("item_id,code,amount\n") + kA + ",x,5\n");
+  EXPECT_EQ(Load(), std::vector<std::string>{"parts"});
+  EXPECT_EQ(Parts(), (std::vector<std::string>{"a:x=5"}));
+  auto c = store_->Acquire();
+  EXPECT_TRUE(c->Query("SELECT \"id\" FROM \"items\" WHERE \"id\" = ?", {kB}).rows.empty())
+      << "an unknown subfolder is not part of the seed";
+}
+
+// Structured columns (the texts of a guideline card) are JSON in the file.
+TEST_F(LoadSeedTest, JsonColumnsAreParsed) {
+  Write("items.csv", std::string("id,name,tags\n") + kA + ",A,\"[\"\"sódio\"\", \"\"água\"\"]\"\n" +
+                         kB + ",B,\n");
+  EXPECT_EQ(Load(), std::vector<std::string>{"items"});
+  auto c = store_->Acquire();
+  const auto rows =
+      c->Query("SELECT \"tags\" FROM \"items\" ORDER BY \"id\"", {}).rows;
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(ToJson(ColumnType::kJson, rows[0][0]), Json::parse(R"(["sódio","água"])"));
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(rows[1][0]));
+  Write("items.csv", std::string("id,name,tags\n") + kA + ",A,[oops\n");
+  EXPECT_THROW(Load(), std::runtime_error);
+}
+
+TEST_F(LoadSeedTest, ATableSeededFromTwoFoldersIsRefused) {
+  Write("items.csv", std::string("id,name\n") + kA + ",A\n");
+  Write("foods/items.csv", std::string("id,name\n") + kB + ",B\n");
+  EXPECT_THROW(Load(), std::runtime_error);
 }
 
 }  // namespace

@@ -1,13 +1,18 @@
-// The shared catalogue seed (data/foods) is loaded into a new database and
-// offered read-only to every clinic, beside each clinic's own foods.
+// The shared catalogue seed (the data folder: foods, requirement tables,
+// guideline texts) is loaded into a new database and offered read-only to
+// every clinic, beside each clinic's own foods.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { fileURLToPath } from 'node:url';
 import { readFileSync } from 'node:fs';
 import { startServer, clinicOwner, dbKind } from './helpers.mjs';
 
-const seedDir = fileURLToPath(new URL('../../../data/foods', import.meta.url));
-const seedRows = (file) => readFileSync(`${seedDir}/${file}`, 'utf8').trim().split('\n').length - 1;
+const seedDir = fileURLToPath(new URL('../../../data', import.meta.url));
+const seedFile = (file) => `${seedDir}/${file.startsWith('requirement') ? 'requirements'
+  : file.startsWith('guidelines') ? 'guidelines' : 'foods'}/${file}`;
+// Rows of a seed file (a quoted field may hold a line break, so count records).
+const seedRows = (file) => readFileSync(seedFile(file), 'utf8').trim().split('\n')
+  .filter((line) => /^[0-9a-f]{8}-/.test(line)).length;
 
 let server;
 before(async () => {
@@ -114,4 +119,110 @@ test('foods read in pages ordered by name and id are neither skipped nor repeate
   const everything = await readAll(1000);
   assert.equal(everything.length, seedRows('foods.csv') + rows.length);
   assert.equal(new Set(everything).size, everything.length);
+});
+
+test('the requirement tables and guideline texts of the seed are all in the database', async () => {
+  const sb = (await clinicOwner(server)).client;
+  // The same expectation on SQLite and on PostgreSQL makes the two equal.
+  const profiles = await sb.from('requirement_profiles').select('id', { count: 'exact', head: true });
+  assert.equal(profiles.count, seedRows('requirement_profiles.csv'));
+  const values = await sb.from('requirement_values').select('profile_id', { count: 'exact', head: true });
+  assert.equal(values.count, seedRows('requirement_values.csv'));
+  assert.ok(values.count > 600);
+  const cards = await sb.from('guidelines').select('id', { count: 'exact', head: true });
+  assert.equal(cards.count, seedRows('guidelines.csv'));
+});
+
+test('a clinic reads the requirement tables of a species with their notes and values', async () => {
+  const sb = (await clinicOwner(server)).client;
+  const tables = await sb.from('requirement_profiles').select('id,name,name_es,life_stage,source,notes,notes_es')
+    .eq('species', 'cao').eq('active', true).order('name').order('id');
+  assert.equal(tables.error, null);
+  const adult = tables.data.find((t) => t.name === 'FEDIAF 2025 — Cão adulto (95 kcal/kg^0,75)');
+  assert.equal(adult.life_stage, 'adulto');
+  assert.equal(adult.name_es, 'FEDIAF 2025 — Perro adulto (95 kcal/kg^0,75)');
+  assert.match(adult.source, /^FEDIAF Nutritional Guidelines .* September 2025/);
+  assert.match(adult.notes, /alimento úmido/);
+  assert.match(adult.notes_es, /alimento húmedo/);
+  assert.ok(tables.data.every((t) => ['adulto', 'filhote', 'reproducao'].includes(t.life_stage)));
+  // The first adult table by name is the one a new adult's menu takes: never a gestation table.
+  assert.equal(tables.data.find((t) => t.life_stage === 'adulto').name, 'AAFCO 2014 — Cão adulto (manutenção)');
+  const rows = await sb.from('requirement_values').select('nutrient_code,min_per_1000kcal,max_per_1000kcal')
+    .eq('profile_id', adult.id);
+  const calcium = rows.data.find((r) => r.nutrient_code === 'calcio');
+  assert.deepEqual(calcium, { nutrient_code: 'calcio', min_per_1000kcal: 1450, max_per_1000kcal: 6250 });
+  const protein = rows.data.find((r) => r.nutrient_code === 'proteina');
+  assert.equal(protein.max_per_1000kcal, null);
+  assert.equal(rows.data.some((r) => r.nutrient_code === 'biotina'), false); // not established: no row
+  const inactive = await sb.from('requirement_profiles').select('name').eq('active', false);
+  assert.deepEqual(inactive.data.map((t) => t.name), ['NRC 2006 — Filhote de cão (crescimento; incompleta)']);
+});
+
+test('a clinic reads the guideline cards of a species in order, with items and source', async () => {
+  const sb = (await clinicOwner(server)).client;
+  const cards = await sb.from('guidelines').select('species,topic,topic_es,title,items,items_es,position,source')
+    .eq('species', 'gato').order('position');
+  assert.equal(cards.error, null);
+  assert.deepEqual(cards.data.map((c) => c.position), cards.data.map((_, i) => i + 1));
+  const renal = cards.data.find((c) => c.topic === 'Doença renal (DRC)');
+  assert.equal(renal.topic_es, 'Enfermedad renal (ERC)');
+  assert.ok(Array.isArray(renal.items) && renal.items.length === renal.items_es.length);
+  assert.match(renal.source, /IRIS/);
+});
+
+test('requirement tables and guideline texts are read-only for every clinic role', async () => {
+  const owner = await clinicOwner(server, 'Clínica Escrita');
+  const sb = owner.client;
+  const table = (await sb.from('requirement_profiles').select('id,name').eq('species', 'gato').limit(1).single()).data;
+  const card = (await sb.from('guidelines').select('id,title').limit(1).single()).data;
+
+  const attempts = [
+    sb.from('requirement_profiles').insert({ name: 'Minha tabela', species: 'cao', clinic_id: owner.clinicId }),
+    sb.from('requirement_profiles').insert({ name: 'Tabela base', species: 'cao' }),
+    sb.from('requirement_values').insert({ profile_id: table.id, nutrient_code: 'zinco', min_per_1000kcal: 1 }),
+    sb.from('guidelines').insert({ species: 'cao', topic: 'Fígado', title: 'Nova', position: 99 }),
+  ];
+  for (const attempt of attempts) {
+    const { error, status } = await attempt;
+    assert.ok(error, 'an insert into a shared table must fail');
+    assert.ok(status === 403 || status === 401 || status === 405, `status ${status}`);
+  }
+  const changes = [
+    sb.from('requirement_profiles').update({ name: 'mudado' }).eq('id', table.id).select('id'),
+    sb.from('requirement_values').update({ min_per_1000kcal: 1 }).eq('profile_id', table.id).select('profile_id'),
+    sb.from('guidelines').update({ title: 'mudado' }).eq('id', card.id).select('id'),
+    sb.from('requirement_values').delete().eq('profile_id', table.id).select('profile_id'),
+    sb.from('requirement_profiles').delete().eq('id', table.id).select('id'),
+    sb.from('guidelines').delete().eq('id', card.id).select('id'),
+  ];
+  for (const change of changes) {
+    const { data, error } = await change;
+    assert.ok(error || data.length === 0, 'a change to a shared row must change nothing');
+  }
+  assert.equal((await sb.from('requirement_profiles').select('name').eq('id', table.id).single()).data.name, table.name);
+  assert.equal((await sb.from('guidelines').select('title').eq('id', card.id).single()).data.title, card.title);
+  const values = await sb.from('requirement_values').select('profile_id', { count: 'exact', head: true }).eq('profile_id', table.id);
+  assert.ok(values.count > 30);
+  assert.equal((await sb.from('requirement_values').select('min_per_1000kcal').eq('profile_id', table.id)
+    .eq('min_per_1000kcal', 1)).data.length, 0);
+});
+
+test('SQLite and PostgreSQL hold the same requirement values and guideline texts', { skip: dbKind !== 'postgres' }, async () => {
+  const sqlite = await startServer({ args: ['--seed', seedDir], db: 'sqlite' });
+  try {
+    const read = async (server) => {
+      const sb = (await clinicOwner(server)).client;
+      const values = (await sb.from('requirement_values').select('profile_id,nutrient_code,min_per_1000kcal,max_per_1000kcal')
+        .order('profile_id').order('nutrient_code').range(0, 9999)).data;
+      const profiles = (await sb.from('requirement_profiles').select('id,name,name_es,species,life_stage,source,active,notes,notes_es')
+        .order('id')).data;
+      const cards = (await sb.from('guidelines').select('*').order('species').order('position')).data;
+      return { values, profiles, cards };
+    };
+    const [a, b] = [await read(server), await read(sqlite)];
+    assert.equal(a.values.length, seedRows('requirement_values.csv'));
+    assert.deepEqual(a, b);
+  } finally {
+    await sqlite.stop();
+  }
 });
