@@ -51,7 +51,7 @@ $(ENGINE_WASM_OUT)/engine.d.mts: engine/wasm/engine.d.mts
 -include $(ENGINE_WASM_OBJECTS:.o=.d)
 
 test-engine-wasm: engine-wasm
-	@node --test --test-reporter=spec engine/wasm/golden.test.mjs
+	@node --test --test-reporter=spec engine/wasm/golden.test.mjs engine/testdata/golden_clinical.test.mjs
 
 bench-engine: cmake-build engine-wasm
 	@$(BUILD)/engine/zelvana_engine_bench

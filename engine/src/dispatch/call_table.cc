@@ -9,7 +9,9 @@ namespace zelvana::dispatch {
 
 std::span<const CallTable* const> CallTables() {
   static const CallTable* const tables[] = {&ProfileCalls(),  &EnergyCalls(), &InternalCalls(),
-                                            &NutrientCalls(), &FoodCalls(),   &MenuCalls()};
+                                            &NutrientCalls(), &FoodCalls(),   &MenuCalls(),
+                                            &GuidelineCalls(), &SpecialtyCalls(),
+                                            &AdequacyCalls()};
   return tables;
 }
 

@@ -31,13 +31,18 @@ struct CallTable {
 };
 
 // The tables, one per module (dispatch.cc, nutrient_calls.cc, food_calls.cc,
-// menu_calls.cc).
+// menu_calls.cc and the files below).
 const CallTable& ProfileCalls();
 const CallTable& EnergyCalls();
 const CallTable& InternalCalls();
 const CallTable& NutrientCalls();
 const CallTable& FoodCalls();
 const CallTable& MenuCalls();
+// Disease guidelines, clinical specialties, requirement tables and adequacy
+// (guideline_calls.cc, specialty_calls.cc, adequacy_calls.cc).
+const CallTable& GuidelineCalls();
+const CallTable& SpecialtyCalls();
+const CallTable& AdequacyCalls();
 
 // Every table, in documentation order.
 std::span<const CallTable* const> CallTables();

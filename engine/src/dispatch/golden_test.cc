@@ -81,6 +81,12 @@ TEST(GoldenTable, EveryDietCaseMatchesTheNativeEngine) {
   ExpectEveryCaseMatches(json::parse(file));
 }
 
+// Guidelines, specialties and adequacy keep their cases in a file of their own.
+TEST(GoldenTable, EveryClinicalCaseMatchesTheNativeEngine) {
+  std::ifstream file(ZELVANA_GOLDEN_CLINICAL_FILE);
+  ExpectEveryCaseMatches(json::parse(file));
+}
+
 // Every failure text of the profile and energy rules is pinned by a case.
 TEST(GoldenTable, CoversEveryErrorText) {
   std::set<std::string> messages;
