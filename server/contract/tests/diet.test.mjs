@@ -175,3 +175,27 @@ test('a food editor may replace the composition of a base food', async () => {
   server.grant('food_editor', editor.email, false);
   assert.equal((await editor.client.rpc('am_food_editor')).data, false);
 });
+
+// The evaluation reads the patient's guideline codes and the menu's applied
+// nutrients; both are lists kept as given, and a new patient has none.
+test('a patient keeps its disease codes and a menu the nutrients whose guideline targets it applies', async () => {
+  const sb = a.client;
+  const { data: patient, error } = await sb.from('patients')
+    .insert({ clinic_id: a.clinicId, name: 'Thor', species: 'cao' }).select('id,diseases').single();
+  assert.equal(error, null);
+  assert.deepEqual(patient.diseases, []);
+  const diseases = ['cao_drc_2', 'cao_cardio_leve'];
+  const updated = await sb.from('patients').update({ diseases }).eq('id', patient.id).select('diseases').single();
+  assert.equal(updated.error, null);
+  assert.deepEqual(updated.data.diseases, diseases);
+  const menuId = await newMenu(a, { patient_id: patient.id, disease_applied: ['fosforo', 'sodio'] });
+  const menu = await sb.from('menus').select('disease_applied,patients(diseases)').eq('id', menuId).single();
+  assert.equal(menu.error, null);
+  assert.deepEqual(menu.data.disease_applied, ['fosforo', 'sodio']);
+  assert.deepEqual(menu.data.patients.diseases, diseases);
+  // Another clinic neither reads nor changes them.
+  const foreign = await b.client.from('patients').update({ diseases: [] }).eq('id', patient.id).select('id');
+  assert.deepEqual(foreign.data, []);
+  const again = await sb.from('patients').select('diseases').eq('id', patient.id).single();
+  assert.deepEqual(again.data.diseases, diseases);
+});
