@@ -204,3 +204,26 @@ export {
   type ComposeMenuOptions,
   type FoodCompositionInput,
 } from './diet';
+
+// ---- disease guidelines, specialties, requirement tables, adequacy ----
+
+export {
+  bringForward,
+  chooseRequirementTable,
+  distributionSuggestion,
+  evaluateMenu,
+  guideline,
+  guidelines,
+  mergeGuidelines,
+  nutrientTable,
+  obesityReference,
+  patientFitsSpecialty,
+  specialties,
+  specialtyGroups,
+  specialtyNameMatches,
+  suggestsRaise,
+  userSpecialties,
+  type EvaluateMenuOptions,
+  type MergeGuidelinesOptions,
+  type NutrientTableOptions,
+} from './clinical';
