@@ -6,7 +6,8 @@
 import { readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { beforeAll, describe, expect, it } from 'vitest';
-import { encode } from './engine';
+import { encode, engineModule } from './engine';
+import { menuAdequacyJson } from './clinical';
 // @ts-expect-error the golden runners' comparison is plain JavaScript
 import { difference, expectedAnswer } from '../../../engine/wasm/golden.mjs';
 import {
@@ -21,6 +22,7 @@ import {
   guidelines,
   loadCompositions,
   loadEngine,
+  menuAdequacy,
   mergeGuidelines,
   nutrientTable,
   obesityReference,
@@ -161,5 +163,96 @@ describe('a menu from composition to the nutrient table', () => {
     expect(() => nutrientTable(evaluation, { ...menu, patientId: 'p2' }, day)).toThrow(
       'Avaliação e cardápio de pacientes diferentes.',
     );
+  });
+});
+
+describe('the live path of adequacy', () => {
+  it('gives the JSON calls\' records to the bit, statuses included', () => {
+    loadCompositions([
+      { id: 'frango', per100g: { umidade: 70.3, proteina: 21.9, gordura_total: 12.2, sodio: 60.1, fosforo: 200.7, calcio: 15, fibra_total: 0.4 } },
+      { id: 'arroz', per100g: { umidade: 12, proteina: 7.3, carboidrato: 77.9, sodio: 1, fosforo: 40, calcio: 4, fibra_total: 2.2, fibra_soluvel: 0.3 } },
+      { id: 'seco', per100g: { proteina: 80.7, gordura_total: 9.1, calcio: 1234.5, zinco: 3.3 } },
+    ]);
+    const table = {
+      id: 'fediaf',
+      name: 'Cão adulto',
+      per1000kcal: {
+        proteina: { min: 45 },
+        calcio: { min: 1250, max: 6250 },
+        fosforo: { min: 1000, max: 4000 },
+        sodio: { min: 200 },
+        zinco: { min: 18, max: 0.5 },
+        fibra_total: { max: 0.01 },
+        magnesio: { min: 180 },
+      },
+    };
+    const merged = mergeGuidelines('p', 'cao', table, ['cao_drc_2', 'cao_cardio_leve'], { applied: 'all' });
+    const settings = [
+      { table, options: { dayKcal: 1200 } },
+      {
+        table: merged.profile,
+        options: {
+          changes: merged.changes,
+          dayKcal: 987.65,
+          nutrientTable: {
+            percentages: { all: 10, groups: { minerais: 25 }, nutrients: { calcio: 900, sodio: 6000 } },
+            partial: ['fosforo'],
+            obesity: { factor: 95, referenceKcal: 534.2242589308316, label: 'Mín. fator 95' },
+          },
+        },
+      },
+      {
+        table: merged.profile,
+        options: { changes: merged.changes, dayKcal: 1500, atwater: 'padrao' as const, nutrientTable: { percentages: { fiberDryMatter: 5 } } },
+      },
+    ];
+    const menus = [
+      [['frango', 300], ['arroz', 120.5], ['sumiu', 10]],
+      [['seco', 100]],
+      [['frango', 1e-3], ['arroz', 1e6]],
+      [['frango', 250], ['seco', 12.25]],
+    ] as const;
+    // The engine's answer count is poisoned before each call and read after
+    // it, so that a silent fall back to the JSON calls cannot pass for the
+    // live path (offset: live.h's AdequacyAnswer, doubles first).
+    const e = engineModule();
+    const size = NutrientMap.fromRecord({}).values.length;
+    const countAt = () => (e._zelvana_adequacy_answer() + 8 * (6 + 18 * size)) / 4;
+    let answered = 0;
+    let live = 0;
+    for (const { table: t, options } of settings) {
+      for (const lines of menus) {
+        const menu = { id: 'm', patientId: 'p', items: lines.map(([foodId, grams]) => ({ foodId, grams })) };
+        let want: ReturnType<typeof menuAdequacyJson> | Error;
+        try {
+          want = menuAdequacyJson('p', menu, t, options);
+        } catch (error) {
+          want = error as Error;
+        }
+        if (want instanceof Error) {
+          expect(() => menuAdequacy('p', menu, t, options)).toThrow(want.message);
+          continue;
+        }
+        e.HEAP32[countAt()] = -7;
+        const got = menuAdequacy('p', menu, t, options);
+        if (e.HEAP32[countAt()] === got.evaluation.checks.length) answered++;
+        expect(got.evaluation).toEqual(want.evaluation);
+        expect(got.table).toEqual(want.table);
+        expect(got.composition.per1000kcal.toRecord()).toEqual(want.composition.per1000kcal.toRecord());
+        live++;
+      }
+    }
+    expect(live).toBeGreaterThan(8);
+    expect(answered).toBe(live);
+    // The statuses the cases were chosen for.
+    const options = settings[1].options;
+    const got = menuAdequacy('p', { id: 'm', patientId: 'p', items: [{ foodId: 'frango', grams: 300 }, { foodId: 'seco', grams: 12.25 }] }, merged.profile, options);
+    const statuses = new Set(got.evaluation.checks.map((c) => c.status));
+    expect(statuses).toContain('sem_dado');
+    expect(statuses).toContain('acima');
+    expect(got.evaluation.checks.some((c) => c.min !== undefined && c.max !== undefined)).toBe(true);
+    expect(got.table!.aboveMaxRows.length).toBeGreaterThan(0);
+    expect(got.table!.warnings.length).toBeGreaterThan(0);
+    expect(got.table!.invalidPercentages.map((i) => i.key)).toEqual(['sodio']);
   });
 });

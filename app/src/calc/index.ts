@@ -214,6 +214,7 @@ export {
   evaluateMenu,
   guideline,
   guidelines,
+  menuAdequacy,
   mergeGuidelines,
   nutrientTable,
   obesityReference,
@@ -224,6 +225,8 @@ export {
   suggestsRaise,
   userSpecialties,
   type EvaluateMenuOptions,
+  type MenuAdequacy,
+  type MenuAdequacyOptions,
   type MergeGuidelinesOptions,
   type NutrientTableOptions,
 } from './clinical';
