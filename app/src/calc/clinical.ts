@@ -102,7 +102,10 @@ export function mergeGuidelines(
 }
 
 /** Whether a change raises a minimum that the menu's value (per 1000 kcal) meets today. */
-export function suggestsRaise(valuePer1000kcal: number, change: Pick<GuidelineChange, 'from' | 'to'>): boolean {
+export function suggestsRaise(
+  valuePer1000kcal: number,
+  change: Pick<GuidelineChange, 'from' | 'to'>,
+): boolean {
   return callEngine('suggestsRaise', { valuePer1000kcal, change }) as boolean;
 }
 
@@ -112,9 +115,11 @@ export function distributionSuggestion(
   diseases: string[],
   lang?: Language,
 ): DistributionSuggestion | null {
-  const raw = callEngine('distributionSuggestion', { species, diseases, lang }) as
-    | DistributionSuggestion
-    | null;
+  const raw = callEngine('distributionSuggestion', {
+    species,
+    diseases,
+    lang,
+  }) as DistributionSuggestion | null;
   return raw && { ...raw, distribution: distributionOf(raw.distribution) };
 }
 
@@ -152,7 +157,11 @@ export function bringForward<T extends string | object>(
 }
 
 /** `today` is the local date, ISO. */
-export function patientFitsSpecialty(patient: SpecialtyPatient, code: string, today: string): boolean {
+export function patientFitsSpecialty(
+  patient: SpecialtyPatient,
+  code: string,
+  today: string,
+): boolean {
   return callEngine('patientFitsSpecialty', { patient, code, today }) as boolean;
 }
 
@@ -205,7 +214,10 @@ const ROW_NUMBERS = [
   'rationPerDay',
 ] as const;
 
-const gap = <T extends { gapPerDay?: unknown; rationGap?: unknown }>(record: T, key: 'gapPerDay' | 'rationGap') => {
+const gap = <T extends { gapPerDay?: unknown; rationGap?: unknown }>(
+  record: T,
+  key: 'gapPerDay' | 'rationGap',
+) => {
   if (record[key]) (record as Record<string, unknown>)[key] = withNumbers(record[key], ['amount']);
   return record;
 };
@@ -413,7 +425,11 @@ function engineText(text: string, call: (pointer: number) => number): number {
 }
 
 /** Loads what stays between keystrokes, unless the same objects are loaded already. */
-function loadAdequacy(table: RequirementTable, changes?: GuidelineChange[], s?: NutrientTableOptions) {
+function loadAdequacy(
+  table: RequirementTable,
+  changes?: GuidelineChange[],
+  s?: NutrientTableOptions,
+) {
   const key = [table, changes, s?.percentages, s?.partial, s?.obesity];
   if (loaded && loaded.key.every((k, i) => k === key[i])) return loaded;
   loaded = undefined;
@@ -464,7 +480,11 @@ function adequacyLive(
   const doubles = new Float64Array(heap, base, RATIOS + 1 + size * (CHECK_STRIDE + ROW_STRIDE));
   const intsAt = base + doubles.byteLength;
   const ints = new Int32Array(heap, intsAt, 2 + 2 * size);
-  const bytes = new Uint8Array(heap, intsAt + ints.byteLength, RATIOS + 1 + size * (4 + ROW_STRIDE));
+  const bytes = new Uint8Array(
+    heap,
+    intsAt + ints.byteLength,
+    RATIOS + 1 + size * (4 + ROW_STRIDE),
+  );
   const checkCount = ints[0];
   const rowCount = ints[1];
 
