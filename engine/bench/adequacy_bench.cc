@@ -21,7 +21,9 @@ using nlohmann::json;
 constexpr const char* kSeededTable = "c968311d-d93f-50f1-9581-2895c2f4e3f9";
 constexpr double kDayKcal = 1234.5;
 
-json Ok(const std::string& name, const json& args) { return json::parse(zelvana::Call(name, args.dump()))["ok"]; }
+json Ok(const std::string& name, const json& args) {
+  return json::parse(zelvana::Call(name, args.dump()))["ok"];
+}
 
 // The stored rows of the seeded table (the values file has no quoted fields).
 json SeededTable() {
@@ -53,7 +55,8 @@ json Setup() {
     json per100g = json::object();
     for (std::size_t n = 0; n < catalogue.size(); ++n) {
       per100g[std::string(catalogue[n].code)] =
-          1 + static_cast<double>((f * 7 + static_cast<int>(n) * 3) % 50) + 0.125 * static_cast<double>(n % 3);
+          1 + static_cast<double>((f * 7 + static_cast<int>(n) * 3) % 50) +
+          0.125 * static_cast<double>(n % 3);
     }
     const std::string id = "f" + std::to_string(f);
     foods[id] = {{"id", id}, {"name", ""}, {"per100g", per100g}};
@@ -71,9 +74,8 @@ json Setup() {
 void BM_AdequacyLive30Foods(benchmark::State& state) {
   const json setup = Setup();
   namespace live = zelvana::live;
-  live::LoadAdequacy(json{{"table", setup["profile"]},
-                          {"changes", setup["changes"]},
-                          {"percentages", {{"all", 10}}}}
+  live::LoadAdequacy(json{
+      {"table", setup["profile"]}, {"changes", setup["changes"]}, {"percentages", {{"all", 10}}}}
                          .dump());
   const int n = static_cast<int>(setup["items"].size());
   double* grams = live::RecipeBuffer(n);
@@ -93,7 +95,8 @@ BENCHMARK(BM_AdequacyLive30Foods)->Unit(benchmark::kMicrosecond);
 void BM_AdequacyThroughDispatcher30Foods(benchmark::State& state) {
   const json setup = Setup();
   const std::string compose =
-      json{{"patientId", "p1"}, {"menu", {{"id", "m1"}, {"patientId", "p1"}, {"items", setup["items"]}}}}
+      json{{"patientId", "p1"},
+           {"menu", {{"id", "m1"}, {"patientId", "p1"}, {"items", setup["items"]}}}}
           .dump();
   for (auto _ : state) {
     const json composition = json::parse(zelvana::Call("composeMenu", compose))["ok"];
@@ -101,12 +104,11 @@ void BM_AdequacyThroughDispatcher30Foods(benchmark::State& state) {
                                                 {"table", setup["profile"]},
                                                 {"changes", setup["changes"]},
                                                 {"dayKcal", kDayKcal}});
-    benchmark::DoNotOptimize(zelvana::Call(
-        "nutrientTable", json{{"evaluation", evaluation},
-                              {"composition", composition},
-                              {"dayKcal", kDayKcal},
-                              {"percentages", {{"all", 10}}}}
-                             .dump()));
+    benchmark::DoNotOptimize(zelvana::Call("nutrientTable", json{{"evaluation", evaluation},
+                                                                 {"composition", composition},
+                                                                 {"dayKcal", kDayKcal},
+                                                                 {"percentages", {{"all", 10}}}}
+                                                                .dump()));
   }
 }
 BENCHMARK(BM_AdequacyThroughDispatcher30Foods)->Unit(benchmark::kMicrosecond);
