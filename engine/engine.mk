@@ -23,7 +23,7 @@ ENGINE_WASM_CXXFLAGS := -std=c++20 -O2 -ffp-contract=off -fno-fast-math -fwasm-e
   -Wall -Wextra -Iengine/include -Iengine/src -I$(ENGINE_WASM_OBJ)/include
 ENGINE_WASM_LDFLAGS := -O2 -fwasm-exceptions -sMODULARIZE=1 -sEXPORT_ES6=1 \
   -sEXPORT_NAME=createZelvanaEngine -sENVIRONMENT=web -sFILESYSTEM=0 -sALLOW_MEMORY_GROWTH=1 \
-  -sEXPORTED_FUNCTIONS=_zelvana_call,_malloc,_free,_zelvana_recipe_buffer,_zelvana_compose_recipe,_zelvana_composition_numbers,_zelvana_composition_present,_zelvana_composition_slot,_zelvana_search,_zelvana_search_entries,_zelvana_search_scores,_zelvana_search_flags,_zelvana_search_error \
+  -sEXPORTED_FUNCTIONS=_zelvana_call,_malloc,_free,_zelvana_recipe_buffer,_zelvana_compose_recipe,_zelvana_composition_numbers,_zelvana_composition_present,_zelvana_composition_slot,_zelvana_search,_zelvana_search_entries,_zelvana_search_scores,_zelvana_search_flags,_zelvana_search_error,_zelvana_load_adequacy,_zelvana_evaluate_composed,_zelvana_adequacy_answer,_zelvana_adequacy_text \
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString,stringToUTF8,lengthBytesUTF8,HEAPU8,HEAP32,HEAPF64
 
 .PHONY: engine-wasm test-engine-wasm bench-engine
@@ -58,6 +58,7 @@ bench-engine: cmake-build engine-wasm
 	@node engine/wasm/bench.mjs
 	@node engine/bench/diet_bench.mjs
 	@node engine/bench/live_bench.mjs
+	@node engine/bench/adequacy_bench.mjs
 
 # The facade in app/src/calc imports the generated module, so type-checking
 # the interface needs it too.

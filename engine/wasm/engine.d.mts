@@ -14,6 +14,11 @@ export interface ZelvanaEngineModule {
   _zelvana_search_scores(): number;
   _zelvana_search_flags(): number;
   _zelvana_search_error(): number;
+  _zelvana_load_adequacy(args: number): number;
+  _zelvana_evaluate_composed(dayKcal: number, withTable: number): number;
+  /** The AdequacyAnswer struct (live.h), laid out for wasm32 as diet.ts reads it. */
+  _zelvana_adequacy_answer(): number;
+  _zelvana_adequacy_text(): number;
   UTF8ToString(pointer: number): string;
   stringToUTF8(text: string, pointer: number, maxBytes: number): void;
   lengthBytesUTF8(text: string): number;

@@ -55,3 +55,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE const unsigned char* zelvana_search_flags() {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* zelvana_search_error() {
   return zelvana::live::LastSearchError();
 }
+
+// Adequacy of the composed recipe: the table and settings loaded once, then
+// one call per keystroke after zelvana_compose_recipe.
+extern "C" EMSCRIPTEN_KEEPALIVE int zelvana_load_adequacy(const char* args_json) {
+  return zelvana::live::LoadAdequacy(args_json);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int zelvana_evaluate_composed(double day_kcal, int with_table) {
+  return zelvana::live::EvaluateComposed(day_kcal, with_table);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const zelvana::live::AdequacyAnswer* zelvana_adequacy_answer() {
+  return &zelvana::live::LastAdequacy();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* zelvana_adequacy_text() {
+  return zelvana::live::AdequacyText();
+}

@@ -220,7 +220,7 @@ describe('declared arguments', () => {
       ]),
     );
     let calls = 0;
-    for (const file of ['index.ts', 'diet.ts']) {
+    for (const file of ['index.ts', 'diet.ts', 'clinical.ts']) {
       const source = readFileSync(resolve(import.meta.dirname, file), 'utf8');
       for (const m of source.matchAll(/callEngine\(\s*'([\w.]+)',\s*\{([^}]*)\}/g)) {
         const [, name, body] = m;
@@ -235,7 +235,7 @@ describe('declared arguments', () => {
         calls++;
       }
     }
-    expect(calls).toBeGreaterThan(25);
+    expect(calls).toBeGreaterThan(40);
     expect(() => callEngine('composeMenu', { patientId: 'p', atwatr: 'padrao' })).toThrow(
       'Argumento desconhecido: atwatr',
     );

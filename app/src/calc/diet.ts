@@ -205,7 +205,8 @@ export function composeMenuJson(
   return out as unknown as MenuComposition;
 }
 
-function composeLive(
+/** The live composition, or undefined when the recipe needs the JSON path (internal). */
+export function composeLive(
   patientId: string,
   menu: MenuForComputation,
   atwater: Atwater,

@@ -204,3 +204,29 @@ export {
   type ComposeMenuOptions,
   type FoodCompositionInput,
 } from './diet';
+
+// ---- disease guidelines, specialties, requirement tables, adequacy ----
+
+export {
+  bringForward,
+  chooseRequirementTable,
+  distributionSuggestion,
+  evaluateMenu,
+  guideline,
+  guidelines,
+  menuAdequacy,
+  mergeGuidelines,
+  nutrientTable,
+  obesityReference,
+  patientFitsSpecialty,
+  specialties,
+  specialtyGroups,
+  specialtyNameMatches,
+  suggestsRaise,
+  userSpecialties,
+  type EvaluateMenuOptions,
+  type MenuAdequacy,
+  type MenuAdequacyOptions,
+  type MergeGuidelinesOptions,
+  type NutrientTableOptions,
+} from './clinical';

@@ -223,3 +223,201 @@ export interface FoodHit {
   score: number;
   approximate: boolean;
 }
+
+// ---- disease guidelines, specialties, requirement tables, adequacy ----
+
+/** A minimum and a maximum per 1000 kcal; either may be absent. */
+export interface Bounds {
+  min?: number;
+  max?: number;
+}
+
+export interface Distribution {
+  proteina: Bounds;
+  gordura_total: Bounds;
+  carboidrato: Bounds;
+}
+
+export interface Guideline {
+  code: string;
+  species: Species;
+  group: string;
+  name: string;
+  short: string;
+  /** nutrient code → target per 1000 kcal and its note. */
+  targets: Record<string, Bounds & { note: string }>;
+  distribution: Distribution | null;
+  registryOnly: boolean;
+  source: string;
+  validated: boolean;
+}
+
+/**
+ * A requirement table as the engine reads it: per-1000-kcal bounds by code,
+ * or the stored rows of `requirement_values`.
+ */
+export interface RequirementTable {
+  id: string;
+  name?: string;
+  per1000kcal?: Record<string, Bounds>;
+  values?: {
+    nutrient_code: string;
+    min_per_1000kcal?: number | null;
+    max_per_1000kcal?: number | null;
+  }[];
+  unknownNutrients?: string[];
+}
+
+export interface GuidelineChange {
+  code: string;
+  from: Bounds;
+  to: Bounds;
+  by: string[];
+  notes: string[];
+  applied: boolean;
+  tableMaxKept: boolean;
+}
+
+export interface MergedGuidelines {
+  patientId: string;
+  profile: RequirementTable & { name: string; per1000kcal: Record<string, Bounds> };
+  changes: GuidelineChange[];
+  conflicts: string[];
+  unknown: string[];
+}
+
+export interface DistributionSuggestion {
+  code: string;
+  name: string;
+  distribution: Distribution;
+}
+
+export interface Specialty {
+  code: string;
+  label: string;
+  groups: string[];
+  pattern: string;
+}
+
+/** The columns of a patient row that the specialty fit reads (others are ignored). */
+export interface SpecialtyPatient {
+  species?: string;
+  life_stage?: string;
+  condition?: string | null;
+  birth_date?: string | null;
+  diseases?: string[];
+}
+
+/** A `requirement_profiles` row. */
+export interface RequirementTableListing {
+  id: string;
+  name?: string;
+  species?: string;
+  life_stage?: string;
+  active?: boolean;
+}
+
+export type AdequacyStatus = 'adequado' | 'abaixo' | 'acima' | 'sem_referencia' | 'sem_dado';
+
+export interface DayGap {
+  kind: 'falta' | 'passa';
+  amount: number;
+}
+
+export interface AdequacyCheck {
+  code: string;
+  name: string;
+  unit: string;
+  valuePer1000kcal: number;
+  status: AdequacyStatus;
+  label: string;
+  min?: number;
+  max?: number;
+  percentOfMin?: number;
+  meetsTableMinimum: boolean;
+  tableMin?: number;
+  gapPerDay?: DayGap;
+}
+
+export interface MenuEvaluation {
+  patientId: string;
+  profileId: string;
+  checks: AdequacyCheck[];
+  belowMin: string[];
+  aboveMax: string[];
+  missingData: string[];
+  belowOptimised: string[];
+  ratios: Record<string, number>;
+  calciumPhosphorusRatio?: number;
+  unknownNutrients: string[];
+  validated: boolean;
+}
+
+export interface ObesityReference {
+  factor: number;
+  referenceKcal: number;
+  label: string;
+}
+
+export interface NutrientPercentages {
+  all?: number;
+  groups?: Record<string, number>;
+  nutrients?: Record<string, number>;
+  fiberDryMatter?: number;
+}
+
+/** What the ration-only column needs: the rations' totals for their energy. */
+export interface RationOnly {
+  totals: Record<string, number>;
+  dayEnergyKcal: number;
+  gramsPerDay: number;
+  sharePct: number;
+}
+
+export interface NutrientTableRow {
+  code: string;
+  name: string;
+  unit: string;
+  group: string;
+  hasRequirement: boolean;
+  status: AdequacyStatus | 'sem_exigencia';
+  aboveMax: boolean;
+  partial: boolean;
+  meetsTableMinimum: boolean;
+  minPerDay?: number;
+  maxPerDay?: number;
+  menuPerDay?: number;
+  deficitPerDay?: number;
+  excessPerDay?: number;
+  pct?: number;
+  targetPerDay?: number;
+  supplementPerDay?: number;
+  restrictPerDay?: number;
+  dmPercent?: number;
+  targetDmPercent?: number;
+  obesityMinPerDay?: number;
+  belowObesityMin?: boolean;
+  rationPerDay?: number;
+  rationGap?: DayGap;
+}
+
+export interface InvalidPercentage {
+  scope: 'todos' | 'grupo' | 'nutriente' | 'fibra';
+  key: string;
+  name: string;
+  value: number;
+  message: string;
+}
+
+export interface NutrientTable {
+  patientId: string;
+  profileId: string;
+  dayKcal: number;
+  rows: NutrientTableRow[];
+  aboveMaxRows: string[];
+  invalidPercentages: InvalidPercentage[];
+  warnings: string[];
+  obesity?: ObesityReference & { note: string };
+  ration?: { label: string; note: string };
+  validated: boolean;
+}

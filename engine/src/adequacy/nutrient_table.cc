@@ -193,6 +193,7 @@ NutrientTable BuildNutrientTable(const Evaluation& evaluation,
   };
 
   std::array<std::uint8_t, kCatalogueSize> checked{};
+  t.rows.reserve(evaluation.checks.size() + 24);
   for (const Check& c : evaluation.checks) {
     checked[c.position] = 1;
     Row row = base_row(c.position, c.status);
@@ -301,10 +302,19 @@ NutrientTable BuildNutrientTable(const Evaluation& evaluation,
                     "% das kcal do cardápio.";
   }
 
-  std::stable_sort(t.rows.begin(), t.rows.end(), [](const Row& a, const Row& b) {
-    const int ga = GroupRank(a.group), gb = GroupRank(b.group);
-    return ga != gb ? ga < gb : a.position < b.position;
-  });
+  // By group rank, then position. A row's position is unique, so sorting the
+  // keys gives the stable order; each row's rank is looked up once (the
+  // table is rebuilt on every keystroke).
+  std::vector<std::pair<int, std::size_t>> order;
+  order.reserve(t.rows.size());
+  for (std::size_t i = 0; i < t.rows.size(); ++i) {
+    order.emplace_back(GroupRank(t.rows[i].group) * kCatalogueSize + t.rows[i].position, i);
+  }
+  std::sort(order.begin(), order.end());
+  std::vector<Row> sorted;
+  sorted.reserve(t.rows.size());
+  for (const auto& [key, i] : order) sorted.push_back(std::move(t.rows[i]));
+  t.rows = std::move(sorted);
 
   std::vector<std::string> above, invalid;
   for (const Row& row : t.rows) {

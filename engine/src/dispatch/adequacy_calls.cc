@@ -1,4 +1,5 @@
 // Dispatcher names of the requirement tables and the adequacy of a menu.
+#include "dispatch/adequacy_args.h"
 #include "dispatch/call_table.h"
 #include "dispatch/clinical_json.h"
 #include "dispatch/json_args.h"
@@ -226,28 +227,17 @@ json RowJson(const Row& row) {
 json TableOfNutrientsJson(const NutrientTable& t) {
   json rows = json::array();
   for (const Row& row : t.rows) rows.push_back(RowJson(row));
-  json invalid = json::array();
-  for (const InvalidPercentage& i : t.invalid) {
-    invalid.push_back({{"scope", i.scope},
-                       {"key", i.key},
-                       {"name", i.name},
-                       {"value", Number(i.value)},
-                       {"message", i.message}});
-  }
-  json warnings = json::array();
-  if (!t.above_max_warning.empty()) warnings.push_back(t.above_max_warning);
-  if (!t.invalid_warning.empty()) warnings.push_back(t.invalid_warning);
+  json texts = NutrientTableTexts(t);
   json out = {{"patientId", t.patient_id},
               {"profileId", t.profile_id},
               {"dayKcal", Number(t.day_kcal)},
               {"rows", rows},
               {"aboveMaxRows", PositionsJson(t.above_max)},
-              {"invalidPercentages", invalid},
-              {"warnings", warnings},
+              {"invalidPercentages", std::move(texts["invalidPercentages"])},
+              {"warnings", std::move(texts["warnings"])},
               {"validated", false}};
-  if (t.obesity) {
-    out["obesity"] = ObesityJson(*t.obesity);
-    out["obesity"]["note"] = t.obesity_note;
+  if (texts.contains("obesity")) {
+    out["obesity"] = std::move(texts["obesity"]);
   }
   if (!t.ration_note.empty()) {
     out["ration"] = {{"label", "Só a ração"}, {"note", t.ration_note}};
@@ -283,7 +273,7 @@ const CallTable& AdequacyCalls() {
        }},
       {"evaluateMenu", {"composition", "table", "changes?", "dayKcal?"},
        [](const json& a) -> json {
-         return EvaluationJson(Evaluate(ReadComposition(a), ReadTableArg(a), ReadChanges(a)),
+         return EvaluationJson(Evaluate(ReadComposition(a), ReadTableArg(a), ReadMergeChanges(a)),
                                OptionalNumber(a, "dayKcal"));
        }},
       {"obesityReference", {"species", "energyFactor?", "energySource?", "idealWeightKg?"},
@@ -297,18 +287,8 @@ const CallTable& AdequacyCalls() {
        {"evaluation", "composition", "dayKcal", "percentages?", "partial?", "obesity?",
         "rationOnly?", "rationName?"},
        [](const json& a) -> json {
-         std::vector<int> partial;
-         for (const std::string& code : ReadTexts(a, "partial")) {
-           partial.push_back(RequirePosition(code));
-         }
-         std::optional<ObesityReference> obesity;
-         if (const json* o = Find(a, "obesity")) {
-           ObesityReference r;
-           r.factor = RequiredNumber(*o, "factor");
-           r.reference_kcal = RequiredNumber(*o, "referenceKcal");
-           r.label = OptionalString(*o, "label").value_or("Mín. fator " + js::NumberToString(r.factor));
-           obesity = r;
-         }
+         const std::vector<int> partial = ReadPartial(a);
+         const std::optional<ObesityReference> obesity = ReadObesity(a);
          std::optional<RationColumnInput> ration;
          if (const json* o = Find(a, "rationOnly")) {
            RationColumnInput r;
@@ -321,10 +301,54 @@ const CallTable& AdequacyCalls() {
          }
          return TableOfNutrientsJson(BuildNutrientTable(
              ReadEvaluation(a), ReadComposition(a), RequiredNumber(a, "dayKcal"),
-             ReadPercentages(a), partial, obesity, ration));
+             ReadTablePercentages(a), partial, obesity, ration));
        }},
   }};
   return *table;
+}
+
+std::vector<guidelines::Change> ReadMergeChanges(const json& args) { return ReadChanges(args); }
+
+Percentages ReadTablePercentages(const json& args) { return ReadPercentages(args); }
+
+std::vector<int> ReadPartial(const json& args) {
+  std::vector<int> partial;
+  for (const std::string& code : ReadTexts(args, "partial")) {
+    partial.push_back(RequirePosition(code));
+  }
+  return partial;
+}
+
+std::optional<ObesityReference> ReadObesity(const json& args) {
+  const json* o = Find(args, "obesity");
+  if (o == nullptr) {
+    return std::nullopt;
+  }
+  ObesityReference r;
+  r.factor = RequiredNumber(*o, "factor");
+  r.reference_kcal = RequiredNumber(*o, "referenceKcal");
+  r.label = OptionalString(*o, "label").value_or("Mín. fator " + js::NumberToString(r.factor));
+  return r;
+}
+
+json NutrientTableTexts(const NutrientTable& t) {
+  json invalid = json::array();
+  for (const InvalidPercentage& i : t.invalid) {
+    invalid.push_back({{"scope", i.scope},
+                       {"key", i.key},
+                       {"name", i.name},
+                       {"value", Number(i.value)},
+                       {"message", i.message}});
+  }
+  json warnings = json::array();
+  if (!t.above_max_warning.empty()) warnings.push_back(t.above_max_warning);
+  if (!t.invalid_warning.empty()) warnings.push_back(t.invalid_warning);
+  json out = {{"invalidPercentages", invalid}, {"warnings", warnings}};
+  if (t.obesity) {
+    out["obesity"] = ObesityJson(*t.obesity);
+    out["obesity"]["note"] = t.obesity_note;
+  }
+  return out;
 }
 
 }  // namespace zelvana::dispatch

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,234 @@ TEST(LivePath, RefusalsComeAsStatusCodes) {
   EXPECT_GE(slots[1], 0);
   EXPECT_EQ(ComposeRecipe(2, 0), kOk);
   Ok("dropCompositions", json::object());
+}
+
+// ---- adequacy ----
+
+// One check or row number: present both ways with the same bits, or absent
+// both ways.
+void ExpectSameOptional(const json& record, const char* key, bool present, double got,
+                        const std::string& where) {
+  EXPECT_EQ(record.contains(key), present) << where << "." << key;
+  if (present && record.contains(key)) {
+    ExpectSameBits(record[key], got, where + "." + key);
+  }
+}
+
+const char* const kStatusNames[] = {"adequado", "abaixo",   "acima",
+                                    "sem_referencia", "sem_dado", "sem_exigencia"};
+
+void ExpectSameEvaluation(const json& want, const AdequacyAnswer& got, double day_kcal) {
+  const json& checks = want["checks"];
+  ASSERT_EQ(static_cast<int>(checks.size()), got.check_count);
+  for (int i = 0; i < got.check_count; ++i) {
+    const json& c = checks[i];
+    const std::string where = c["code"].get<std::string>();
+    EXPECT_EQ(c["code"], menu::CodeAt(got.check_positions[i]));
+    EXPECT_EQ(c["status"], kStatusNames[got.check_status[i]]) << where;
+    const double* n = got.check_numbers + i * kCheckNumbers;
+    const int f = got.check_flags[i];
+    ExpectSameBits(c["valuePer1000kcal"], n[kValue], where);
+    ExpectSameOptional(c, "min", f & kHasMin, n[kMin], where);
+    ExpectSameOptional(c, "max", f & kHasMax, n[kMax], where);
+    ExpectSameOptional(c, "percentOfMin", f & kHasPercentOfMin, n[kPercentOfMin], where);
+    EXPECT_EQ(c["meetsTableMinimum"].get<bool>(), (f & kMeetsTableMinimum) != 0) << where;
+    ExpectSameOptional(c, "tableMin", f & kHasTableMin, n[kTableMin], where);
+    EXPECT_EQ(c.contains("gapPerDay"), (f & (kGapFalta | kGapPassa)) != 0) << where;
+    if (c.contains("gapPerDay")) {
+      EXPECT_EQ(c["gapPerDay"]["kind"], (f & kGapFalta) ? "falta" : "passa") << where;
+      ExpectSameBits(c["gapPerDay"]["amount"], n[kGapAmount], where + ".gap");
+    }
+  }
+  const auto ratios = menu::ComputeRatios({}, "cao", "adulto");
+  int present = 0;
+  for (int r = 0; r < kRatioCount; ++r) {
+    const std::string key(ratios[r].key);
+    ExpectSameOptional(want["ratios"], key.c_str(), got.ratio_present[r], got.ratios[r], "ratios");
+    present += got.ratio_present[r];
+  }
+  EXPECT_EQ(static_cast<int>(want["ratios"].size()), present);
+  ExpectSameOptional(want, "calciumPhosphorusRatio", got.ratio_present[kRatioCount],
+                     got.ratios[kRatioCount], "");
+  (void)day_kcal;
+}
+
+void ExpectSameTable(const json& want, const AdequacyAnswer& got, const std::string& text) {
+  static const char* const kRowKeys[] = {
+      "minPerDay",        "maxPerDay",      "menuPerDay", "deficitPerDay",
+      "excessPerDay",     "pct",            "targetPerDay", "supplementPerDay",
+      "restrictPerDay",   "dmPercent",      "targetDmPercent", "obesityMinPerDay"};
+  const json& rows = want["rows"];
+  ASSERT_EQ(static_cast<int>(rows.size()), got.row_count);
+  json above = json::array();
+  for (int i = 0; i < got.row_count; ++i) {
+    const json& row = rows[i];
+    const std::string where = row["code"].get<std::string>();
+    EXPECT_EQ(row["code"], menu::CodeAt(got.row_positions[i]));
+    EXPECT_EQ(row["status"], kStatusNames[got.row_status[i]]) << where;
+    const int f = got.row_flags[i];
+    EXPECT_EQ(row["hasRequirement"].get<bool>(), (f & kHasRequirement) != 0) << where;
+    EXPECT_EQ(row["aboveMax"].get<bool>(), (f & kRowAboveMax) != 0) << where;
+    EXPECT_EQ(row["partial"].get<bool>(), (f & kPartial) != 0) << where;
+    EXPECT_EQ(row["meetsTableMinimum"].get<bool>(), (f & kRowMeetsTableMinimum) != 0) << where;
+    for (int k = 0; k < kRowNumbers; ++k) {
+      ExpectSameOptional(row, kRowKeys[k], got.row_present[i * kRowNumbers + k] != 0,
+                         got.row_numbers[i * kRowNumbers + k], where);
+    }
+    if (row.contains("belowObesityMin")) {
+      EXPECT_EQ(row["belowObesityMin"].get<bool>(), (f & kBelowObesityMin) != 0) << where;
+    }
+    if (f & kRowAboveMax) above.push_back(row["code"]);
+  }
+  EXPECT_EQ(want["aboveMaxRows"], above);
+  const bool texts = !want["invalidPercentages"].empty() || !want["warnings"].empty() ||
+                     want.contains("obesity");
+  ASSERT_EQ(texts, !text.empty());
+  if (texts) {
+    const json t = json::parse(text);
+    EXPECT_EQ(t["invalidPercentages"], want["invalidPercentages"]);
+    EXPECT_EQ(t["warnings"], want["warnings"]);
+    EXPECT_EQ(t.value("obesity", json()), want.value("obesity", json()));
+  }
+}
+
+TEST(LivePath, AdequacyGivesTheJsonDispatchersNumbersAndStatuses) {
+  Ok("dropCompositions", json::object());
+  json foods = Compositions();
+  // 230 mg of magnesium per 1000 kcal: above the table's 180, below the 280
+  // the kidney guideline raises it to ("atende o mínimo").
+  foods["mg"] = {{"id", "mg"},
+                 {"per100g",
+                  {{"umidade", 70}, {"proteina", 20}, {"gordura_total", 5}, {"magnesio", 25.875}}}};
+  Ok("loadCompositions", {{"compositions", foods}});
+  const json table = {{"id", "fediaf"},
+                      {"name", "Cão adulto"},
+                      {"per1000kcal",
+                       {{"proteina", {{"min", 45}}},
+                        {"calcio", {{"min", 1250}, {"max", 6250}}},
+                        {"fosforo", {{"min", 1000}, {"max", 4000}}},
+                        {"sodio", {{"min", 200}}},
+                        {"magnesio", {{"min", 180}}},
+                        {"zinco", {{"min", 18}, {"max", 0.5}}},
+                        {"omega6_la", {{"min", 3.3}}},
+                        {"omega6_aa", json::object()},
+                        {"ag_linoleico", {{"min", 1}}},
+                        {"fibra_total", {{"max", 0.01}}}}},
+                      {"unknownNutrients", {"codigo_velho"}}};
+  const json merged = Ok("mergeGuidelines", {{"patientId", "p"},
+                                             {"species", "cao"},
+                                             {"table", table},
+                                             {"diseases", {"cao_drc_2", "cao_cardio_leve"}},
+                                             {"applied", "all"}});
+  struct Setting {
+    json load;       // table, changes and the nutrient table's settings
+    double day_kcal;
+  };
+  const std::vector<Setting> settings = {
+      {{{"table", table}}, 1200},
+      {{{"table", merged["profile"]},
+        {"changes", merged["changes"]},
+        {"percentages",
+         {{"all", 10}, {"groups", {{"minerais", 25}}}, {"nutrients", {{"calcio", 900}, {"sodio", 6000}}}}},
+        {"partial", {"fosforo"}},
+        {"obesity", {{"factor", 95}, {"referenceKcal", 534.2242589308316}}}},
+       987.65},
+      {{{"table", merged["profile"]},
+        {"changes", merged["changes"]},
+        {"percentages", {{"fiberDryMatter", 5}}}},
+       1500},
+  };
+  const std::vector<std::vector<std::pair<std::string, double>>> recipes = {
+      {{"full", 123.4}, {"dry", 50}, {"diff", 200.25}, {"carb", 33.3}},
+      {{"full", 10}, {"gone", 5}, {"empty", 20}},
+      {{"dry", 100}},
+      {{"carb", 250}, {"full", 3}},
+      {{"full", 30}, {"full", 30}, {"carb", 1e6}},
+      {{"mg", 100}},
+  };
+  int tables = 0, refused = 0;
+  std::set<std::string> seen;  // statuses and marks the cases reach
+  for (const Setting& setting : settings) {
+    ASSERT_EQ(LoadAdequacy(setting.load.dump()), 0) << AdequacyText();
+    const json loaded = json::parse(AdequacyText())["ok"];
+    EXPECT_EQ(loaded["unknownNutrients"], json({"codigo_velho"}));
+    for (const auto& lines : recipes) {
+      json items = json::array();
+      for (const auto& [id, grams] : lines) items.push_back({{"foodId", id}, {"grams", grams}});
+      SCOPED_TRACE(setting.load.dump() + " " + items.dump());
+      const json composition =
+          Ok("composeMenu", {{"patientId", "p"},
+                             {"menu", {{"id", "m"}, {"patientId", "p"}, {"items", items}}}});
+      json evaluate = {{"composition", composition},
+                       {"table", setting.load["table"]},
+                       {"dayKcal", setting.day_kcal}};
+      if (setting.load.contains("changes")) evaluate["changes"] = setting.load["changes"];
+      const json evaluation = Ok("evaluateMenu", evaluate);
+      json args = {{"evaluation", evaluation}, {"composition", composition}, {"dayKcal", setting.day_kcal}};
+      for (const char* key : {"percentages", "partial", "obesity"}) {
+        if (setting.load.contains(key)) args[key] = setting.load[key];
+      }
+      const json table_answer = json::parse(Call("nutrientTable", args.dump()));
+
+      const int n = static_cast<int>(lines.size());
+      double* grams = RecipeBuffer(n);
+      auto* slots = reinterpret_cast<std::int32_t*>(grams + n);
+      for (int i = 0; i < n; ++i) {
+        grams[i] = lines[i].second;
+        slots[i] = CompositionSlot(lines[i].first);
+      }
+      ASSERT_EQ(ComposeRecipe(n, 0), kOk);
+      const int status = EvaluateComposed(setting.day_kcal, 1);
+      ExpectSameEvaluation(evaluation, LastAdequacy(), setting.day_kcal);
+      for (const json& c : evaluation["checks"]) {
+        seen.insert(c["status"].get<std::string>());
+        if (c["meetsTableMinimum"].get<bool>()) seen.insert("meetsTableMinimum");
+      }
+      if (table_answer.contains("error")) {
+        EXPECT_EQ(status, kTableRefused) << table_answer.dump();
+        ++refused;
+        continue;
+      }
+      ASSERT_EQ(status, kAdequacyOk);
+      ExpectSameTable(table_answer["ok"], LastAdequacy(), AdequacyText());
+      ++tables;
+      if (!table_answer["ok"]["aboveMaxRows"].empty()) seen.insert("aboveMaxRow");
+      if (!table_answer["ok"]["invalidPercentages"].empty()) seen.insert("invalidPercentage");
+    }
+  }
+  EXPECT_GE(tables, 8);
+  EXPECT_GE(refused, 1);
+  for (const char* mark : {"adequado", "abaixo", "acima", "sem_dado", "sem_referencia",
+                           "meetsTableMinimum", "aboveMaxRow", "invalidPercentage"}) {
+    EXPECT_TRUE(seen.count(mark) != 0) << mark;
+  }
+}
+
+TEST(LivePath, AdequacyRefusals) {
+  Ok("loadCompositions", {{"compositions", Compositions()}});
+  EXPECT_EQ(LoadAdequacy(R"({"table": {"id": "t", "per1000kcal": {}}, "changes": [{"code": "xyz"}]})"), -1);
+  EXPECT_EQ(json::parse(AdequacyText())["error"]["message"], "Nutriente desconhecido: xyz");
+  EXPECT_EQ(LoadAdequacy(R"({"table": {"id": "t"}, "dayKcal": 1})"), -1);
+  // Nothing loaded: no evaluation.
+  double* grams = RecipeBuffer(1);
+  grams[0] = 10;
+  reinterpret_cast<std::int32_t*>(grams + 1)[0] = CompositionSlot("full");
+  ASSERT_EQ(ComposeRecipe(1, 0), kOk);
+  EXPECT_EQ(EvaluateComposed(1000, 1), kNoAdequacy);
+  ASSERT_EQ(LoadAdequacy(R"({"table": {"id": "t", "per1000kcal": {"proteina": {"min": 45}}}})"), 0);
+  // A refused recipe leaves no composition to evaluate.
+  grams[0] = -1;
+  EXPECT_EQ(ComposeRecipe(1, 0), kInvalidGrams);
+  EXPECT_EQ(EvaluateComposed(1000, 1), kNoAdequacy);
+  grams[0] = 10;
+  ASSERT_EQ(ComposeRecipe(1, 0), kOk);
+  EXPECT_EQ(EvaluateComposed(1000, 1), kAdequacyOk);
+  EXPECT_EQ(LastAdequacy().check_count, 1);
+  // A day without energy: the nutrient table refuses, the evaluation stands.
+  EXPECT_EQ(EvaluateComposed(0, 1), kTableRefused);
+  EXPECT_EQ(LastAdequacy().check_count, 1);
+  EXPECT_EQ(EvaluateComposed(0, 0), kAdequacyOk);
+  EXPECT_EQ(LastAdequacy().row_count, -1);
 }
 
 TEST(LivePath, SearchAnswersWithEntryPositions) {

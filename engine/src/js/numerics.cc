@@ -191,6 +191,23 @@ std::string ToFixed(double x, int digits) {
     sign = "-";
     x = -x;
   }
+  // Fast path: the C library prints the exact value correctly rounded, so it
+  // agrees with the definition except on an exact tie (x * 10^(digits+1) an
+  // integer ending in 5), which it may round to even; ties take the exact
+  // path below. The tables print a few of these per keystroke.
+  if (x > 0 && x < 1e15 && digits >= 0 && digits <= 3) {
+    static constexpr double kScale[] = {10, 100, 1000, 10000};
+    const double scale = kScale[digits];
+    const double p = x * scale;
+    const bool tie = std::fma(x, scale, -p) == 0 && p == std::floor(p) && std::fmod(p, 10) == 5;
+    if (!tie) {
+      char buffer[40];
+      const int length = std::snprintf(buffer, sizeof buffer, "%.*f", digits, x);
+      if (length > 0 && length < static_cast<int>(sizeof buffer)) {
+        return sign + std::string(buffer, static_cast<std::size_t>(length));
+      }
+    }
+  }
   // n = round(x * 10^digits), ties to the larger n.
   std::string n = "0";
   if (x > 0) {
