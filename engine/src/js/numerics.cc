@@ -195,7 +195,9 @@ std::string ToFixed(double x, int digits) {
   // agrees with the definition except on an exact tie (x * 10^(digits+1) an
   // integer ending in 5), which it may round to even; ties take the exact
   // path below. The tables print a few of these per keystroke.
-  if (x > 0 && x < 1e15 && digits >= 0 && digits <= 3) {
+  // Below 1e11, x * 10^(digits+1) stays under 2^53, so an exact tie is an
+  // exactly representable product and the test below sees it.
+  if (x > 0 && x < 1e11 && digits >= 0 && digits <= 3) {
     static constexpr double kScale[] = {10, 100, 1000, 10000};
     const double scale = kScale[digits];
     const double p = x * scale;

@@ -224,6 +224,9 @@ TEST(ToFixed, RoundsTheExactValueWithTiesAwayFromZero) {
       {-2.5, 2, "-2.50"},
       {-2.5, 5, "-2.50000"},
       {2.5, 0, "3"},
+      // Ties too large for x * 10^(digits+1) to be exact in a double.
+      {1e12 + 0.0625, 3, "1000000000000.063"},
+      {5e14 + 0.125, 2, "500000000000000.13"},
       {2.5, 1, "2.5"},
       {2.5, 2, "2.50"},
       {2.5, 5, "2.50000"},
