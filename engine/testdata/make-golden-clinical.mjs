@@ -707,6 +707,7 @@ const LISTINGS = [
   { id: 'b1', name: 'FEDIAF — Cão adulto', species: 'cao', life_stage: 'adulto' },
   { id: 'c1', name: 'FEDIAF — Filhote de cão', species: 'cao', life_stage: 'filhote', active: true },
   { id: 'g1', name: 'FEDIAF — Gato adulto', species: 'gato', life_stage: 'adulto', active: true },
+  { id: 'r1', name: 'FEDIAF — Cadela em gestação e lactação', species: 'cao', life_stage: 'reproducao', active: true },
 ];
 const choose = (name, args, expected) => ok(`chooseRequirementTable: ${name}`, 'chooseRequirementTable', args, expected);
 choose('name then id order decides between tables of the life stage', { tables: LISTINGS, species: 'cao', lifeStage: 'adulto' }, { id: 'b1', changed: true });
@@ -714,6 +715,10 @@ choose('the same choice whatever order the rows came in', { tables: [...LISTINGS
 choose('the life-stage table replaces the stored one', { tables: LISTINGS, species: 'cao', lifeStage: 'filhote', storedId: 'b2' }, { id: 'c1', changed: true });
 choose('without a life-stage table the stored one stays', { tables: LISTINGS, species: 'gato', lifeStage: 'filhote', storedId: 'x7' }, { id: 'x7', changed: false });
 choose('without either, the first of the species', { tables: LISTINGS, species: 'gato', lifeStage: 'filhote' }, { id: 'g1', changed: true });
+choose('a reproduction table is never the choice for a plain adult', { tables: LISTINGS, species: 'cao', lifeStage: 'adulto', condition: 'castrado' }, { id: 'b1', changed: true });
+choose('a gestating female takes the reproduction table', { tables: LISTINGS, species: 'cao', lifeStage: 'adulto', condition: 'gestante', storedId: 'b1' }, { id: 'r1', changed: true });
+choose('a lactating female takes the reproduction table', { tables: LISTINGS, species: 'cao', lifeStage: 'adulto', condition: 'lactante' }, { id: 'r1', changed: true });
+choose('without a reproduction table a lactating female takes her life stage', { tables: LISTINGS, species: 'gato', lifeStage: 'adulto', condition: 'lactante' }, { id: 'g1', changed: true });
 choose('an inactive table is never chosen', { tables: [LISTINGS[1]], species: 'cao', lifeStage: 'adulto' }, { id: null, changed: false });
 
 // A dog's day: recipe totals for 1250 kcal.

@@ -89,7 +89,7 @@ const facade: Record<string, (a: Record<string, any>) => unknown> = {
   bringForward: (a) => bringForward(a.items, a.codes, a.nameKey),
   patientFitsSpecialty: (a) => patientFitsSpecialty(a.patient, a.code, a.today),
   chooseRequirementTable: (a) =>
-    chooseRequirementTable(a.tables, a.species, a.lifeStage, a.storedId),
+    chooseRequirementTable(a.tables, a.species, a.lifeStage, a.storedId, a.condition),
   evaluateMenu: (a) =>
     evaluateMenu(composition(a.composition), a.table, { changes: a.changes, dayKcal: a.dayKcal }),
   obesityReference: (a) =>

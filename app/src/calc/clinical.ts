@@ -173,12 +173,14 @@ export function chooseRequirementTable(
   species: Species,
   lifeStage: string,
   storedId?: string | null,
+  condition?: string | null,
 ): { id: string | null; changed: boolean } {
   return callEngine('chooseRequirementTable', {
     tables,
     species,
     lifeStage,
     storedId: storedId ?? undefined,
+    condition: condition ?? undefined,
   }) as { id: string | null; changed: boolean };
 }
 

@@ -73,11 +73,14 @@ struct TableChoice {
 // order and then id order (byte order, the same on every database, whatever
 // order the rows arrived in): the first table of the patient's life stage;
 // else the stored table when there is one; else the first table of the
-// species.
+// species. A female with the condition "gestante" or "lactante" takes,
+// before that, the first table of the life stage "reproducao" (the gestation
+// and lactation tables, which no patient's life stage names).
 // Example: tables "B" (adulto) and "A" (filhote) for a puppy with "B"
 // stored -> "A", changed; for an adult with nothing stored -> "B".
 TableChoice ChooseTable(const std::vector<TableListing>& tables, std::string_view species,
-                        std::string_view life_stage, std::optional<std::string_view> stored_id);
+                        std::string_view life_stage, std::optional<std::string_view> stored_id,
+                        std::string_view condition = {});
 
 }  // namespace zelvana::requirements
 

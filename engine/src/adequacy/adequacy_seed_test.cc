@@ -165,3 +165,43 @@ TEST(AdequacyOnSeedData, KidneyDogMenuAgainstFediafAdultTable) {
 
 }  // namespace
 }  // namespace zelvana::adequacy
+
+namespace zelvana::adequacy {
+namespace {
+
+// The seed's tables as the interface lists them, and the choice a new menu
+// makes: never a gestation table for a plain adult (by name, "Cadela…" sorts
+// before "Cão…"), always one for a gestating or lactating female.
+TEST(AdequacyOnSeedData, TableChoiceOverTheSeededTables) {
+  std::vector<requirements::TableListing> listings;
+  std::map<std::string, std::string> names;
+  for (const auto& row : ReadCsv("data/requirements/requirement_profiles.csv")) {
+    listings.push_back({row.at(0), row.at(2), row.at(4), row.at(5), row.at(7) == "true"});
+    names[row.at(0)] = row.at(2);
+  }
+  ASSERT_GE(listings.size(), 10u);
+  struct Case {
+    const char* species;
+    const char* life_stage;
+    const char* condition;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"cao", "adulto", "", "AAFCO 2014 — Cão adulto (manutenção)"},
+      {"cao", "adulto", "castrado", "AAFCO 2014 — Cão adulto (manutenção)"},
+      {"cao", "adulto", "gestante", "AAFCO 2014 — Cadela em gestação e lactação"},
+      {"cao", "filhote", "", "AAFCO 2014 — Filhote de cão (crescimento)"},
+      {"gato", "adulto", "", "AAFCO 2014 — Gato adulto (manutenção)"},
+      {"gato", "adulto", "lactante", "AAFCO 2014 — Gata em gestação e lactação"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.species) + " " + c.life_stage + " " + c.condition);
+    const auto choice = requirements::ChooseTable(listings, c.species, c.life_stage, std::nullopt,
+                                                  c.condition);
+    ASSERT_TRUE(choice.id.has_value());
+    EXPECT_EQ(names[*choice.id], c.expected);
+  }
+}
+
+}  // namespace
+}  // namespace zelvana::adequacy

@@ -27,7 +27,8 @@ int RequirePosition(std::string_view code) {
 }
 
 TableChoice ChooseTable(const std::vector<TableListing>& tables, std::string_view species,
-                        std::string_view life_stage, std::optional<std::string_view> stored_id) {
+                        std::string_view life_stage, std::optional<std::string_view> stored_id,
+                        std::string_view condition) {
   std::vector<const TableListing*> candidates;
   for (const TableListing& t : tables) {
     if (t.active && t.species == species) {
@@ -38,12 +39,20 @@ TableChoice ChooseTable(const std::vector<TableListing>& tables, std::string_vie
                    [](const TableListing* a, const TableListing* b) {
                      return a->name != b->name ? a->name < b->name : a->id < b->id;
                    });
-  std::optional<std::string> chosen;
-  for (const TableListing* t : candidates) {
-    if (t->life_stage == life_stage) {
-      chosen = t->id;
-      break;
+  const auto first_of = [&candidates](std::string_view stage) -> std::optional<std::string> {
+    for (const TableListing* t : candidates) {
+      if (t->life_stage == stage) {
+        return t->id;
+      }
     }
+    return std::nullopt;
+  };
+  std::optional<std::string> chosen;
+  if (condition == "gestante" || condition == "lactante") {
+    chosen = first_of("reproducao");
+  }
+  if (!chosen) {
+    chosen = first_of(life_stage);
   }
   if (!chosen && stored_id && !stored_id->empty()) {
     chosen = std::string(*stored_id);

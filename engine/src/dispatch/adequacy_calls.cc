@@ -249,7 +249,7 @@ json TableOfNutrientsJson(const NutrientTable& t) {
 
 const CallTable& AdequacyCalls() {
   static const CallTable* const table = new CallTable{"adequacy", {
-      {"chooseRequirementTable", {"tables", "species", "lifeStage", "storedId?"},
+      {"chooseRequirementTable", {"tables", "species", "lifeStage", "storedId?", "condition?"},
        [](const json& a) -> json {
          std::vector<requirements::TableListing> tables;
          for (const json& row : RequiredArray(a, "tables")) {
@@ -267,7 +267,8 @@ const CallTable& AdequacyCalls() {
          const auto stored = OptionalString(a, "storedId");
          const requirements::TableChoice choice = requirements::ChooseTable(
              tables, RequiredString(a, "species"), RequiredString(a, "lifeStage"),
-             stored ? std::optional<std::string_view>(*stored) : std::nullopt);
+             stored ? std::optional<std::string_view>(*stored) : std::nullopt,
+             OptionalString(a, "condition").value_or(""));
          return {{"id", choice.id ? json(*choice.id) : json(nullptr)},
                  {"changed", choice.changed}};
        }},
