@@ -5,57 +5,15 @@
 // (boundary included) against a plain JavaScript implementation of the same
 // step written here, plus the JSON calls for reference. Ratios are what count
 // (the machine is shared); run on demand: make bench-engine.
-import { mkdtemp, readFile, writeFile, copyFile, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
-import { createRequire } from 'node:module';
-import { performance } from 'node:perf_hooks';
+import { readFile } from 'node:fs/promises';
+import { resolve } from 'node:path';
 import { isDeepStrictEqual } from 'node:util';
+import { loadFacade, median } from './common.mjs';
 
 const ROOT = resolve(import.meta.dirname, '../..');
-const CALC = resolve(ROOT, 'app/src/calc');
-
-// The facade is TypeScript: transpile its files (types only, no bundling) so
-// the benchmark runs the very code the interface runs.
-const ts = createRequire(resolve(ROOT, 'app/package.json'))('typescript');
-const dir = await mkdtemp(join(tmpdir(), 'zelvana-bench-'));
-for (const file of ['index', 'engine', 'errors', 'diet', 'clinical', 'types']) {
-  const source = await readFile(resolve(CALC, `${file}.ts`), 'utf8');
-  const { outputText } = ts.transpileModule(source, {
-    compilerOptions: { module: ts.ModuleKind.ESNext, target: ts.ScriptTarget.ES2022 },
-  });
-  await writeFile(
-    join(dir, `${file}.mjs`),
-    outputText
-      .replace(/from '\.\/(\w+)'/g, "from './$1.mjs'")
-      .replace("'./generated/engine.mjs'", "'./engine-module.mjs'"),
-  );
-}
-await copyFile(resolve(CALC, 'generated/engine.mjs'), join(dir, 'generated-engine.mjs'));
-await writeFile(join(dir, 'engine-module.mjs'), "export { default } from './generated-engine.mjs';\n");
-const calc = await import(join(dir, 'index.mjs'));
-const { callEngine } = await import(join(dir, 'engine.mjs'));
-const { menuAdequacyJson } = await import(join(dir, 'clinical.mjs'));
-await calc.loadEngine({ wasmBinary: await readFile(resolve(CALC, 'generated/engine.wasm')) });
-await rm(dir, { recursive: true });
-
-function measure(f, minMs = 300) {
-  for (let i = 0; i < 100; i++) f(); // warm-up
-  let repeat = 1;
-  for (;;) {
-    const start = performance.now();
-    for (let i = 0; i < repeat; i++) f();
-    const ms = performance.now() - start;
-    if (ms > minMs) return (ms * 1000) / repeat; // µs per call
-    repeat *= 2;
-  }
-}
-function median(f, rounds = 5) {
-  const runs = [];
-  for (let r = 0; r < rounds; r++) runs.push(measure(f));
-  runs.sort((a, b) => a - b);
-  return runs[Math.floor(rounds / 2)];
-}
+const { index: calc, engine, clinical } = await loadFacade();
+const { callEngine } = engine;
+const { menuAdequacyJson } = clinical;
 
 // ---- the reference data, read once (as an interface would) ----
 

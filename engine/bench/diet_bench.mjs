@@ -5,6 +5,7 @@
 import { readFile } from 'node:fs/promises';
 import { resolve } from 'node:path';
 import { performance } from 'node:perf_hooks';
+import { syntheticFoods } from './common.mjs';
 
 const ROOT = resolve(import.meta.dirname, '../..');
 const folder = resolve(process.argv[2] ?? resolve(ROOT, 'app/src/calc/generated'));
@@ -29,25 +30,6 @@ function call(name, args) {
   }
 }
 
-// The same 20,000 synthetic foods as engine/bench/diet_bench.cc.
-function syntheticFoods(count) {
-  const bases = ['FRANGO', 'BOVINO', 'SUÍNO', 'PEIXE', 'ARROZ', 'FEIJÃO', 'BATATA', 'CENOURA', 'MAÇÃ',
-    'ÓLEO', 'QUEIJO', 'OVO', 'ABÓBORA', 'AVEIA', 'LENTILHA', 'CORDEIRO', 'FÍGADO', 'BANANA', 'MILHO',
-    'ESPINAFRE'];
-  const parts = ['PEITO', 'COXA', 'FILÉ', 'INTEGRAL', 'BRANCO', 'CARIOCA', 'INGLESA', 'CRUA', 'FUJI',
-    'DE SOJA', 'MINAS', 'DE GALINHA', 'CABOTIÁ', 'FLOCOS', 'VERMELHA'];
-  const ways = ['COZIDO', 'CRU', 'ASSADO', 'GRELHADO', 'REFOGADO', 'FRITO'];
-  const foods = [];
-  for (let i = 0; i < count; i++) {
-    foods.push({
-      id: `f${i}`,
-      name: `${bases[i % 20]}, ${parts[Math.floor(i / 20) % 15]}, ${ways[Math.floor(i / 300) % 6]} ${Math.floor(i / 1800)}`,
-      kind: i % 10 === 0 ? 'racao' : 'alimento',
-      food_table: i % 3 === 0 ? 'taco' : '',
-    });
-  }
-  return foods;
-}
 
 // Wall time and the process's CPU time of each run: on a busy machine the
 // CPU time is the steadier figure.
@@ -85,14 +67,23 @@ for (const [form, args] of [['rows', { foods }], ['columns', { columns }]]) {
     median(`  of which JSON.stringify of the ${form}`, texts);
   }
 }
-// The index alone: the same payload sent to a call that parses it and does
-// nothing else, subtracted from the load.
+// The index alone: the same payload sent to a call that parses it and
+// refuses the argument it does not declare, subtracted from the load.
+function parseOnly(name, args) {
+  try {
+    call(name, args);
+  } catch (e) {
+    if (String(e.message).includes('Argumento desconhecido')) return;
+    throw e;
+  }
+  throw new Error(`${name} took an undeclared argument`);
+}
 {
   const runs = [];
   for (let r = 0; r < 7; r++) {
     const load = time(() => call('loadFoodIndex', { indexId: 'bench:pt', lang: 'pt', columns }));
-    const parseOnly = time(() => call('dropFoodIndex', { indexId: 'nenhum', columns }));
-    runs.push({ wall: load.wall - parseOnly.wall, cpu: load.cpu - parseOnly.cpu });
+    const parsed = time(() => parseOnly('dropFoodIndex', { indexId: 'nenhum', columns }));
+    runs.push({ wall: load.wall - parsed.wall, cpu: load.cpu - parsed.cpu });
   }
   median('  of which reading the rows and building the index (columns, pt)', runs);
 }

@@ -3,57 +3,11 @@
 // boundary included) against plain JavaScript implementations of the same
 // work written here, plus the JSON dispatcher for reference. Ratios are what
 // count (the machine is shared); run on demand: make bench-engine.
-import { mkdtemp, readFile, writeFile, copyFile, rm } from 'node:fs/promises';
-import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
-import { createRequire } from 'node:module';
 import { performance } from 'node:perf_hooks';
+import { loadFacade, median, syntheticFoods } from './common.mjs';
 
-const ROOT = resolve(import.meta.dirname, '../..');
-const CALC = resolve(ROOT, 'app/src/calc');
-
-// The facade is TypeScript: transpile its files (types only, no bundling) so
-// the benchmark runs the very code the interface runs.
-const ts = createRequire(resolve(ROOT, 'app/package.json'))('typescript');
-const dir = await mkdtemp(join(tmpdir(), 'zelvana-bench-'));
-for (const file of ['index', 'engine', 'errors', 'diet', 'types']) {
-  const source = await readFile(resolve(CALC, `${file}.ts`), 'utf8');
-  const { outputText } = ts.transpileModule(source, {
-    compilerOptions: { module: ts.ModuleKind.ESNext, target: ts.ScriptTarget.ES2022 },
-  });
-  await writeFile(
-    join(dir, `${file}.mjs`),
-    outputText.replace(/from '\.\/(\w+)'/g, "from './$1.mjs'").replace("'./generated/engine.mjs.mjs'", "'./engine-module.mjs'"),
-  );
-}
-await copyFile(resolve(CALC, 'generated/engine.mjs'), join(dir, 'generated-engine.mjs'));
-await writeFile(join(dir, 'engine-module.mjs'), "export { default } from './generated-engine.mjs';\n");
-const engineSource = await readFile(join(dir, 'engine.mjs'), 'utf8');
-await writeFile(join(dir, 'engine.mjs'), engineSource.replace("'./generated/engine.mjs'", "'./engine-module.mjs'"));
-const calc = await import(join(dir, 'index.mjs'));
-const { callEngine } = await import(join(dir, 'engine.mjs'));
-await calc.loadEngine({ wasmBinary: await readFile(resolve(CALC, 'generated/engine.wasm')) });
-await rm(dir, { recursive: true });
-
-// ---- timing ----
-
-function measure(f, minMs = 300) {
-  for (let i = 0; i < 200; i++) f(); // warm-up
-  let repeat = 1;
-  for (;;) {
-    const start = performance.now();
-    for (let i = 0; i < repeat; i++) f();
-    const ms = performance.now() - start;
-    if (ms > minMs) return (ms * 1000) / repeat; // µs per call
-    repeat *= 2;
-  }
-}
-function median(f, rounds = 5) {
-  const runs = [];
-  for (let r = 0; r < rounds; r++) runs.push(measure(f));
-  runs.sort((a, b) => a - b);
-  return runs[Math.floor(rounds / 2)];
-}
+const { index: calc, engine } = await loadFacade();
+const { callEngine } = engine;
 
 // ---- a 30-food menu over all 111 nutrients ----
 
@@ -170,24 +124,6 @@ row('  engine, JSON dispatcher (build, write, parse the answer)', jsonUs, peerUs
 
 // ---- food search over 20,000 foods, typed letter by letter ----
 
-function syntheticFoods(count) {
-  const bases = ['FRANGO', 'BOVINO', 'SUÍNO', 'PEIXE', 'ARROZ', 'FEIJÃO', 'BATATA', 'CENOURA', 'MAÇÃ',
-    'ÓLEO', 'QUEIJO', 'OVO', 'ABÓBORA', 'AVEIA', 'LENTILHA', 'CORDEIRO', 'FÍGADO', 'BANANA', 'MILHO',
-    'ESPINAFRE'];
-  const parts = ['PEITO', 'COXA', 'FILÉ', 'INTEGRAL', 'BRANCO', 'CARIOCA', 'INGLESA', 'CRUA', 'FUJI',
-    'DE SOJA', 'MINAS', 'DE GALINHA', 'CABOTIÁ', 'FLOCOS', 'VERMELHA'];
-  const ways = ['COZIDO', 'CRU', 'ASSADO', 'GRELHADO', 'REFOGADO', 'FRITO'];
-  const out = [];
-  for (let i = 0; i < count; i++) {
-    out.push({
-      id: `f${i}`,
-      name: `${bases[i % 20]}, ${parts[Math.floor(i / 20) % 15]}, ${ways[Math.floor(i / 300) % 6]} ${Math.floor(i / 1800)}`,
-      kind: i % 10 === 0 ? 'racao' : 'alimento',
-      food_table: i % 3 === 0 ? 'taco' : '',
-    });
-  }
-  return out;
-}
 const rows = syntheticFoods(20000);
 calc.loadFoodIndex('bench:pt', rows, { lang: 'pt' });
 

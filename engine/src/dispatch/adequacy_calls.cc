@@ -116,7 +116,7 @@ Percentages ReadPercentages(const json& args) {
   if (!value->is_object()) {
     Malformed("percentages", "expected {all?, groups?, nutrients?, fiberDryMatter?}");
   }
-  RejectUnknownFields(*value, "percentages", {"all", "groups", "nutrients", "fiberDryMatter"});
+  RejectUnknownKeys(*value, "percentages", {"all", "groups", "nutrients", "fiberDryMatter"});
   p.all = OptionalNumber(*value, "all");
   p.fiber_dry_matter = OptionalNumber(*value, "fiberDryMatter");
   if (const json* groups = Find(*value, "groups")) {

@@ -9,18 +9,6 @@ namespace zelvana::dispatch {
 
 using nlohmann::json;
 
-void RejectUnknownFields(const json& object, std::string_view where,
-                         std::initializer_list<std::string_view> known) {
-  for (const auto& item : object.items()) {
-    bool found = false;
-    for (std::string_view key : known) {
-      found = found || key == item.key();
-    }
-    if (!found) {
-      Malformed(where, "unknown field \"" + item.key() + "\"");
-    }
-  }
-}
 
 namespace {
 std::optional<double> Finite(std::optional<double> x) {
@@ -32,7 +20,7 @@ requirements::Bounds ReadBounds(const json& value, std::string_view where) {
   if (!value.is_object()) {
     Malformed(where, "expected {min, max}");
   }
-  RejectUnknownFields(value, where, {"min", "max"});
+  RejectUnknownKeys(value, where, {"min", "max"});
   return {Finite(ReadNumber(Find(value, "min"), where)),
           Finite(ReadNumber(Find(value, "max"), where))};
 }
@@ -48,7 +36,7 @@ requirements::RequirementTable ReadTable(const json& value, std::string_view whe
   if (!value.is_object()) {
     Malformed(where, "expected a requirement table");
   }
-  RejectUnknownFields(value, where, {"id", "name", "per1000kcal", "values", "unknownNutrients"});
+  RejectUnknownKeys(value, where, {"id", "name", "per1000kcal", "values", "unknownNutrients"});
   requirements::RequirementTable t;
   t.id = OptionalString(value, "id").value_or("");
   t.name = OptionalString(value, "name").value_or("");

@@ -3,7 +3,6 @@
 #ifndef ZELVANA_ENGINE_DISPATCH_CLINICAL_JSON_H_
 #define ZELVANA_ENGINE_DISPATCH_CLINICAL_JSON_H_
 
-#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -12,10 +11,6 @@
 #include "zelvana/requirements.h"
 
 namespace zelvana::dispatch {
-
-// Fails (kind "Error") on a field of `object` outside `known`.
-void RejectUnknownFields(const nlohmann::json& object, std::string_view where,
-                         std::initializer_list<std::string_view> known);
 
 // {min?, max?}; a missing, null or non-finite side is absent.
 requirements::Bounds ReadBounds(const nlohmann::json& value, std::string_view where);

@@ -47,18 +47,6 @@ std::optional<T> OptionalCode(const json& args, std::string_view key,
   return value;
 }
 
-void RejectUnknownKeys(const json& object, std::string_view where,
-                       std::initializer_list<std::string_view> known) {
-  for (const auto& item : object.items()) {
-    bool found = false;
-    for (std::string_view key : known) {
-      found = found || key == item.key();
-    }
-    if (!found) {
-      Malformed(where, "unknown field \"" + item.key() + "\"");
-    }
-  }
-}
 
 PatientProfile ReadProfile(const json& args) {
   const json& p = RequiredObject(args, "profile");

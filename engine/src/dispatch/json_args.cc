@@ -147,4 +147,17 @@ json Views(const std::vector<std::string_view>& items) {
   return out;
 }
 
+void RejectUnknownKeys(const nlohmann::json& object, std::string_view where,
+                       std::initializer_list<std::string_view> known) {
+  for (const auto& item : object.items()) {
+    bool found = false;
+    for (std::string_view key : known) {
+      found = found || key == item.key();
+    }
+    if (!found) {
+      Malformed(where, "unknown field \"" + item.key() + "\"");
+    }
+  }
+}
+
 }  // namespace zelvana::dispatch

@@ -5,6 +5,7 @@
 #ifndef ZELVANA_ENGINE_DISPATCH_JSON_ARGS_H_
 #define ZELVANA_ENGINE_DISPATCH_JSON_ARGS_H_
 
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -29,6 +30,10 @@ std::string RequiredString(const nlohmann::json& args, std::string_view key);
 bool OptionalBool(const nlohmann::json& args, std::string_view key);
 const nlohmann::json& RequiredArray(const nlohmann::json& args, std::string_view key);
 const nlohmann::json& RequiredObject(const nlohmann::json& args, std::string_view key);
+
+// Refuses (Malformed) a key of `object` that is not in `known`.
+void RejectUnknownKeys(const nlohmann::json& object, std::string_view where,
+                       std::initializer_list<std::string_view> known);
 
 // A number for the answer; non-finite values become their texts.
 nlohmann::json Number(double x);
