@@ -52,8 +52,7 @@ std::string DefaultSeedDir() {
   std::error_code ec;
   const fs::path exe = fs::canonical("/proc/self/exe", ec);
   if (!ec) {
-    const fs::path installed =
-        exe.parent_path().parent_path() / "share" / "zelvana" / "data";
+    const fs::path installed = exe.parent_path().parent_path() / "share" / "zelvana" / "data";
     if (fs::is_directory(installed)) {
       return installed.string();
     }

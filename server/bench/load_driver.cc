@@ -140,8 +140,8 @@ void Client(const Target& t, Clock::time_point until, std::chrono::milliseconds 
         return c.Get(page, h);
       }
       if (kind < 8) {
-        return c.Get(
-            "/rest/v1/patients?select=*&id=eq." + t.patients[random() % t.patients.size()], h);
+        return c.Get("/rest/v1/patients?select=*&id=eq." + t.patients[random() % t.patients.size()],
+                     h);
       }
       if (kind < 9) {
         return c.Post(
@@ -196,9 +196,8 @@ Figures Run(const Target& t, int clients, std::chrono::seconds length,
     f.p50 = all[all.size() / 2];
     f.p99 = all[std::min(all.size() - 1, all.size() * 99 / 100)];
     f.max = all.back();
-    f.over_1s = static_cast<size_t>(std::count_if(all.begin(), all.end(), [](double ms) {
-      return ms > 1000;
-    }));
+    f.over_1s = static_cast<size_t>(
+        std::count_if(all.begin(), all.end(), [](double ms) { return ms > 1000; }));
   }
   return f;
 }
@@ -284,8 +283,7 @@ int main(int argc, char** argv) {
         }
       }
     }
-    std::printf("stalled heads closed by the server: %zu of %zu after %.1f s\n", closed,
-                fds.size(),
+    std::printf("stalled heads closed by the server: %zu of %zu after %.1f s\n", closed, fds.size(),
                 std::chrono::duration<double>(Clock::now() - stalled_at).count());
     for (int fd : slow) {
       ::close(fd);

@@ -38,8 +38,7 @@ TEST(ParseJsonText, DepthIsBoundedBeforeAnythingIsBuilt) {
       {"a crash-sized array (the stack of a copy)", Nested(100000), false},
       {"unclosed, deep", std::string(200000, '['), false},
       {"brackets inside strings are text", "[\"" + std::string(5000, '[') + "\"]", true},
-      {"an escaped quote does not end a string",
-       "[\"\\\"" + std::string(5000, '{') + "\"]", true},
+      {"an escaped quote does not end a string", "[\"\\\"" + std::string(5000, '{') + "\"]", true},
       {"siblings do not add up", Siblings(1000), true},
   };
   for (const auto& c : cases) {

@@ -46,7 +46,8 @@ std::string LettersOf(const std::string& password) {
 int Steps(const std::string& password) {
   int steps = 0;
   for (size_t i = 1; i < password.size(); ++i) {
-    const int d = static_cast<unsigned char>(password[i]) - static_cast<unsigned char>(password[i - 1]);
+    const int d =
+        static_cast<unsigned char>(password[i]) - static_cast<unsigned char>(password[i - 1]);
     if (d == 1 || d == -1) {
       ++steps;
     }

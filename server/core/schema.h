@@ -30,8 +30,8 @@ struct Column {
   bool not_null = false;
   bool unique = false;
   bool primary = false;
-  bool readonly = false;      // never written through /rest/v1
-  bool fixed = false;         // written at insert, never changed afterwards
+  bool readonly = false;  // never written through /rest/v1
+  bool fixed = false;     // written at insert, never changed afterwards
   // Set once, to the server's time, by a write that names it with any value;
   // never cleared or moved afterwards (a link's revocation).
   bool once = false;

@@ -140,8 +140,7 @@ TEST_F(LoadSeedTest, JsonColumnsAreParsed) {
                          kB + ",B,\n");
   EXPECT_EQ(Load(), std::vector<std::string>{"items"});
   auto c = store_->Acquire();
-  const auto rows =
-      c->Query("SELECT \"tags\" FROM \"items\" ORDER BY \"id\"", {}).rows;
+  const auto rows = c->Query("SELECT \"tags\" FROM \"items\" ORDER BY \"id\"", {}).rows;
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(ToJson(ColumnType::kJson, rows[0][0]), Json::parse(R"(["sódio","água"])"));
   EXPECT_TRUE(std::holds_alternative<std::monostate>(rows[1][0]));

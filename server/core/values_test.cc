@@ -30,11 +30,11 @@ TEST(NormalizeTimestamp, CanonicalUtcForm) {
     SCOPED_TRACE(c.in);
     EXPECT_EQ(NormalizeTimestamp(c.in).value_or("none"), c.out);
   }
-  for (const char* bad : {"2026-02-30T00:00:00Z", "2026-13-01", "yesterday", "2026-03-05T25:00:00Z",
-                          "2026-03-05T10:00:00+99:00", "2026-03-05T10:00:00Zjunk",
-                          // the zone shift leaves years 1-9999
-                          "9999-12-31T23:30:00-01:00", "0001-01-01T00:30:00+01:00",
-                          "0001-01-01T00:00:00+00:01"}) {
+  for (const char* bad :
+       {"2026-02-30T00:00:00Z", "2026-13-01", "yesterday", "2026-03-05T25:00:00Z",
+        "2026-03-05T10:00:00+99:00", "2026-03-05T10:00:00Zjunk",
+        // the zone shift leaves years 1-9999
+        "9999-12-31T23:30:00-01:00", "0001-01-01T00:30:00+01:00", "0001-01-01T00:00:00+00:01"}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(NormalizeTimestamp(bad));
   }
@@ -89,8 +89,8 @@ TEST(FromJson, WholeNumbersBeyondABigintAreOutOfRange) {
 
 TEST(IsStorableText, WellFormedUtf8WithoutNul) {
   using namespace std::string_literals;
-  for (const std::string& good : {""s, "Conceição"s, "\xf0\x9f\x90\xb6"s, "\xef\xbf\xbf"s,
-                                  "\xf4\x8f\xbf\xbf"s}) {
+  for (const std::string& good :
+       {""s, "Conceição"s, "\xf0\x9f\x90\xb6"s, "\xef\xbf\xbf"s, "\xf4\x8f\xbf\xbf"s}) {
     EXPECT_TRUE(IsStorableText(good)) << good;
   }
   for (const std::string& bad :

@@ -91,9 +91,8 @@ std::optional<std::vector<Span>> ParseRanges(std::string_view header, uint64_t s
     }
     header.remove_prefix(comma + 1);
   }
-  std::sort(spans.begin(), spans.end(), [](const Span& x, const Span& y) {
-    return x.first < y.first;
-  });
+  std::sort(spans.begin(), spans.end(),
+            [](const Span& x, const Span& y) { return x.first < y.first; });
   std::vector<Span> merged;
   for (const Span& s : spans) {
     if (!merged.empty() && s.first <= merged.back().last + kMergeGap) {

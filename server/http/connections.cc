@@ -56,11 +56,12 @@ void AddressOf(int fd, bool peer, std::string& ip, int& port) {
 // An answer written before the library has the request (a head too large
 // for it), in the PostgREST error shape; the connection closes after it.
 void WriteBareError(int fd, int status, const char* reason, const char* message) {
-  const std::string body = std::string(R"({"code":"PGRST100","details":null,"hint":null,"message":")") +
-                           message + "\"}";
-  const std::string answer = "HTTP/1.1 " + std::to_string(status) + " " + reason +
-                             "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " +
-                             std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+  const std::string body =
+      std::string(R"({"code":"PGRST100","details":null,"hint":null,"message":")") + message + "\"}";
+  const std::string answer =
+      "HTTP/1.1 " + std::to_string(status) + " " + reason +
+      "\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " +
+      std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
   // Small enough for an empty socket buffer; a client that does not read it
   // loses it.
   (void)!::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -83,8 +84,8 @@ struct HttpServer::Connection {
   Clock::time_point deadline;  // when the poller closes it
   bool head_started = false;   // its deadline is the head's
   bool lingering = false;      // answered and shut for writing; input is discarded until EOF
-  size_t need = 0;             // once its head is in: the request's bytes to buffer before handing over
-  std::string long_target;     // a target too long for the library, restored in setup
+  size_t need = 0;  // once its head is in: the request's bytes to buffer before handing over
+  std::string long_target;  // a target too long for the library, restored in setup
 
   ~Connection() {
     if (fd >= 0) {
@@ -244,9 +245,8 @@ void HttpServer::Begin(const ConnectionLimits& limits) {
   wake.data.fd = wake_fd_;
   ::epoll_ctl(epoll_fd_, EPOLL_CTL_ADD, wake_fd_, &wake);
   new_task_queue = [] { return new InlineQueue; };
-  set_logger([](const httplib::Request&, const httplib::Response& res) {
-    last_status = res.status;
-  });
+  set_logger(
+      [](const httplib::Request&, const httplib::Response& res) { last_status = res.status; });
   begun_ = true;
   poller_ = std::thread([this] { PollLoop(); });
   for (int i = 0; i < std::max(1, limits_.workers); ++i) {
@@ -263,9 +263,7 @@ void HttpServer::End() {
   const uint64_t one = 1;
   (void)!::write(stop_fd_, &one, sizeof one);
   (void)!::write(wake_fd_, &one, sizeof one);
-  {
-    std::lock_guard lock(mutex_);
-  }
+  { std::lock_guard lock(mutex_); }
   ready_cv_.notify_all();
   poller_.join();
   for (std::thread& t : workers_) {
@@ -418,9 +416,9 @@ void HttpServer::PollLoop() {
     for (auto& c : arrived) {
       c->Compact();
       c->head_started = c->buffered() > 0;
-      c->deadline = c->lingering ? now + kLinger
-                                 : now + (c->head_started ? limits_.header_timeout
-                                                          : limits_.idle_timeout);
+      c->deadline = c->lingering
+                        ? now + kLinger
+                        : now + (c->head_started ? limits_.header_timeout : limits_.idle_timeout);
       epoll_event event{};
       event.events = EPOLLIN | EPOLLRDHUP;
       event.data.fd = c->fd;

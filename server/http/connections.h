@@ -24,14 +24,14 @@
 namespace zelvana::server {
 
 struct ConnectionLimits {
-  int workers = 32;                                     // request threads
-  std::chrono::milliseconds header_timeout{10'000};     // from a head's first byte to its end
-  std::chrono::milliseconds idle_timeout{5'000};        // keep-alive wait for the next request
-  std::chrono::milliseconds io_timeout{30'000};         // a body read or an answer write stalling
-  size_t max_target = 66 * 1024;                        // request target (path and query)
-  size_t max_head = 96 * 1024;                          // request line and headers
+  int workers = 32;                                  // request threads
+  std::chrono::milliseconds header_timeout{10'000};  // from a head's first byte to its end
+  std::chrono::milliseconds idle_timeout{5'000};     // keep-alive wait for the next request
+  std::chrono::milliseconds io_timeout{30'000};      // a body read or an answer write stalling
+  size_t max_target = 66 * 1024;                     // request target (path and query)
+  size_t max_head = 96 * 1024;                       // request line and headers
   size_t max_requests_per_connection = 1000;
-  size_t max_connections = 4096;                        // open at once; more are closed at accept
+  size_t max_connections = 4096;  // open at once; more are closed at accept
 };
 
 class HttpServer : public httplib::Server {
@@ -71,8 +71,8 @@ class HttpServer : public httplib::Server {
 
   std::mutex mutex_;
   std::condition_variable ready_cv_;
-  std::deque<std::unique_ptr<Connection>> incoming_;  // for the poller
-  std::deque<std::unique_ptr<Connection>> ready_;     // for the request threads
+  std::deque<std::unique_ptr<Connection>> incoming_;             // for the poller
+  std::deque<std::unique_ptr<Connection>> ready_;                // for the request threads
   std::unordered_map<int, std::unique_ptr<Connection>> parked_;  // poller thread only
 
   std::thread poller_;

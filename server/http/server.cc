@@ -186,11 +186,11 @@ Json ParseBody(const std::string& body) {
   core::JsonTextError error{};
   std::optional<Json> parsed = core::ParseJsonText(body, &error);
   if (!parsed) {
-    throw core::ApiError(400, "PGRST102", "Empty or invalid json",
-                         error == core::JsonTextError::kTooDeep
-                             ? "nested deeper than " + std::to_string(core::kMaxJsonDepth) +
-                                   " levels"
-                             : "");
+    throw core::ApiError(
+        400, "PGRST102", "Empty or invalid json",
+        error == core::JsonTextError::kTooDeep
+            ? "nested deeper than " + std::to_string(core::kMaxJsonDepth) + " levels"
+            : "");
   }
   return std::move(*parsed);
 }

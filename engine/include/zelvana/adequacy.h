@@ -34,8 +34,8 @@ struct Check {
   int position = 0;
   double value_per_1000kcal = 0;  // 0 when the menu has no data
   std::string_view status;
-  Bounds bounds;                        // the table's min and max
-  std::optional<double> percent_of_min; // value / min x 100 when min > 0
+  Bounds bounds;                         // the table's min and max
+  std::optional<double> percent_of_min;  // value / min x 100 when min > 0
   // "Atende o mínimo": below a minimum raised by an applied disease change
   // while meeting the table's own minimum (the change's `from.min`).
   std::optional<Bounds> optimised_from;
@@ -44,10 +44,10 @@ struct Check {
 struct Evaluation {
   std::string patient_id;
   std::string profile_id;
-  std::vector<Check> checks;  // catalogue order
+  std::vector<Check> checks;                                             // catalogue order
   std::vector<int> below_min, above_max, missing_data, below_optimised;  // positions
-  std::vector<std::pair<std::string_view, double>> ratios;  // the ratios that exist
-  std::optional<double> calcium_phosphorus_ratio;           // calcio / fosforo totals
+  std::vector<std::pair<std::string_view, double>> ratios;               // the ratios that exist
+  std::optional<double> calcium_phosphorus_ratio;                        // calcio / fosforo totals
   std::vector<std::string> unknown_nutrients;  // table rows skipped (codes outside the catalogue)
 };
 

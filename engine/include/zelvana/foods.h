@@ -191,7 +191,7 @@ class FoodIndex {
   std::vector<KeyWord> key_words_;
   std::vector<std::uint32_t> word_starts_{0};
   std::vector<std::uint64_t> word_initials_;
-  std::vector<std::uint8_t> active_;     // entry is active (the usual only filter)
+  std::vector<std::uint8_t> active_;    // entry is active (the usual only filter)
   std::vector<std::uint32_t> ranks_;    // rank of each entry
   std::vector<std::uint32_t> by_rank_;  // entry index of each rank
 };

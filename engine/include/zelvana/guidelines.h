@@ -66,9 +66,9 @@ const Guideline* FindGuideline(std::string_view code);
 
 // A suggested change of one nutrient's row.
 struct Change {
-  int position = 0;  // catalogue position of the nutrient
-  Bounds from;       // the table's own row (empty when the table lacks it)
-  Bounds to;         // the merged target
+  int position = 0;                  // catalogue position of the nutrient
+  Bounds from;                       // the table's own row (empty when the table lacks it)
+  Bounds to;                         // the merged target
   std::vector<std::string_view> by;  // short names of the guidelines involved
   std::vector<std::string_view> by_es;
   std::vector<std::string_view> notes;  // their target notes
@@ -82,8 +82,8 @@ struct Change {
 struct MergeResult {
   std::string patient_id;
   requirements::RequirementTable profile;
-  std::vector<Change> changes;     // in the order the guidelines name the nutrients
-  std::vector<int> conflicts;      // positions of applied changes whose min exceeds the max
+  std::vector<Change> changes;       // in the order the guidelines name the nutrients
+  std::vector<int> conflicts;        // positions of applied changes whose min exceeds the max
   std::vector<std::string> unknown;  // disease codes outside the guideline table
 };
 

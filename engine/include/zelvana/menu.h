@@ -13,11 +13,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <span>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
-#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -116,7 +116,7 @@ class CompositionStore {
   // The food in a slot; nullptr for a dropped food or a slot out of range.
   const FoodComposition* AtSlot(int slot) const {
     return slot >= 0 && static_cast<std::size_t>(slot) < slots_.size() ? slots_[slot].get()
-                                                                        : nullptr;
+                                                                       : nullptr;
   }
   std::size_t size() const { return size_; }
 
@@ -209,11 +209,11 @@ MenuComposition ComposeMenu(std::string_view patient_id, const Menu& menu,
 
 // Marks of one recipe line after composition (bits of a byte).
 enum LineMark : std::uint8_t {
-  kLineMissing = 1,           // no composition: skipped (missing_foods)
-  kLineWithoutMoisture = 2,   // foods_without_moisture
-  kLineAshNoData = 4,         // mineral_matter.no_data
-  kLineAshNegative = 8,       // mineral_matter.negative
-  kLineAshApproximate = 16,   // mineral_matter.approximate
+  kLineMissing = 1,          // no composition: skipped (missing_foods)
+  kLineWithoutMoisture = 2,  // foods_without_moisture
+  kLineAshNoData = 4,        // mineral_matter.no_data
+  kLineAshNegative = 8,      // mineral_matter.negative
+  kLineAshApproximate = 16,  // mineral_matter.approximate
 };
 
 // A recipe line whose food is already found (nullptr: no composition).

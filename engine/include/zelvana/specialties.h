@@ -51,9 +51,9 @@ std::vector<std::size_t> BringForward(const std::vector<std::string>& names,
 
 // What the fit rule reads of a patient row.
 struct PatientFacts {
-  std::string species;     // "cao", "gato"
-  std::string life_stage;  // "filhote", "adulto"
-  std::string condition;   // "" when none
+  std::string species;                    // "cao", "gato"
+  std::string life_stage;                 // "filhote", "adulto"
+  std::string condition;                  // "" when none
   std::optional<std::string> birth_date;  // ISO date
   std::vector<std::string> diseases;      // guideline codes
 };

@@ -106,7 +106,8 @@ TEST(AdequacyOnSeedData, KidneyDogMenuAgainstFediafAdultTable) {
   const std::string carrot = "e9440564-5b8a-5917-893c-1a49cda9987b";   // USDA, cooked
   const std::string oil = "6ccc3999-2530-5b1e-8c3f-340d15600fae";      // USDA, soybean oil
   const menu::CompositionStore store = SeedFoods({chicken, egg, rice, carrot, oil});
-  const menu::Menu m{"m1", "p1", {{chicken, 150}, {egg, 50}, {rice, 300}, {carrot, 100}, {oil, 10}}};
+  const menu::Menu m{
+      "m1", "p1", {{chicken, 150}, {egg, 50}, {rice, 300}, {carrot, 100}, {oil, 10}}};
   const menu::MenuComposition c = menu::ComposeMenu("p1", m, store);
   // Protein 62.70 g, fat 21.03 g, carbohydrate 85.28 g: 696.6 kcal (3.5 / 8.5 / 3.5).
   ASSERT_NEAR(c.energy_kcal, 696.65, 0.01);
@@ -196,8 +197,8 @@ TEST(AdequacyOnSeedData, TableChoiceOverTheSeededTables) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.species) + " " + c.life_stage + " " + c.condition);
-    const auto choice = requirements::ChooseTable(listings, c.species, c.life_stage, std::nullopt,
-                                                  c.condition);
+    const auto choice =
+        requirements::ChooseTable(listings, c.species, c.life_stage, std::nullopt, c.condition);
     ASSERT_TRUE(choice.id.has_value());
     EXPECT_EQ(names[*choice.id], c.expected);
   }

@@ -88,7 +88,8 @@ std::optional<ObesityReference> ObesityReferenceFor(std::string_view species,
   }
   ObesityReference r;
   r.factor = dog ? 95 : 85;
-  r.reference_kcal = dog ? 95 * std::pow(*ideal_weight_kg, 0.75) : 85 * std::pow(*ideal_weight_kg, 0.67);
+  r.reference_kcal =
+      dog ? 95 * std::pow(*ideal_weight_kg, 0.75) : 85 * std::pow(*ideal_weight_kg, 0.67);
   r.label = "Mín. fator " + js::NumberToString(r.factor);
   return r;
 }
@@ -124,8 +125,9 @@ NutrientTable BuildNutrientTable(const Evaluation& evaluation,
   }
   // Listed in display order: groups by rank, nutrients by catalogue position.
   auto groups = percentages.groups;
-  std::stable_sort(groups.begin(), groups.end(),
-                   [](const auto& a, const auto& b) { return GroupRank(a.first) < GroupRank(b.first); });
+  std::stable_sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) {
+    return GroupRank(a.first) < GroupRank(b.first);
+  });
   auto own = percentages.nutrients;
   std::stable_sort(own.begin(), own.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -149,9 +151,9 @@ NutrientTable BuildNutrientTable(const Evaluation& evaluation,
     if (PercentInRange(pct)) {
       own_pct[position] = pct;
     } else {
-      t.invalid.push_back({"nutriente", std::string(n.code), std::string(n.name), pct,
-                           "Porcentagem fora da faixa em " + std::string(n.name) +
-                               " (de −100% a +5.000%)."});
+      t.invalid.push_back(
+          {"nutriente", std::string(n.code), std::string(n.name), pct,
+           "Porcentagem fora da faixa em " + std::string(n.name) + " (de −100% a +5.000%)."});
     }
   }
   std::optional<double> fiber_pct;
@@ -210,10 +212,10 @@ NutrientTable BuildNutrientTable(const Evaluation& evaluation,
     row.excess_per_day = Sub0(row.menu_per_day, row.max_per_day);
     if (row.min_per_day) {
       const int rank = GroupRank(row.group);
-      row.pct = own_pct[c.position]   ? own_pct[c.position]
-                : group_pct[rank]     ? group_pct[rank]
-                : all                 ? all
-                                      : std::optional<double>(0);
+      row.pct = own_pct[c.position] ? own_pct[c.position]
+                : group_pct[rank]   ? group_pct[rank]
+                : all               ? all
+                                    : std::optional<double>(0);
       row.target_per_day = *row.min_per_day * (1 + *row.pct / 100);
     }
     row.supplement_per_day = Sub0(row.target_per_day, row.menu_per_day);
@@ -247,8 +249,8 @@ NutrientTable BuildNutrientTable(const Evaluation& evaluation,
 
   // Targets above the maximum: flagged, never capped.
   for (Row& row : t.rows) {
-    row.above_max = row.target_per_day && row.max_per_day &&
-                    *row.target_per_day > *row.max_per_day * 1.0005;
+    row.above_max =
+        row.target_per_day && row.max_per_day && *row.target_per_day > *row.max_per_day * 1.0005;
   }
 
   // A composite's supplement is reduced by what its parts already supplement.
@@ -295,11 +297,12 @@ NutrientTable BuildNutrientTable(const Evaluation& evaluation,
         row.ration_gap = Gap{"passa", *row.ration_per_day - *row.max_per_day};
       }
     }
-    t.ration_note = "Mix feeding: a coluna \"Só a ração\" mostra como ficariam os nutrientes se as "
-                    "mesmas " + DisplayNumber(day_kcal) + " kcal da mistura viessem só de " +
-                    ration->ration_name + " (" + DisplayNumber(ration->grams_per_day * scale) +
-                    " g por dia). Hoje a ração dá " + DisplayNumber(ration->share_pct) +
-                    "% das kcal do cardápio.";
+    t.ration_note =
+        "Mix feeding: a coluna \"Só a ração\" mostra como ficariam os nutrientes se as "
+        "mesmas " +
+        DisplayNumber(day_kcal) + " kcal da mistura viessem só de " + ration->ration_name + " (" +
+        DisplayNumber(ration->grams_per_day * scale) + " g por dia). Hoje a ração dá " +
+        DisplayNumber(ration->share_pct) + "% das kcal do cardápio.";
   }
 
   // By group rank, then position. A row's position is unique, so sorting the
@@ -325,16 +328,19 @@ NutrientTable BuildNutrientTable(const Evaluation& evaluation,
                     std::string(n.unit) + " (máx. " + DisplayNumber(*row.max_per_day) + ")");
   }
   if (!above.empty()) {
-    t.above_max_warning = "Com a % marcada, a meta passa do máximo (limite legal/nutricional da "
-                          "FEDIAF): " + Join(above) + ". Confira antes de prescrever.";
+    t.above_max_warning =
+        "Com a % marcada, a meta passa do máximo (limite legal/nutricional da "
+        "FEDIAF): " +
+        Join(above) + ". Confira antes de prescrever.";
   }
   for (const InvalidPercentage& i : t.invalid) {
     invalid.push_back(i.name + " (" + js::CommaNumber(i.value) + "%)");
   }
   if (!invalid.empty()) {
-    t.invalid_warning = "Porcentagem fora da faixa (use de −100% a 5.000%; fibra de 0% a 80%), por "
-                        "isso não foi usada: " + Join(invalid) +
-                        ". Corrija o valor; o resto da tabela continua valendo.";
+    t.invalid_warning =
+        "Porcentagem fora da faixa (use de −100% a 5.000%; fibra de 0% a 80%), por "
+        "isso não foi usada: " +
+        Join(invalid) + ". Corrija o valor; o resto da tabela continua valendo.";
   }
   return t;
 }

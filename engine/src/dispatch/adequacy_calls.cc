@@ -97,8 +97,9 @@ Evaluation ReadEvaluation(const json& args) {
     if (c.status.empty()) {
       Malformed("evaluation.checks.status", "unknown code \"" + status + "\"");
     }
-    c.bounds = ReadBounds(json{{"min", item.value("min", json())}, {"max", item.value("max", json())}},
-                          "evaluation.checks");
+    c.bounds =
+        ReadBounds(json{{"min", item.value("min", json())}, {"max", item.value("max", json())}},
+                   "evaluation.checks");
     if (OptionalBool(item, "meetsTableMinimum")) {
       c.optimised_from = Bounds{OptionalNumber(item, "tableMin"), std::nullopt};
     }
@@ -122,8 +123,8 @@ Percentages ReadPercentages(const json& args) {
   if (const json* groups = Find(*value, "groups")) {
     if (!groups->is_object()) Malformed("percentages.groups", "expected an object group -> %");
     for (const auto& item : groups->items()) {
-      if (const auto pct = ReadNumber(item.value().is_null() ? nullptr : &item.value(),
-                                      "percentages.groups")) {
+      if (const auto pct =
+              ReadNumber(item.value().is_null() ? nullptr : &item.value(), "percentages.groups")) {
         p.groups.emplace_back(item.key(), *pct);
       }
     }
@@ -248,63 +249,71 @@ json TableOfNutrientsJson(const NutrientTable& t) {
 }  // namespace
 
 const CallTable& AdequacyCalls() {
-  static const CallTable* const table = new CallTable{"adequacy", {
-      {"chooseRequirementTable", {"tables", "species", "lifeStage", "storedId?", "condition?"},
-       [](const json& a) -> json {
-         std::vector<requirements::TableListing> tables;
-         for (const json& row : RequiredArray(a, "tables")) {
-           requirements::TableListing t;
-           t.id = RequiredString(row, "id");
-           t.name = OptionalString(row, "name").value_or("");
-           t.species = OptionalString(row, "species").value_or("");
-           t.life_stage = OptionalString(row, "life_stage").value_or("");
-           if (const json* active = Find(row, "active")) {
-             if (!active->is_boolean()) Malformed("tables.active", "expected a boolean");
-             t.active = active->get<bool>();
-           }
-           tables.push_back(std::move(t));
-         }
-         const auto stored = OptionalString(a, "storedId");
-         const requirements::TableChoice choice = requirements::ChooseTable(
-             tables, RequiredString(a, "species"), RequiredString(a, "lifeStage"),
-             stored ? std::optional<std::string_view>(*stored) : std::nullopt,
-             OptionalString(a, "condition").value_or(""));
-         return {{"id", choice.id ? json(*choice.id) : json(nullptr)},
-                 {"changed", choice.changed}};
-       }},
-      {"evaluateMenu", {"composition", "table", "changes?", "dayKcal?"},
-       [](const json& a) -> json {
-         return EvaluationJson(Evaluate(ReadComposition(a), ReadTableArg(a), ReadMergeChanges(a)),
+  static const CallTable* const table =
+      new CallTable{"adequacy",
+                    {
+                        {"chooseRequirementTable",
+                         {"tables", "species", "lifeStage", "storedId?", "condition?"},
+                         [](const json& a) -> json {
+                           std::vector<requirements::TableListing> tables;
+                           for (const json& row : RequiredArray(a, "tables")) {
+                             requirements::TableListing t;
+                             t.id = RequiredString(row, "id");
+                             t.name = OptionalString(row, "name").value_or("");
+                             t.species = OptionalString(row, "species").value_or("");
+                             t.life_stage = OptionalString(row, "life_stage").value_or("");
+                             if (const json* active = Find(row, "active")) {
+                               if (!active->is_boolean())
+                                 Malformed("tables.active", "expected a boolean");
+                               t.active = active->get<bool>();
+                             }
+                             tables.push_back(std::move(t));
+                           }
+                           const auto stored = OptionalString(a, "storedId");
+                           const requirements::TableChoice choice = requirements::ChooseTable(
+                               tables, RequiredString(a, "species"), RequiredString(a, "lifeStage"),
+                               stored ? std::optional<std::string_view>(*stored) : std::nullopt,
+                               OptionalString(a, "condition").value_or(""));
+                           return {{"id", choice.id ? json(*choice.id) : json(nullptr)},
+                                   {"changed", choice.changed}};
+                         }},
+                        {"evaluateMenu",
+                         {"composition", "table", "changes?", "dayKcal?"},
+                         [](const json& a) -> json {
+                           return EvaluationJson(
+                               Evaluate(ReadComposition(a), ReadTableArg(a), ReadMergeChanges(a)),
                                OptionalNumber(a, "dayKcal"));
-       }},
-      {"obesityReference", {"species", "energyFactor?", "energySource?", "idealWeightKg?"},
-       [](const json& a) -> json {
-         const auto r = ObesityReferenceFor(
-             RequiredString(a, "species"), OptionalNumber(a, "energyFactor"),
-             OptionalString(a, "energySource").value_or(""), OptionalNumber(a, "idealWeightKg"));
-         return r ? ObesityJson(*r) : json(nullptr);
-       }},
-      {"nutrientTable",
-       {"evaluation", "composition", "dayKcal", "percentages?", "partial?", "obesity?",
-        "rationOnly?", "rationName?"},
-       [](const json& a) -> json {
-         const std::vector<int> partial = ReadPartial(a);
-         const std::optional<ObesityReference> obesity = ReadObesity(a);
-         std::optional<RationColumnInput> ration;
-         if (const json* o = Find(a, "rationOnly")) {
-           RationColumnInput r;
-           r.totals = ReadAmounts(*o, "totals");
-           r.day_energy_kcal = RequiredNumber(*o, "dayEnergyKcal");
-           r.grams_per_day = RequiredNumber(*o, "gramsPerDay");
-           r.share_pct = RequiredNumber(*o, "sharePct");
-           r.ration_name = OptionalString(a, "rationName").value_or("ração");
-           ration = std::move(r);
-         }
-         return TableOfNutrientsJson(BuildNutrientTable(
-             ReadEvaluation(a), ReadComposition(a), RequiredNumber(a, "dayKcal"),
-             ReadTablePercentages(a), partial, obesity, ration));
-       }},
-  }};
+                         }},
+                        {"obesityReference",
+                         {"species", "energyFactor?", "energySource?", "idealWeightKg?"},
+                         [](const json& a) -> json {
+                           const auto r = ObesityReferenceFor(
+                               RequiredString(a, "species"), OptionalNumber(a, "energyFactor"),
+                               OptionalString(a, "energySource").value_or(""),
+                               OptionalNumber(a, "idealWeightKg"));
+                           return r ? ObesityJson(*r) : json(nullptr);
+                         }},
+                        {"nutrientTable",
+                         {"evaluation", "composition", "dayKcal", "percentages?", "partial?",
+                          "obesity?", "rationOnly?", "rationName?"},
+                         [](const json& a) -> json {
+                           const std::vector<int> partial = ReadPartial(a);
+                           const std::optional<ObesityReference> obesity = ReadObesity(a);
+                           std::optional<RationColumnInput> ration;
+                           if (const json* o = Find(a, "rationOnly")) {
+                             RationColumnInput r;
+                             r.totals = ReadAmounts(*o, "totals");
+                             r.day_energy_kcal = RequiredNumber(*o, "dayEnergyKcal");
+                             r.grams_per_day = RequiredNumber(*o, "gramsPerDay");
+                             r.share_pct = RequiredNumber(*o, "sharePct");
+                             r.ration_name = OptionalString(a, "rationName").value_or("ração");
+                             ration = std::move(r);
+                           }
+                           return TableOfNutrientsJson(BuildNutrientTable(
+                               ReadEvaluation(a), ReadComposition(a), RequiredNumber(a, "dayKcal"),
+                               ReadTablePercentages(a), partial, obesity, ration));
+                         }},
+                    }};
   return *table;
 }
 

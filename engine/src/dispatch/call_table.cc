@@ -8,10 +8,9 @@
 namespace zelvana::dispatch {
 
 std::span<const CallTable* const> CallTables() {
-  static const CallTable* const tables[] = {&ProfileCalls(),  &EnergyCalls(), &InternalCalls(),
-                                            &NutrientCalls(), &FoodCalls(),   &MenuCalls(),
-                                            &GuidelineCalls(), &SpecialtyCalls(),
-                                            &AdequacyCalls()};
+  static const CallTable* const tables[] = {&ProfileCalls(),   &EnergyCalls(),    &InternalCalls(),
+                                            &NutrientCalls(),  &FoodCalls(),      &MenuCalls(),
+                                            &GuidelineCalls(), &SpecialtyCalls(), &AdequacyCalls()};
   return tables;
 }
 

@@ -9,7 +9,6 @@ namespace zelvana::dispatch {
 
 using nlohmann::json;
 
-
 namespace {
 std::optional<double> Finite(std::optional<double> x) {
   return x && std::isfinite(*x) ? x : std::nullopt;

@@ -47,7 +47,6 @@ std::optional<T> OptionalCode(const json& args, std::string_view key,
   return value;
 }
 
-
 PatientProfile ReadProfile(const json& args) {
   const json& p = RequiredObject(args, "profile");
   RejectUnknownKeys(
@@ -397,58 +396,66 @@ json NumberTextsCall(const json& a) {
 namespace dispatch {
 
 const CallTable& ProfileCalls() {
-  static const CallTable* const table = new CallTable{"profile", {
-      // ---- patient clinical profile ----
-      {"buildProfile", {"patient", "latestWeightKg?", "today", "standBy?"}, BuildProfileCall},
-      {"positiveNumberCheck", {"value?", "label"}, PositiveNumberCheckCall},
-      {"weightByBasis", {"profile", "basis"}, WeightByBasisCall},
-      {"wholeMonthsOfAge", {"birthDate?", "today"}, WholeMonthsOfAgeCall},
-      {"wholeDaysOfAge", {"birthDate?", "today"}, WholeDaysOfAgeCall},
-      {"suggestLifeStage", {"birthDate?", "today"}, SuggestLifeStageCall},
-      {"weightPlausibility", {"species", "weightKg"}, WeightPlausibilityCall},
-      {"commaNumber", {"value"}, CommaNumberCall},
-  }};
+  static const CallTable* const table = new CallTable{
+      "profile",
+      {
+          // ---- patient clinical profile ----
+          {"buildProfile", {"patient", "latestWeightKg?", "today", "standBy?"}, BuildProfileCall},
+          {"positiveNumberCheck", {"value?", "label"}, PositiveNumberCheckCall},
+          {"weightByBasis", {"profile", "basis"}, WeightByBasisCall},
+          {"wholeMonthsOfAge", {"birthDate?", "today"}, WholeMonthsOfAgeCall},
+          {"wholeDaysOfAge", {"birthDate?", "today"}, WholeDaysOfAgeCall},
+          {"suggestLifeStage", {"birthDate?", "today"}, SuggestLifeStageCall},
+          {"weightPlausibility", {"species", "weightKg"}, WeightPlausibilityCall},
+          {"commaNumber", {"value"}, CommaNumberCall},
+      }};
   return *table;
 }
 
 const CallTable& EnergyCalls() {
-  static const CallTable* const table = new CallTable{"energy", {
-      // ---- energy ----
-      {"restingEnergy", {"weightKg"}, RestingEnergyCall},
-      {"energyRequirement", {"profile"}, EnergyRequirementCall},
-      {"oldSystemEnergy", {"profile", "coefficient", "weightBasis?"}, OldSystemEnergyCall},
-      {"defaultOldSystemCoefficient", {"profile"}, DefaultOldSystemCoefficientCall},
-      {"activityLevels", {"species"}, ActivityLevelsCall},
-      {"neonatalEnergy", {"profile"}, NeonatalEnergyCall},
-      {"neonatalMilkVolumes", {"profile", "kcalPerMl?"}, NeonatalMilkVolumesCall},
-      {"weaningStage", {"ageDays"}, WeaningStageCall},
-      {"stomachCapacity", {"patientId", "weightKg"}, StomachCapacityCall},
-      {"waterByWeight", {"weightKg", "mlPerKg?"}, WaterByWeightCall},
-      {"waterByEnergy", {"kcal", "species", "mlPerKcal?"}, WaterByEnergyCall},
-      {"waterToOffer", {"needMl?", "moistureG?"}, WaterToOfferCall},
-      {"sourceForDisplay", {"text", "lang"}, SourceForDisplayCall},
-  }};
+  static const CallTable* const table = new CallTable{
+      "energy",
+      {
+          // ---- energy ----
+          {"restingEnergy", {"weightKg"}, RestingEnergyCall},
+          {"energyRequirement", {"profile"}, EnergyRequirementCall},
+          {"oldSystemEnergy", {"profile", "coefficient", "weightBasis?"}, OldSystemEnergyCall},
+          {"defaultOldSystemCoefficient", {"profile"}, DefaultOldSystemCoefficientCall},
+          {"activityLevels", {"species"}, ActivityLevelsCall},
+          {"neonatalEnergy", {"profile"}, NeonatalEnergyCall},
+          {"neonatalMilkVolumes", {"profile", "kcalPerMl?"}, NeonatalMilkVolumesCall},
+          {"weaningStage", {"ageDays"}, WeaningStageCall},
+          {"stomachCapacity", {"patientId", "weightKg"}, StomachCapacityCall},
+          {"waterByWeight", {"weightKg", "mlPerKg?"}, WaterByWeightCall},
+          {"waterByEnergy", {"kcal", "species", "mlPerKcal?"}, WaterByEnergyCall},
+          {"waterToOffer", {"needMl?", "moistureG?"}, WaterToOfferCall},
+          {"sourceForDisplay", {"text", "lang"}, SourceForDisplayCall},
+      }};
   return *table;
 }
 
 const CallTable& InternalCalls() {
-  static const CallTable* const table = new CallTable{"internal", {
-      // ---- internal entry points: the single formulas and guards, reachable
-      // ---- for the golden table; the interface facade does not expose them.
-      {"internal.gestationFormula", {"profile"}, GestationFormulaCall},
-      {"internal.lactationFormula", {"profile"}, LactationFormulaCall},
-      {"internal.exoticCatFormula", {"profile"}, ExoticCatFormulaCall},
-      {"internal.obeseCatFormula", {"profile"}, ObeseCatFormulaCall},
-      {"internal.growthFormula", {"profile"}, GrowthFormulaCall},
-      {"internal.normaliseFormulaResult", {"profile", "result"}, NormaliseFormulaResultCall},
-      {"internal.requireMenuOfPatient", {"menuPatientId", "patientId"}, RequireMenuOfPatientCall},
-      // The declared arguments of every name, table by table, so that tests
-      // can hold the README and the interface facade to them.
-      {"internal.callTables", {}, CallTablesCall},
-      // The JavaScript number rules of one value, so that the golden table
-      // checks them in both builds (their C libraries print differently).
-      {"internal.numberTexts", {"value", "fixedDigits?", "precision?"}, NumberTextsCall},
-  }};
+  static const CallTable* const table = new CallTable{
+      "internal",
+      {
+          // ---- internal entry points: the single formulas and guards, reachable
+          // ---- for the golden table; the interface facade does not expose them.
+          {"internal.gestationFormula", {"profile"}, GestationFormulaCall},
+          {"internal.lactationFormula", {"profile"}, LactationFormulaCall},
+          {"internal.exoticCatFormula", {"profile"}, ExoticCatFormulaCall},
+          {"internal.obeseCatFormula", {"profile"}, ObeseCatFormulaCall},
+          {"internal.growthFormula", {"profile"}, GrowthFormulaCall},
+          {"internal.normaliseFormulaResult", {"profile", "result"}, NormaliseFormulaResultCall},
+          {"internal.requireMenuOfPatient",
+           {"menuPatientId", "patientId"},
+           RequireMenuOfPatientCall},
+          // The declared arguments of every name, table by table, so that tests
+          // can hold the README and the interface facade to them.
+          {"internal.callTables", {}, CallTablesCall},
+          // The JavaScript number rules of one value, so that the golden table
+          // checks them in both builds (their C libraries print differently).
+          {"internal.numberTexts", {"value", "fixedDigits?", "precision?"}, NumberTextsCall},
+      }};
   return *table;
 }
 

@@ -92,9 +92,9 @@ TEST(Dispatch, EveryCallRefusesAnUndeclaredArgument) {
   const std::string menu =
       R"("patientId":"p1","menu":{"id":"m","patientId":"p1","items":[]},"compositions":{})";
   EXPECT_TRUE(Answer("composeMenu", "{" + menu + R"(,"atwater":"padrao"})").contains("ok"));
-  EXPECT_EQ(Answer("composeMenu", "{" + menu + R"(,"atwater":"padrao","grams":1})")["error"]
-                  ["message"],
-            "Argumento desconhecido: grams");
+  EXPECT_EQ(
+      Answer("composeMenu", "{" + menu + R"(,"atwater":"padrao","grams":1})")["error"]["message"],
+      "Argumento desconhecido: grams");
 }
 
 // The README's tables of dispatcher names list exactly the declared

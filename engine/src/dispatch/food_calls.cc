@@ -331,22 +331,29 @@ void SearchHeldIndex(const json& a, const std::function<void(const foods::Search
 }
 
 const CallTable& FoodCalls() {
-  static const CallTable* const table = new CallTable{"foods", {
-      // ---- foods ----
-      {"culinaryGroups", {}, CulinaryGroupsCall},
-      {"culinaryGroup", {"name", "kind", "foodGroup?"}, CulinaryGroupCall},
-      {"tutorFoodName", {"foodId?", "name", "labels?"}, TutorFoodNameCall},
-      {"spanishFoodName", {"name"}, SpanishFoodNameCall},
-      {"loadFoodIndex", {"indexId", "lang?", "clinicId?", "foods", "columns"}, LoadFoodIndexCall},
-      {"extendFoodIndex", {"indexId", "clinicId?", "foods", "columns"}, ExtendFoodIndexCall},
-      {"dropFoodIndex", {"indexId?"}, DropFoodIndexCall},
-      {"foodIndexEntry", {"indexId", "foodId"}, FoodIndexEntryCall},
-      {"foodTables", {"indexId", "remembered?"}, FoodTablesCall},
-      {"searchFoods", {"indexId", "query", "kind?", "group?", "productOnly?", "species?", "table?", "mode?", "listAll?", "limit?"}, SearchFoodsCall},
-      // The index's entries column by column, in entry order (the positions
-      // the live search answers with), so the interface can name its hits.
-      {"foodIndexColumns", {"indexId"}, FoodIndexColumnsCall},
-  }};
+  static const CallTable* const table = new CallTable{
+      "foods",
+      {
+          // ---- foods ----
+          {"culinaryGroups", {}, CulinaryGroupsCall},
+          {"culinaryGroup", {"name", "kind", "foodGroup?"}, CulinaryGroupCall},
+          {"tutorFoodName", {"foodId?", "name", "labels?"}, TutorFoodNameCall},
+          {"spanishFoodName", {"name"}, SpanishFoodNameCall},
+          {"loadFoodIndex",
+           {"indexId", "lang?", "clinicId?", "foods", "columns"},
+           LoadFoodIndexCall},
+          {"extendFoodIndex", {"indexId", "clinicId?", "foods", "columns"}, ExtendFoodIndexCall},
+          {"dropFoodIndex", {"indexId?"}, DropFoodIndexCall},
+          {"foodIndexEntry", {"indexId", "foodId"}, FoodIndexEntryCall},
+          {"foodTables", {"indexId", "remembered?"}, FoodTablesCall},
+          {"searchFoods",
+           {"indexId", "query", "kind?", "group?", "productOnly?", "species?", "table?", "mode?",
+            "listAll?", "limit?"},
+           SearchFoodsCall},
+          // The index's entries column by column, in entry order (the positions
+          // the live search answers with), so the interface can name its hits.
+          {"foodIndexColumns", {"indexId"}, FoodIndexColumnsCall},
+      }};
   return *table;
 }
 

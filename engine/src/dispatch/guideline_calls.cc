@@ -91,54 +91,61 @@ json MergeJson(const MergeResult& r, bool es) {
 }  // namespace
 
 const CallTable& GuidelineCalls() {
-  static const CallTable* const table = new CallTable{"guidelines", {
-      {"guidelines", {"species", "lang?"},
-       [](const json& a) -> json {
-         const bool es = ReadSpanish(a);
-         json out = json::array();
-         for (const Guideline* g : GuidelinesOf(RequiredString(a, "species"))) {
-           out.push_back(GuidelineJson(*g, es));
-         }
-         return out;
-       }},
-      {"guideline", {"code", "lang?"},
-       [](const json& a) -> json {
-         const Guideline* g = FindGuideline(RequiredString(a, "code"));
-         return g == nullptr ? json(nullptr) : GuidelineJson(*g, ReadSpanish(a));
-       }},
-      {"mergeGuidelines", {"patientId", "species", "table", "diseases", "applied?", "lang?"},
-       [](const json& a) -> json {
-         const bool es = ReadSpanish(a);
-         const json* t = Find(a, "table");
-         if (t == nullptr) {
-           Malformed("table", "required");
-         }
-         return MergeJson(Merge(OptionalString(a, "patientId").value_or(""),
-                                RequiredString(a, "species"), ReadTable(*t, "table"),
-                                ReadTexts(a, "diseases"), ReadApplied(a), es),
-                          es);
-       }},
-      {"suggestsRaise", {"valuePer1000kcal", "change"},
-       [](const json& a) -> json {
-         const json& c = RequiredObject(a, "change");
-         Change change;
-         if (const json* from = Find(c, "from")) change.from = ReadBounds(*from, "change.from");
-         if (const json* to = Find(c, "to")) change.to = ReadBounds(*to, "change.to");
-         return SuggestsRaise(RequiredNumber(a, "valuePer1000kcal"), change);
-       }},
-      {"distributionSuggestion", {"species", "diseases", "lang?"},
-       [](const json& a) -> json {
-         const bool es = ReadSpanish(a);
-         const Guideline* g =
-             DistributionSuggestion(RequiredString(a, "species"), ReadTexts(a, "diseases"));
-         if (g == nullptr) {
-           return nullptr;
-         }
-         return {{"code", g->code},
-                 {"name", es ? g->name_es : g->name},
-                 {"distribution", DistributionJson(*g->distribution)}};
-       }},
-  }};
+  static const CallTable* const table = new CallTable{
+      "guidelines",
+      {
+          {"guidelines",
+           {"species", "lang?"},
+           [](const json& a) -> json {
+             const bool es = ReadSpanish(a);
+             json out = json::array();
+             for (const Guideline* g : GuidelinesOf(RequiredString(a, "species"))) {
+               out.push_back(GuidelineJson(*g, es));
+             }
+             return out;
+           }},
+          {"guideline",
+           {"code", "lang?"},
+           [](const json& a) -> json {
+             const Guideline* g = FindGuideline(RequiredString(a, "code"));
+             return g == nullptr ? json(nullptr) : GuidelineJson(*g, ReadSpanish(a));
+           }},
+          {"mergeGuidelines",
+           {"patientId", "species", "table", "diseases", "applied?", "lang?"},
+           [](const json& a) -> json {
+             const bool es = ReadSpanish(a);
+             const json* t = Find(a, "table");
+             if (t == nullptr) {
+               Malformed("table", "required");
+             }
+             return MergeJson(
+                 Merge(OptionalString(a, "patientId").value_or(""), RequiredString(a, "species"),
+                       ReadTable(*t, "table"), ReadTexts(a, "diseases"), ReadApplied(a), es),
+                 es);
+           }},
+          {"suggestsRaise",
+           {"valuePer1000kcal", "change"},
+           [](const json& a) -> json {
+             const json& c = RequiredObject(a, "change");
+             Change change;
+             if (const json* from = Find(c, "from")) change.from = ReadBounds(*from, "change.from");
+             if (const json* to = Find(c, "to")) change.to = ReadBounds(*to, "change.to");
+             return SuggestsRaise(RequiredNumber(a, "valuePer1000kcal"), change);
+           }},
+          {"distributionSuggestion",
+           {"species", "diseases", "lang?"},
+           [](const json& a) -> json {
+             const bool es = ReadSpanish(a);
+             const Guideline* g =
+                 DistributionSuggestion(RequiredString(a, "species"), ReadTexts(a, "diseases"));
+             if (g == nullptr) {
+               return nullptr;
+             }
+             return {{"code", g->code},
+                     {"name", es ? g->name_es : g->name},
+                     {"distribution", DistributionJson(*g->distribution)}};
+           }},
+      }};
   return *table;
 }
 

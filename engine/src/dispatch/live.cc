@@ -224,9 +224,10 @@ int LoadAdequacy(std::string_view args_json) {
   } catch (const std::exception& e) {
     // Worded as the dispatcher words it (the readers are the JSON calls').
     const bool input = dynamic_cast<const CalculationInputError*>(&e) != nullptr;
-    held.text = nlohmann::json{{"error", {{"kind", input ? "CalculationInputError" : "Error"},
-                                          {"message", e.what()}}}}
-                    .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    held.text =
+        nlohmann::json{
+            {"error", {{"kind", input ? "CalculationInputError" : "Error"}, {"message", e.what()}}}}
+            .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return -1;
   }
   nlohmann::json groups = nlohmann::json::array();
@@ -252,7 +253,8 @@ const char* AdequacyText() { return Adequacy().text.c_str(); }
 namespace {
 
 static_assert(offsetof(AdequacyAnswer, check_count) ==
-              sizeof(double) * (kRatioCount + 1 + menu::kCatalogueSize * (int{kCheckNumbers} + int{kRowNumbers})));
+              sizeof(double) * (kRatioCount + 1 +
+                                menu::kCatalogueSize * (int{kCheckNumbers} + int{kRowNumbers})));
 static_assert(offsetof(AdequacyAnswer, ratio_present) ==
               offsetof(AdequacyAnswer, check_count) + 8 + 8 * menu::kCatalogueSize);
 
@@ -327,9 +329,9 @@ int EvaluateComposed(double day_kcal, int with_table) {
     double* n = out.row_numbers + i * kRowNumbers;
     std::uint8_t* present = out.row_present + i * kRowNumbers;
     const std::optional<double>* fields[kRowNumbers] = {
-        &row.min_per_day,     &row.max_per_day,     &row.menu_per_day,       &row.deficit_per_day,
-        &row.excess_per_day,  &row.pct,             &row.target_per_day,     &row.supplement_per_day,
-        &row.restrict_per_day, &row.dm_percent,     &row.target_dm_percent,  &row.obesity_min_per_day};
+        &row.min_per_day,      &row.max_per_day, &row.menu_per_day,      &row.deficit_per_day,
+        &row.excess_per_day,   &row.pct,         &row.target_per_day,    &row.supplement_per_day,
+        &row.restrict_per_day, &row.dm_percent,  &row.target_dm_percent, &row.obesity_min_per_day};
     for (int f = 0; f < kRowNumbers; ++f) {
       present[f] = fields[f]->has_value() ? 1 : 0;
       n[f] = fields[f]->value_or(0);

@@ -90,7 +90,6 @@ int SearchFoods(std::string_view args_json);
 const SearchAnswer& LastSearch();
 const char* LastSearchError();
 
-
 // ---- adequacy: evaluation and nutrient table of the composed recipe ----
 
 // What stays while the recipe changes is loaded once, as JSON: {table,
@@ -170,8 +169,8 @@ struct AdequacyAnswer {
 
 enum AdequacyStatus {
   kAdequacyOk = 0,
-  kNoAdequacy = 3,   // nothing loaded, or no composition since the load
-  kTableRefused = 4, // the nutrient table refused (the JSON call words why)
+  kNoAdequacy = 3,    // nothing loaded, or no composition since the load
+  kTableRefused = 4,  // the nutrient table refused (the JSON call words why)
 };
 
 // Evaluates the last composition of ComposeRecipe against the loaded table;

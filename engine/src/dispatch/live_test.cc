@@ -36,16 +36,26 @@ json Compositions() {
     full[std::string(catalogue[n].code)] = 0.1 * static_cast<double>(n % 17) + 1.0 / 3;
   }
   foods["full"] = {{"id", "full"}, {"per100g", full}};
-  foods["dry"] = {{"id", "dry"}, {"per100g", {{"proteina", 80.7}, {"gordura_total", 9.1},
-                                             {"calcio", 1234.5}, {"fibra_total", 3}}}};
+  foods["dry"] = {
+      {"id", "dry"},
+      {"per100g",
+       {{"proteina", 80.7}, {"gordura_total", 9.1}, {"calcio", 1234.5}, {"fibra_total", 3}}}};
   foods["diff"] = {{"id", "diff"},
                    {"per100g",
-                    {{"umidade", 70.3}, {"proteina", 21.9}, {"gordura_total", 12.2},
-                     {"fibra_total", 0.4}, {"fosforo", "NaN"}, {"sodio", "Infinity"}}}};
+                    {{"umidade", 70.3},
+                     {"proteina", 21.9},
+                     {"gordura_total", 12.2},
+                     {"fibra_total", 0.4},
+                     {"fosforo", "NaN"},
+                     {"sodio", "Infinity"}}}};
   foods["carb"] = {{"id", "carb"},
                    {"per100g",
-                    {{"umidade", 12}, {"proteina", 7.3}, {"gordura_total", 1.1},
-                     {"carboidrato", 77.9}, {"fibra_total", 2.2}, {"fibra_soluvel", 0.3}}}};
+                    {{"umidade", 12},
+                     {"proteina", 7.3},
+                     {"gordura_total", 1.1},
+                     {"carboidrato", 77.9},
+                     {"fibra_total", 2.2},
+                     {"fibra_soluvel", 0.3}}}};
   foods["empty"] = {{"id", "empty"}, {"per100g", json::object()}};
   return foods;
 }
@@ -77,9 +87,10 @@ TEST(LivePath, SameNumbersAndStatusesAsTheJsonDispatcher) {
     for (const auto& [id, grams] : r.lines) {
       items.push_back({{"foodId", id}, {"grams", grams}});
     }
-    const json want = Ok("composeMenu", {{"patientId", "p"},
-                                         {"atwater", r.atwater},
-                                         {"menu", {{"id", "m"}, {"patientId", "p"}, {"items", items}}}});
+    const json want =
+        Ok("composeMenu", {{"patientId", "p"},
+                           {"atwater", r.atwater},
+                           {"menu", {{"id", "m"}, {"patientId", "p"}, {"items", items}}}});
     SCOPED_TRACE(items.dump());
     const int n = static_cast<int>(r.lines.size());
     double* grams = RecipeBuffer(n);
@@ -185,7 +196,7 @@ void ExpectSameOptional(const json& record, const char* key, bool present, doubl
   }
 }
 
-const char* const kStatusNames[] = {"adequado", "abaixo",   "acima",
+const char* const kStatusNames[] = {"adequado",       "abaixo",   "acima",
                                     "sem_referencia", "sem_dado", "sem_exigencia"};
 
 void ExpectSameEvaluation(const json& want, const AdequacyAnswer& got, double day_kcal) {
@@ -224,10 +235,10 @@ void ExpectSameEvaluation(const json& want, const AdequacyAnswer& got, double da
 }
 
 void ExpectSameTable(const json& want, const AdequacyAnswer& got, const std::string& text) {
-  static const char* const kRowKeys[] = {
-      "minPerDay",        "maxPerDay",      "menuPerDay", "deficitPerDay",
-      "excessPerDay",     "pct",            "targetPerDay", "supplementPerDay",
-      "restrictPerDay",   "dmPercent",      "targetDmPercent", "obesityMinPerDay"};
+  static const char* const kRowKeys[] = {"minPerDay",     "maxPerDay",        "menuPerDay",
+                                         "deficitPerDay", "excessPerDay",     "pct",
+                                         "targetPerDay",  "supplementPerDay", "restrictPerDay",
+                                         "dmPercent",     "targetDmPercent",  "obesityMinPerDay"};
   const json& rows = want["rows"];
   ASSERT_EQ(static_cast<int>(rows.size()), got.row_count);
   json above = json::array();
@@ -251,8 +262,8 @@ void ExpectSameTable(const json& want, const AdequacyAnswer& got, const std::str
     if (f & kRowAboveMax) above.push_back(row["code"]);
   }
   EXPECT_EQ(want["aboveMaxRows"], above);
-  const bool texts = !want["invalidPercentages"].empty() || !want["warnings"].empty() ||
-                     want.contains("obesity");
+  const bool texts =
+      !want["invalidPercentages"].empty() || !want["warnings"].empty() || want.contains("obesity");
   ASSERT_EQ(texts, !text.empty());
   if (texts) {
     const json t = json::parse(text);
@@ -267,9 +278,9 @@ TEST(LivePath, AdequacyGivesTheJsonDispatchersNumbersAndStatuses) {
   json foods = Compositions();
   // 230 mg of magnesium per 1000 kcal: above the table's 180, below the 280
   // the kidney guideline raises it to ("atende o mínimo").
-  foods["mg"] = {{"id", "mg"},
-                 {"per100g",
-                  {{"umidade", 70}, {"proteina", 20}, {"gordura_total", 5}, {"magnesio", 25.875}}}};
+  foods["mg"] = {
+      {"id", "mg"},
+      {"per100g", {{"umidade", 70}, {"proteina", 20}, {"gordura_total", 5}, {"magnesio", 25.875}}}};
   Ok("loadCompositions", {{"compositions", foods}});
   const json table = {{"id", "fediaf"},
                       {"name", "Cão adulto"},
@@ -291,7 +302,7 @@ TEST(LivePath, AdequacyGivesTheJsonDispatchersNumbersAndStatuses) {
                                              {"diseases", {"cao_drc_2", "cao_cardio_leve"}},
                                              {"applied", "all"}});
   struct Setting {
-    json load;       // table, changes and the nutrient table's settings
+    json load;  // table, changes and the nutrient table's settings
     double day_kcal;
   };
   const std::vector<Setting> settings = {
@@ -299,7 +310,9 @@ TEST(LivePath, AdequacyGivesTheJsonDispatchersNumbersAndStatuses) {
       {{{"table", merged["profile"]},
         {"changes", merged["changes"]},
         {"percentages",
-         {{"all", 10}, {"groups", {{"minerais", 25}}}, {"nutrients", {{"calcio", 900}, {"sodio", 6000}}}}},
+         {{"all", 10},
+          {"groups", {{"minerais", 25}}},
+          {"nutrients", {{"calcio", 900}, {"sodio", 6000}}}}},
         {"partial", {"fosforo"}},
         {"obesity", {{"factor", 95}, {"referenceKcal", 534.2242589308316}}}},
        987.65},
@@ -327,14 +340,15 @@ TEST(LivePath, AdequacyGivesTheJsonDispatchersNumbersAndStatuses) {
       for (const auto& [id, grams] : lines) items.push_back({{"foodId", id}, {"grams", grams}});
       SCOPED_TRACE(setting.load.dump() + " " + items.dump());
       const json composition =
-          Ok("composeMenu", {{"patientId", "p"},
-                             {"menu", {{"id", "m"}, {"patientId", "p"}, {"items", items}}}});
+          Ok("composeMenu",
+             {{"patientId", "p"}, {"menu", {{"id", "m"}, {"patientId", "p"}, {"items", items}}}});
       json evaluate = {{"composition", composition},
                        {"table", setting.load["table"]},
                        {"dayKcal", setting.day_kcal}};
       if (setting.load.contains("changes")) evaluate["changes"] = setting.load["changes"];
       const json evaluation = Ok("evaluateMenu", evaluate);
-      json args = {{"evaluation", evaluation}, {"composition", composition}, {"dayKcal", setting.day_kcal}};
+      json args = {
+          {"evaluation", evaluation}, {"composition", composition}, {"dayKcal", setting.day_kcal}};
       for (const char* key : {"percentages", "partial", "obesity"}) {
         if (setting.load.contains(key)) args[key] = setting.load[key];
       }
@@ -376,7 +390,9 @@ TEST(LivePath, AdequacyGivesTheJsonDispatchersNumbersAndStatuses) {
 
 TEST(LivePath, AdequacyRefusals) {
   Ok("loadCompositions", {{"compositions", Compositions()}});
-  EXPECT_EQ(LoadAdequacy(R"({"table": {"id": "t", "per1000kcal": {}}, "changes": [{"code": "xyz"}]})"), -1);
+  EXPECT_EQ(
+      LoadAdequacy(R"({"table": {"id": "t", "per1000kcal": {}}, "changes": [{"code": "xyz"}]})"),
+      -1);
   EXPECT_EQ(json::parse(AdequacyText())["error"]["message"], "Nutriente desconhecido: xyz");
   EXPECT_EQ(LoadAdequacy(R"({"table": {"id": "t"}, "dayKcal": 1})"), -1);
   // Nothing loaded: no evaluation.

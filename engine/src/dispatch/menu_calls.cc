@@ -551,28 +551,47 @@ json MenuCostCall(const json& a) {
 }  // namespace
 
 const CallTable& MenuCalls() {
-  static const CallTable* const table = new CallTable{"menu", {
-      // ---- compositions held by the engine ----
-      {"loadCompositions", {"compositions"}, LoadCompositionsCall},
-      {"dropCompositions", {"ids?"}, DropCompositionsCall},
-      // ---- menu computation ----
-      {"composeMenu", {"patientId", "menu", "atwater?", "compositions?"}, ComposeMenuCall},
-      {"productComposition", {"patientId", "menu", "atwater?", "compositions?"}, ProductCompositionCall},
-      {"foodKcal", {"per100g", "foodId", "atwater?", "grams?"}, FoodKcalCall},
-      {"menuPortion", {"totalGrams", "energyKcal", "mealsPerDay", "portionGrams?", "targetKcal?"}, MenuPortionCall},
-      {"fixedPortion", {"totalGrams", "energyKcal", "portionGrams", "mealsPerDay"}, FixedPortionCall},
-      {"targetPortion", {"totalGrams", "energyKcal", "targetKcal", "mealsPerDay"}, TargetPortionCall},
-      {"energyDistribution", {"totals", "energyKcal", "atwater?", "customDistribution?", "pathology?"}, EnergyDistributionCall},
-      {"menuWater", {"needMlPerDay?", "moistureGrams?", "scale?"}, MenuWaterCall},
-      {"menuRatios", {"totals", "species", "lifeStage"}, MenuRatiosCall},
-      {"calciumPhosphorusCheck", {"calciumMg?", "phosphorusMg?", "species", "lifeStage"}, CalciumPhosphorusCheckCall},
-      {"projectRatios", {"totals", "per100g", "foodId", "grams", "species", "lifeStage"}, ProjectRatiosCall},
-      {"urinePh", {"patientId", "species", "menu", "atwater?", "compositions?"}, UrinePhCall},
-      {"rationOnlyComparison", {"patientId", "menu", "rationMenu", "atwater?", "rationAtwater?", "dayEnergyKcal?", "compositions?"}, RationOnlyComparisonCall},
-      {"purineLevel", {"name"}, PurineLevelCall},
-      {"flaggedPurines", {"restriction", "names"}, FlaggedPurinesCall},
-      {"menuCost", {"items", "scale?", "days?"}, MenuCostCall},
-  }};
+  static const CallTable* const table = new CallTable{
+      "menu",
+      {
+          // ---- compositions held by the engine ----
+          {"loadCompositions", {"compositions"}, LoadCompositionsCall},
+          {"dropCompositions", {"ids?"}, DropCompositionsCall},
+          // ---- menu computation ----
+          {"composeMenu", {"patientId", "menu", "atwater?", "compositions?"}, ComposeMenuCall},
+          {"productComposition",
+           {"patientId", "menu", "atwater?", "compositions?"},
+           ProductCompositionCall},
+          {"foodKcal", {"per100g", "foodId", "atwater?", "grams?"}, FoodKcalCall},
+          {"menuPortion",
+           {"totalGrams", "energyKcal", "mealsPerDay", "portionGrams?", "targetKcal?"},
+           MenuPortionCall},
+          {"fixedPortion",
+           {"totalGrams", "energyKcal", "portionGrams", "mealsPerDay"},
+           FixedPortionCall},
+          {"targetPortion",
+           {"totalGrams", "energyKcal", "targetKcal", "mealsPerDay"},
+           TargetPortionCall},
+          {"energyDistribution",
+           {"totals", "energyKcal", "atwater?", "customDistribution?", "pathology?"},
+           EnergyDistributionCall},
+          {"menuWater", {"needMlPerDay?", "moistureGrams?", "scale?"}, MenuWaterCall},
+          {"menuRatios", {"totals", "species", "lifeStage"}, MenuRatiosCall},
+          {"calciumPhosphorusCheck",
+           {"calciumMg?", "phosphorusMg?", "species", "lifeStage"},
+           CalciumPhosphorusCheckCall},
+          {"projectRatios",
+           {"totals", "per100g", "foodId", "grams", "species", "lifeStage"},
+           ProjectRatiosCall},
+          {"urinePh", {"patientId", "species", "menu", "atwater?", "compositions?"}, UrinePhCall},
+          {"rationOnlyComparison",
+           {"patientId", "menu", "rationMenu", "atwater?", "rationAtwater?", "dayEnergyKcal?",
+            "compositions?"},
+           RationOnlyComparisonCall},
+          {"purineLevel", {"name"}, PurineLevelCall},
+          {"flaggedPurines", {"restriction", "names"}, FlaggedPurinesCall},
+          {"menuCost", {"items", "scale?", "days?"}, MenuCostCall},
+      }};
   return *table;
 }
 

@@ -118,20 +118,26 @@ json CarbohydrateByDifferenceCall(const json& a) {
 }  // namespace
 
 const CallTable& NutrientCalls() {
-  static const CallTable* const table = new CallTable{"nutrients", {
-      // ---- nutrient catalogue ----
-      {"nutrientCatalogue", {}, NutrientCatalogueCall},
-      {"nutrient", {"code"}, NutrientCall},
-      {"nutrientPosition", {"code"}, NutrientPositionCall},
-      {"nutrientSortKey", {"code", "taurineAsNonEssential?"}, NutrientSortKeyCall},
-      {"evaluationGroup", {"code"}, EvaluationGroupCall},
-      {"supplementGroup", {"code"}, SupplementGroupCall},
-      {"offeredUnits", {"code"}, OfferedUnitsCall},
-      {"entryBasisFactor", {"basis", "portionGrams?"}, EntryBasisFactorCall},
-      {"convertNutrientValue", {"code", "value", "unit", "basis?", "portionGrams?"}, ConvertNutrientValueCall},
-      {"gramsCheck", {"code", "amount"}, GramsCheckCall},
-      {"carbohydrateByDifference", {"proteina?", "materia_mineral?", "gordura_total?", "fibra_total?", "umidade?"}, CarbohydrateByDifferenceCall},
-  }};
+  static const CallTable* const table = new CallTable{
+      "nutrients",
+      {
+          // ---- nutrient catalogue ----
+          {"nutrientCatalogue", {}, NutrientCatalogueCall},
+          {"nutrient", {"code"}, NutrientCall},
+          {"nutrientPosition", {"code"}, NutrientPositionCall},
+          {"nutrientSortKey", {"code", "taurineAsNonEssential?"}, NutrientSortKeyCall},
+          {"evaluationGroup", {"code"}, EvaluationGroupCall},
+          {"supplementGroup", {"code"}, SupplementGroupCall},
+          {"offeredUnits", {"code"}, OfferedUnitsCall},
+          {"entryBasisFactor", {"basis", "portionGrams?"}, EntryBasisFactorCall},
+          {"convertNutrientValue",
+           {"code", "value", "unit", "basis?", "portionGrams?"},
+           ConvertNutrientValueCall},
+          {"gramsCheck", {"code", "amount"}, GramsCheckCall},
+          {"carbohydrateByDifference",
+           {"proteina?", "materia_mineral?", "gordura_total?", "fibra_total?", "umidade?"},
+           CarbohydrateByDifferenceCall},
+      }};
   return *table;
 }
 

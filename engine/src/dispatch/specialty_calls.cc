@@ -28,53 +28,63 @@ PatientFacts ReadPatientFacts(const json& args) {
 }  // namespace
 
 const CallTable& SpecialtyCalls() {
-  static const CallTable* const table = new CallTable{"specialties", {
-      {"specialties", {},
-       [](const json&) -> json {
-         json out = json::array();
-         for (const Specialty& s : Catalogue()) {
-           out.push_back({{"code", s.code},
-                          {"label", s.label},
-                          {"groups", TextsJson(s.groups)},
-                          {"pattern", s.pattern}});
-         }
-         return out;
-       }},
-      {"userSpecialties", {"stored"},
-       [](const json& a) -> json { return TextsJson(KnownSpecialties(ReadTexts(a, "stored"))); }},
-      {"specialtyGroups", {"codes"},
-       [](const json& a) -> json { return TextsJson(GroupsOf(ReadTexts(a, "codes"))); }},
-      {"specialtyNameMatches", {"name", "codes"},
-       [](const json& a) -> json {
-         return NameMatches(RequiredString(a, "name"), ReadTexts(a, "codes"));
-       }},
-      {"bringForward", {"items", "codes", "nameKey?"},
-       [](const json& a) -> json {
-         const json& items = RequiredArray(a, "items");
-         const std::string key = OptionalString(a, "nameKey").value_or("name");
-         std::vector<std::string> names;
-         for (const json& item : items) {
-           if (item.is_string()) {
-             names.push_back(item.get<std::string>());
-           } else {
-             names.push_back(OptionalString(item, key).value_or(""));
-           }
-         }
-         json out = json::array();
-         for (std::size_t i : BringForward(names, ReadTexts(a, "codes"))) {
-           out.push_back(items[i]);
-         }
-         return out;
-       }},
-      {"patientFitsSpecialty", {"patient", "code", "today"},
-       [](const json& a) -> json {
-         const std::string today = RequiredString(a, "today");
-         if (!js::DayNumber(today)) {
-           throw Failure("today is not a valid ISO date: \"" + today + "\"");
-         }
-         return PatientFits(ReadPatientFacts(a), RequiredString(a, "code"), today);
-       }},
-  }};
+  static const CallTable* const table = new CallTable{
+      "specialties",
+      {
+          {"specialties",
+           {},
+           [](const json&) -> json {
+             json out = json::array();
+             for (const Specialty& s : Catalogue()) {
+               out.push_back({{"code", s.code},
+                              {"label", s.label},
+                              {"groups", TextsJson(s.groups)},
+                              {"pattern", s.pattern}});
+             }
+             return out;
+           }},
+          {"userSpecialties",
+           {"stored"},
+           [](const json& a) -> json {
+             return TextsJson(KnownSpecialties(ReadTexts(a, "stored")));
+           }},
+          {"specialtyGroups",
+           {"codes"},
+           [](const json& a) -> json { return TextsJson(GroupsOf(ReadTexts(a, "codes"))); }},
+          {"specialtyNameMatches",
+           {"name", "codes"},
+           [](const json& a) -> json {
+             return NameMatches(RequiredString(a, "name"), ReadTexts(a, "codes"));
+           }},
+          {"bringForward",
+           {"items", "codes", "nameKey?"},
+           [](const json& a) -> json {
+             const json& items = RequiredArray(a, "items");
+             const std::string key = OptionalString(a, "nameKey").value_or("name");
+             std::vector<std::string> names;
+             for (const json& item : items) {
+               if (item.is_string()) {
+                 names.push_back(item.get<std::string>());
+               } else {
+                 names.push_back(OptionalString(item, key).value_or(""));
+               }
+             }
+             json out = json::array();
+             for (std::size_t i : BringForward(names, ReadTexts(a, "codes"))) {
+               out.push_back(items[i]);
+             }
+             return out;
+           }},
+          {"patientFitsSpecialty",
+           {"patient", "code", "today"},
+           [](const json& a) -> json {
+             const std::string today = RequiredString(a, "today");
+             if (!js::DayNumber(today)) {
+               throw Failure("today is not a valid ISO date: \"" + today + "\"");
+             }
+             return PatientFits(ReadPatientFacts(a), RequiredString(a, "code"), today);
+           }},
+      }};
   return *table;
 }
 

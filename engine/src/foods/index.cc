@@ -98,8 +98,7 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
   if (prefix.empty()) {
     return true;
   }
-  return !text.empty() && text.front() == prefix.front() &&
-         text.substr(0, prefix.size()) == prefix;
+  return !text.empty() && text.front() == prefix.front() && text.substr(0, prefix.size()) == prefix;
 }
 
 // Whether `text` contains `needle`; a one-letter needle is a byte search.

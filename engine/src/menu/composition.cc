@@ -174,7 +174,7 @@ double FoodKcalPer100g(const NutrientValues& per100g, Atwater atwater) {
   // line must add up to the menu's energy.
   auto amount = [&](int position) {
     return per100g.HasAt(position) && std::isfinite(per100g.At(position)) ? per100g.At(position)
-                                                                           : 0.0;
+                                                                          : 0.0;
   };
   const AtwaterFactors f = FactorsOf(atwater);
   const Positions& at = At();
@@ -322,8 +322,8 @@ void ComposeLines(std::span<const RecipeLine> lines, Atwater atwater, MenuCompos
       if (!carbohydrate) {
         marks[i] |= kLineAshApproximate;
       }
-      ash = 100 - *water - *protein - *fat - carbohydrate.value_or(0) -
-            finite(at.fiber).value_or(0);
+      ash =
+          100 - *water - *protein - *fat - carbohydrate.value_or(0) - finite(at.fiber).value_or(0);
       if (ash < -0.000000001) {
         marks[i] |= kLineAshNegative;
         ash = 0;
@@ -544,9 +544,8 @@ RationOnly CompareRationOnly(const MenuComposition& menu, const MenuComposition&
   result.day_energy_kcal = day_energy_kcal;
   result.ration_energy_kcal = rations.energy_kcal;
   result.scale = day_energy_kcal / rations.energy_kcal;
-  rations.totals.ForEach([&](std::string_view code, double value) {
-    result.totals.Set(code, value * result.scale);
-  });
+  rations.totals.ForEach(
+      [&](std::string_view code, double value) { result.totals.Set(code, value * result.scale); });
   result.grams_per_day = rations.total_grams * result.scale;
   result.share_pct = std::min(100.0, rations.energy_kcal / menu.energy_kcal * 100);
   return result;

@@ -531,7 +531,8 @@ namespace {
 TEST(GoldenDiet, CoversEveryErrorText) {
   std::ifstream file(ZELVANA_GOLDEN_DIET_FILE);
   ASSERT_TRUE(file) << ZELVANA_GOLDEN_DIET_FILE;
-  const std::string golden((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::string golden((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
   const char* const required[] = {
       "Nutriente desconhecido: xyz",
       "Valor inválido.",

@@ -12,28 +12,46 @@ namespace {
 const std::vector<Specialty>& All() {
   static const auto* const all = new std::vector<Specialty>{
       {"renal", "Renal", {"Doença renal (DRC)"}, R"(renal|\bdrc\b|iris|fósforo|fosforo)"},
-      {"urinario", "Trato urinário", {"Urolitíase"},
+      {"urinario",
+       "Trato urinário",
+       {"Urolitíase"},
        "urin|uról|urol|cistit|estruvita|oxalato|urato|pandora"},
-      {"dermato", "Dermatologia", {"Dermatologia"},
+      {"dermato",
+       "Dermatologia",
+       {"Dermatologia"},
        "dermat|atopia|alerg|hipersensib|piodermit|alopecia|demodic|pelo|pêlo|otite|esporotric"},
-      {"endocrino", "Endocrinologia", {"Endocrinopatias"},
+      {"endocrino",
+       "Endocrinologia",
+       {"Endocrinopatias"},
        "diabet|insulín|insulin|tireo|adreno|addison|cushing|lipem|lipidem"},
-      {"gastro", "Gastroenterologia", {"Trato digestório", "Pâncreas"},
+      {"gastro",
+       "Gastroenterologia",
+       {"Trato digestório", "Pâncreas"},
        R"(gastr|colit|intestin|disbiose|linfangiect|pancrea|\bipe\b|constipa|giard|hipocloridria|gases|esofag)"},
-      {"figado", "Fígado", {"Fígado"},
+      {"figado",
+       "Fígado",
+       {"Fígado"},
        "hepát|hepat|colang|lipidose|shunt|biliar|cirrose|esteatose|vesícula"},
       {"cardio", "Cardiologia", {"Cardiopatias"}, "cardi"},
-      {"onco", "Oncologia", {"Oncologia"},
+      {"onco",
+       "Oncologia",
+       {"Oncologia"},
        "câncer|cancer|carcinom|linfoma|sarcom|mastocit|melanom|neoplas|tumor|glioblast|hemangio|"
        "adenocarc"},
-      {"neuro", "Neurologia", {"Neurologia"},
+      {"neuro",
+       "Neurologia",
+       {"Neurologia"},
        "neuro|epileps|cognitiv|cinomose|mielopat|encefalopat|ansiedade"},
       {"obesidade", "Obesidade", {"Endocrinopatias"}, "obesid|resistência insulínica|lipem"},
-      {"felinos", "Felinos", {},
+      {"felinos",
+       "Felinos",
+       {},
        R"(felin|gat[oa]s?\b|fiv|felv|\bpif\b|lipidose|pandora|rinotraque)"},
       {"filhotes", "Filhotes e reprodução", {}, "filhote|crescimento|gesta|lacta|pseudociese"},
       {"idosos", "Idosos", {"Neurologia"}, "idos|longevid|sarcopen|cognitiv|artrose|catarata"},
-      {"esporte", "Cães de esporte e trabalho", {},
+      {"esporte",
+       "Cães de esporte e trabalho",
+       {},
        "trabalho|velocidade|atividade física|performance|mitocond"},
       {"intensivo", "Internação e paciente crítico", {}, "intern|crític|critic|cicatriza"},
   };
@@ -198,7 +216,8 @@ bool PatientFits(const PatientFacts& patient, std::string_view code, std::string
   }
   for (const std::string& disease : patient.diseases) {
     const guidelines::Guideline* g = guidelines::FindGuideline(disease);
-    if (g != nullptr && std::find(s->groups.begin(), s->groups.end(), g->group) != s->groups.end()) {
+    if (g != nullptr &&
+        std::find(s->groups.begin(), s->groups.end(), g->group) != s->groups.end()) {
       return true;
     }
   }
