@@ -55,19 +55,19 @@ std::optional<std::vector<Span>> ParseRanges(std::string_view header, uint64_t s
   }
   header.remove_prefix(6);
   std::vector<Span> spans;
-  size_t specs = 0;
+  size_t ranges_seen = 0;
   while (true) {
     const size_t comma = header.find(',');
-    const std::string_view spec = Trim(header.substr(0, comma));
-    if (++specs > 1000) {
+    const std::string_view range = Trim(header.substr(0, comma));
+    if (++ranges_seen > 1000) {
       return std::nullopt;
     }
-    const size_t dash = spec.find('-');
+    const size_t dash = range.find('-');
     if (dash == std::string_view::npos) {
       return std::nullopt;
     }
-    const std::string_view a = spec.substr(0, dash);
-    const std::string_view b = spec.substr(dash + 1);
+    const std::string_view a = range.substr(0, dash);
+    const std::string_view b = range.substr(dash + 1);
     if (a.empty()) {  // the last b bytes
       const auto n = Number(b);
       if (!n) {
