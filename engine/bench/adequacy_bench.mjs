@@ -8,7 +8,7 @@
 import { readFile } from 'node:fs/promises';
 import { resolve } from 'node:path';
 import { isDeepStrictEqual } from 'node:util';
-import { loadFacade, median } from './common.mjs';
+import { composeMapsInJs, loadFacade, median } from './common.mjs';
 
 const ROOT = resolve(import.meta.dirname, '../..');
 const { index: calc, engine, clinical } = await loadFacade();
@@ -64,39 +64,8 @@ const menu = { id: 'm1', patientId: 'p1', items };
 // the nutrient table per check, then the unlisted fibre, omega and biotin
 // rows, composites reduced by their parts, sorted by group and position.
 
-function composeInJs(menu, store) {
-  const totals = {};
-  let totalGrams = 0;
-  for (const { foodId, grams } of menu.items) {
-    const food = store[foodId];
-    if (!food) continue;
-    totalGrams += grams;
-    for (const code in food.per100g) {
-      const value = food.per100g[code];
-      if (!Number.isFinite(value)) continue;
-      totals[code] = (totals[code] ?? 0) + (value * grams) / 100;
-    }
-  }
-  const energyKcal = (totals.proteina ?? 0) * 3.5 + (totals.gordura_total ?? 0) * 8.5 + (totals.carboidrato ?? 0) * 3.5;
-  const hasMoisture = totals.umidade !== undefined;
-  const dryMatterGrams = Math.max(0, totalGrams - (totals.umidade ?? 0));
-  const dry = hasMoisture && dryMatterGrams > 0;
-  const per100gAsFed = {};
-  const per1000kcal = {};
-  const per100gDryMatter = {};
-  const dryMatterPercent = {};
-  for (const code in totals) {
-    const total = totals[code];
-    if (totalGrams > 0) per100gAsFed[code] = (total / totalGrams) * 100;
-    if (energyKcal > 0) per1000kcal[code] = (total * 1000) / energyKcal;
-    if (dry && code !== 'umidade') {
-      const dm = (total / dryMatterGrams) * 100;
-      per100gDryMatter[code] = dm;
-      if (byCode[code]?.unit === 'g') dryMatterPercent[code] = dm;
-    }
-  }
-  return { totalGrams, totals, energyKcal, dryMatterGrams, hasMoisture, per1000kcal, dryMatterPercent, per100gAsFed, per100gDryMatter };
-}
+const unitOf = Object.fromEntries(nutrients.map((n) => [n.code, n.unit]));
+const composeInJs = (menu, store) => composeMapsInJs(menu, store, unitOf);
 
 const RATIOS = [
   ['calcio_fosforo', 'calcio', 'fosforo'],

@@ -83,3 +83,42 @@ export function syntheticFoods(count) {
   }
   return foods;
 }
+
+// The menu composition as a JavaScript developer would write it, the peer of
+// the engine's: object maps keyed by nutrient code, one pass per food, the
+// derived maps from the totals. factors: Atwater kcal per gram of protein,
+// fat and carbohydrate; unitOf: code -> catalogue unit.
+export function composeMapsInJs(menu, store, unitOf, factors = [3.5, 8.5, 3.5]) {
+  const totals = {};
+  let totalGrams = 0;
+  for (const { foodId, grams } of menu.items) {
+    const food = store[foodId];
+    if (!food) continue;
+    totalGrams += grams;
+    for (const code in food.per100g) {
+      const value = food.per100g[code];
+      if (!Number.isFinite(value)) continue;
+      totals[code] = (totals[code] ?? 0) + (value * grams) / 100;
+    }
+  }
+  const energyKcal =
+    (totals.proteina ?? 0) * factors[0] + (totals.gordura_total ?? 0) * factors[1] + (totals.carboidrato ?? 0) * factors[2];
+  const hasMoisture = totals.umidade !== undefined;
+  const dryMatterGrams = Math.max(0, totalGrams - (totals.umidade ?? 0));
+  const dry = hasMoisture && dryMatterGrams > 0;
+  const per100gAsFed = {};
+  const per1000kcal = {};
+  const per100gDryMatter = {};
+  const dryMatterPercent = {};
+  for (const code in totals) {
+    const total = totals[code];
+    if (totalGrams > 0) per100gAsFed[code] = (total / totalGrams) * 100;
+    if (energyKcal > 0) per1000kcal[code] = (total * 1000) / energyKcal;
+    if (dry && code !== 'umidade') {
+      const dm = (total / dryMatterGrams) * 100;
+      per100gDryMatter[code] = dm;
+      if (unitOf[code] === 'g') dryMatterPercent[code] = dm;
+    }
+  }
+  return { totalGrams, totals, energyKcal, dryMatterGrams, hasMoisture, per1000kcal, dryMatterPercent, per100gAsFed, per100gDryMatter };
+}

@@ -4,7 +4,7 @@
 // work written here, plus the JSON dispatcher for reference. Ratios are what
 // count (the machine is shared); run on demand: make bench-engine.
 import { performance } from 'node:perf_hooks';
-import { loadFacade, median, syntheticFoods } from './common.mjs';
+import { composeMapsInJs, loadFacade, median, syntheticFoods } from './common.mjs';
 
 const { index: calc, engine } = await loadFacade();
 const { callEngine } = engine;
@@ -28,47 +28,16 @@ const menu = { id: 'm1', patientId: 'p1', items };
 // The same composition as a JavaScript developer would write it: object maps
 // keyed by nutrient code, one pass per food, the derived maps from the totals.
 function composeInJs(patientId, menu, store, atwater = 'modificado') {
-  const f = atwater === 'padrao' ? [4, 9, 4] : [3.5, 8.5, 3.5];
-  const totals = {};
+  const maps = composeMapsInJs(menu, store, unitOf, atwater === 'padrao' ? [4, 9, 4] : [3.5, 8.5, 3.5]);
+  const { totalGrams, totals, energyKcal, dryMatterGrams, hasMoisture } = maps;
+  const { per1000kcal, dryMatterPercent, per100gAsFed, per100gDryMatter } = maps;
   const missingFoods = [];
   const foodsWithoutMoisture = [];
   const noData = [];
   const negative = [];
   const approximate = [];
   const once = (list, id) => list.includes(id) || list.push(id);
-  let totalGrams = 0;
-  for (const { foodId, grams } of menu.items) {
-    const food = store[foodId];
-    if (!food) {
-      once(missingFoods, foodId);
-      continue;
-    }
-    totalGrams += grams;
-    for (const code in food.per100g) {
-      const value = food.per100g[code];
-      if (!Number.isFinite(value)) continue;
-      totals[code] = (totals[code] ?? 0) + (value * grams) / 100;
-    }
-  }
-  const energyKcal =
-    (totals.proteina ?? 0) * f[0] + (totals.gordura_total ?? 0) * f[1] + (totals.carboidrato ?? 0) * f[2];
-  const hasMoisture = totals.umidade !== undefined;
-  const dryMatterGrams = Math.max(0, totalGrams - (totals.umidade ?? 0));
-  const dry = hasMoisture && dryMatterGrams > 0;
-  const per100gAsFed = {};
-  const per1000kcal = {};
-  const per100gDryMatter = {};
-  const dryMatterPercent = {};
-  for (const code in totals) {
-    const total = totals[code];
-    if (totalGrams > 0) per100gAsFed[code] = (total / totalGrams) * 100;
-    if (energyKcal > 0) per1000kcal[code] = (total * 1000) / energyKcal;
-    if (dry && code !== 'umidade') {
-      const dm = (total / dryMatterGrams) * 100;
-      per100gDryMatter[code] = dm;
-      if (unitOf[code] === 'g') dryMatterPercent[code] = dm;
-    }
-  }
+  for (const { foodId } of menu.items) if (!store[foodId]) once(missingFoods, foodId);
   let ash = 0;
   let ok = false;
   for (const { foodId, grams } of menu.items) {
