@@ -1,9 +1,14 @@
 /// <reference types="vitest/config" />
 import { defineConfig } from 'vite';
 import react from '@vitejs/plugin-react';
+import { readFileSync } from 'node:fs';
+
+// The release number has one home, the repository's VERSION file.
+const version = readFileSync(new URL('../VERSION', import.meta.url), 'utf8').trim();
 
 export default defineConfig({
   plugins: [react()],
+  define: { __ZELVANA_VERSION__: JSON.stringify(version) },
   // Absolute asset paths: the entry page is also answered for deep paths such
   // as /p/<token> and /v/<code>, where relative paths would miss the assets.
   base: '/',

@@ -8,5 +8,5 @@ export const PUBLIC_WEB_ADDRESS: string =
 /** Host name under which the desktop host serves the embedded interface. */
 export const DESKTOP_APP_HOST = 'app';
 
-/** Version shown to users and reported to the backend. */
-export const APP_VERSION = '0.1.95';
+/** Version shown to users and reported to the backend (the repository's VERSION file). */
+export const APP_VERSION: string = __ZELVANA_VERSION__;

@@ -21,11 +21,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "zelvana/nutrients.h"
+#include "zelvana/profile.h"
+
 namespace zelvana::menu {
 
 // ---- values keyed by nutrient code ----
 
-inline constexpr int kCatalogueSize = 111;  // nutrients::Catalogue().size()
+using nutrients::kCatalogueSize;
 
 struct NutrientAmount {
   std::string code;
@@ -341,14 +344,16 @@ struct Ratio {
   std::optional<std::string_view> status;  // "baixa", "ok", "alta" (value and range present)
 };
 
-// Reference range of a ratio for a species ("cao", "gato") and life stage
-// ("filhote", "neonato", "adulto"); none for EPA:DHA.
-std::optional<RatioRange> RatioReference(std::string_view key, std::string_view species,
-                                         std::string_view life_stage);
+// The life stage the ratio references tell apart; neonates and puppies or
+// kittens are both growing.
+enum class Stage { kNeonate, kGrowing, kAdult };  // "neonato", "filhote", "adulto"
+std::optional<Stage> ParseStage(std::string_view code);
+
+// Reference range of a ratio for a species and life stage; none for EPA:DHA.
+std::optional<RatioRange> RatioReference(std::string_view key, Species species, Stage stage);
 
 // The five ratios of a menu's totals, in order.
-std::vector<Ratio> ComputeRatios(const NutrientValues& totals, std::string_view species,
-                                 std::string_view life_stage);
+std::vector<Ratio> ComputeRatios(const NutrientValues& totals, Species species, Stage stage);
 
 // Status of a value against a range: "baixa" below min - 1e-9, "alta" above
 // max + 1e-9, else "ok".
@@ -381,8 +386,7 @@ struct CalciumPhosphorusCheck {
 // shows 0.28 (0.29 x 100 = 28.999999999999996).
 std::optional<CalciumPhosphorusCheck> CheckCalciumPhosphorus(std::optional<double> calcium_mg,
                                                              std::optional<double> phosphorus_mg,
-                                                             std::string_view species,
-                                                             std::string_view life_stage);
+                                                             Species species, Stage stage);
 
 struct RatioProjection {
   std::string_view key;
@@ -396,7 +400,7 @@ struct RatioProjection {
 // inválida para projetar as relações." for grams that are not finite.
 std::vector<RatioProjection> ProjectRatios(const NutrientValues& totals,
                                            const NutrientValues& food_per100g, double grams,
-                                           std::string_view species, std::string_view life_stage);
+                                           Species species, Stage stage);
 
 // ---- urine pH ----
 
@@ -417,12 +421,13 @@ struct UrinePh {
   std::string message;         // the missing-data, no-moisture or estimate text; empty otherwise
 };
 
-// Predicted urine pH of a menu for a dog or a cat (other species: none):
+// Predicted urine pH of a menu for a dog or a cat (`species` nullopt: another
+// species, none):
 // EB = 49.9·Ca + 82.3·Mg + 43.5·Na + 25.6·K − 64.6·P − 13.4·Met − 16.6·Cys −
 // 28.3·Cl (g/kg DM), pH = 6.269 + 0.0036·EB − 0.000003·EB². Throws
 // CalculationInputError "Cardápio de outro paciente." when the menu belongs
 // to another patient.
-std::optional<UrinePh> PredictUrinePh(std::string_view patient_id, std::string_view species,
+std::optional<UrinePh> PredictUrinePh(std::string_view patient_id, std::optional<Species> species,
                                       const Menu& menu, const CompositionStore& compositions,
                                       Atwater atwater);
 

@@ -32,7 +32,11 @@ struct Group {
   std::string_view label;
 };
 
-// The 111 nutrients in catalogue order (the order is meaningful: nutrient
+// The number of nutrients in the catalogue: the one place it is written; every
+// per-nutrient array (and the interface, through the engine) takes it from here.
+inline constexpr int kCatalogueSize = 111;
+
+// The kCatalogueSize nutrients in catalogue order (the order is meaningful: nutrient
 // tables sort by it inside each group).
 std::span<const Nutrient> Catalogue();
 

@@ -72,7 +72,8 @@ Evaluation Evaluate(const menu::MenuComposition& composition,
     }
     e.checks.push_back(c);
   }
-  for (const menu::Ratio& r : menu::ComputeRatios(composition.totals, "cao", "adulto")) {
+  for (const menu::Ratio& r :
+       menu::ComputeRatios(composition.totals, Species::kDog, menu::Stage::kAdult)) {
     if (r.value) {
       e.ratios.emplace_back(r.key, *r.value);
     }

@@ -21,17 +21,6 @@ namespace {
 using nlohmann::json;
 using namespace dispatch;  // argument readers and result writers
 
-template <class T>
-T RequiredCode(const json& args, std::string_view key,
-               std::optional<T> (*parse)(std::string_view)) {
-  const std::string code = RequiredString(args, key);
-  const auto value = parse(code);
-  if (!value) {
-    Malformed(key, "unknown code \"" + code + "\"");
-  }
-  return *value;
-}
-
 // Codes that may be absent; the patient record's empty choice ("") is absent.
 template <class T>
 std::optional<T> OptionalCode(const json& args, std::string_view key,

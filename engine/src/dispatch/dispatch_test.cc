@@ -64,6 +64,18 @@ TEST(Dispatch, MalformedCallsAreErrorsOfKindError) {
       {"wholeDaysOfAge", R"({"birthDate":"2024-01-01","today":"ontem"})",
        "today is not a valid ISO date: \"ontem\""},
       {"internal.nothing", "{}", "unknown function \"internal.nothing\""},
+      // The menu functions take their species and life stage as codes parsed here; a code
+      // they do not know was read as a dog or an adult before.
+      {"menuRatios", R"({"totals":{},"species":"cao","lifeStage":"idoso"})",
+       "argument \"lifeStage\": unknown code \"idoso\""},
+      {"calciumPhosphorusCheck",
+       R"({"calciumMg":1,"phosphorusMg":1,"species":"coelho",)"
+       R"("lifeStage":"adulto"})",
+       "argument \"species\": unknown code \"coelho\""},
+      {"projectRatios",
+       R"({"totals":{},"per100g":{},"grams":1,"species":"gato",)"
+       R"("lifeStage":"Filhote"})",
+       "argument \"lifeStage\": unknown code \"Filhote\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " " + c.args);

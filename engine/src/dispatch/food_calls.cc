@@ -3,6 +3,7 @@
 #include "dispatch/call_table.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -20,22 +21,34 @@ namespace {
 
 using nlohmann::json;
 
+// The text columns of `foods` the index reads besides `id` and `active`, in
+// one list for both forms of the rows (objects and columns).
+struct FoodTextColumn {
+  const char* name;
+  std::string foods::FoodRecord::*member;
+};
+constexpr FoodTextColumn kFoodTextColumns[] = {
+    {"name", &foods::FoodRecord::name},
+    {"name_es", &foods::FoodRecord::name_es},
+    {"kind", &foods::FoodRecord::kind},
+    {"species", &foods::FoodRecord::species},
+    {"clinic_id", &foods::FoodRecord::clinic_id},
+    {"source", &foods::FoodRecord::source},
+    {"food_group", &foods::FoodRecord::food_group},
+    {"review_status", &foods::FoodRecord::review_status},
+    {"food_table", &foods::FoodRecord::food_table},
+    {"product_menu_id", &foods::FoodRecord::product_menu_id},
+};
+
 foods::FoodRecord ReadFood(const json& row) {
   if (!row.is_object()) {
     Malformed("foods", "expected rows");
   }
   foods::FoodRecord food;
   food.id = RequiredString(row, "id");
-  food.name = OptionalString(row, "name").value_or("");
-  food.name_es = OptionalString(row, "name_es").value_or("");
-  food.kind = OptionalString(row, "kind").value_or("");
-  food.species = OptionalString(row, "species").value_or("");
-  food.clinic_id = OptionalString(row, "clinic_id").value_or("");
-  food.source = OptionalString(row, "source").value_or("");
-  food.food_group = OptionalString(row, "food_group").value_or("");
-  food.review_status = OptionalString(row, "review_status").value_or("");
-  food.food_table = OptionalString(row, "food_table").value_or("");
-  food.product_menu_id = OptionalString(row, "product_menu_id").value_or("");
+  for (const FoodTextColumn& column : kFoodTextColumns) {
+    food.*column.member = OptionalString(row, column.name).value_or("");
+  }
   if (const json* active = Find(row, "active"); active != nullptr) {
     if (!active->is_boolean()) {
       Malformed("foods.active", "expected a boolean");
@@ -87,16 +100,11 @@ std::vector<foods::FoodRecord> ReadFoods(const json& args) {
     }
     const std::size_t size = ids->size();
     std::vector<std::string> id = ReadColumn(*columns, "id", size);
-    std::vector<std::string> name = ReadColumn(*columns, "name", size);
-    std::vector<std::string> name_es = ReadColumn(*columns, "name_es", size);
-    std::vector<std::string> kind = ReadColumn(*columns, "kind", size);
-    std::vector<std::string> species = ReadColumn(*columns, "species", size);
-    std::vector<std::string> clinic_id = ReadColumn(*columns, "clinic_id", size);
-    std::vector<std::string> source = ReadColumn(*columns, "source", size);
-    std::vector<std::string> food_group = ReadColumn(*columns, "food_group", size);
-    std::vector<std::string> review_status = ReadColumn(*columns, "review_status", size);
-    std::vector<std::string> food_table = ReadColumn(*columns, "food_table", size);
-    std::vector<std::string> product_menu_id = ReadColumn(*columns, "product_menu_id", size);
+    std::vector<std::vector<std::string>> texts;
+    texts.reserve(std::size(kFoodTextColumns));
+    for (const FoodTextColumn& column : kFoodTextColumns) {
+      texts.push_back(ReadColumn(*columns, column.name, size));
+    }
     const json* active = Find(*columns, "active");
     if (active != nullptr && (!active->is_array() || active->size() != size)) {
       Malformed("columns.active", "expected a list as long as columns.id");
@@ -108,16 +116,9 @@ std::vector<foods::FoodRecord> ReadFoods(const json& args) {
       }
       foods::FoodRecord food;
       food.id = std::move(id[i]);
-      food.name = std::move(name[i]);
-      food.name_es = std::move(name_es[i]);
-      food.kind = std::move(kind[i]);
-      food.species = std::move(species[i]);
-      food.clinic_id = std::move(clinic_id[i]);
-      food.source = std::move(source[i]);
-      food.food_group = std::move(food_group[i]);
-      food.review_status = std::move(review_status[i]);
-      food.food_table = std::move(food_table[i]);
-      food.product_menu_id = std::move(product_menu_id[i]);
+      for (std::size_t c = 0; c < std::size(kFoodTextColumns); ++c) {
+        food.*kFoodTextColumns[c].member = std::move(texts[c][i]);
+      }
       if (active != nullptr && (*active)[i].is_boolean()) {
         food.active = (*active)[i].get<bool>();
       }

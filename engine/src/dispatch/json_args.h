@@ -31,6 +31,19 @@ bool OptionalBool(const nlohmann::json& args, std::string_view key);
 const nlohmann::json& RequiredArray(const nlohmann::json& args, std::string_view key);
 const nlohmann::json& RequiredObject(const nlohmann::json& args, std::string_view key);
 
+// A code parsed into its type at the edge (`parse` is e.g. ParseSpecies); an
+// unknown code is refused as "{key}: unknown code \"{code}\"".
+template <class T>
+T RequiredCode(const nlohmann::json& args, std::string_view key,
+               std::optional<T> (*parse)(std::string_view)) {
+  const std::string code = RequiredString(args, key);
+  const std::optional<T> value = parse(code);
+  if (!value) {
+    Malformed(key, "unknown code \"" + code + "\"");
+  }
+  return *value;
+}
+
 // Refuses (Malformed) a key of `object` that is not in `known`.
 void RejectUnknownKeys(const nlohmann::json& object, std::string_view where,
                        std::initializer_list<std::string_view> known);

@@ -235,7 +235,7 @@ int LoadAdequacy(std::string_view args_json) {
     groups.push_back(nutrients::EvaluationGroup(n.code));
   }
   nlohmann::json ratio_keys = nlohmann::json::array();
-  for (const menu::Ratio& r : menu::ComputeRatios({}, "cao", "adulto")) {
+  for (const menu::Ratio& r : menu::ComputeRatios({}, Species::kDog, menu::Stage::kAdult)) {
     ratio_keys.push_back(r.key);
   }
   held.text = nlohmann::json{{"ok",
@@ -302,7 +302,8 @@ int EvaluateComposed(double day_kcal, int with_table) {
   }
   std::fill(out.ratio_present, out.ratio_present + kRatioCount + 1, 0);
   int r = 0;
-  for (const menu::Ratio& ratio : menu::ComputeRatios(held.composition.totals, "cao", "adulto")) {
+  for (const menu::Ratio& ratio :
+       menu::ComputeRatios(held.composition.totals, Species::kDog, menu::Stage::kAdult)) {
     if (ratio.value && r < kRatioCount) {
       out.ratios[r] = *ratio.value;
       out.ratio_present[r] = 1;

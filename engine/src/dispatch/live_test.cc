@@ -221,7 +221,7 @@ void ExpectSameEvaluation(const json& want, const AdequacyAnswer& got, double da
       ExpectSameBits(c["gapPerDay"]["amount"], n[kGapAmount], where + ".gap");
     }
   }
-  const auto ratios = menu::ComputeRatios({}, "cao", "adulto");
+  const auto ratios = menu::ComputeRatios({}, Species::kDog, menu::Stage::kAdult);
   int present = 0;
   for (int r = 0; r < kRatioCount; ++r) {
     const std::string key(ratios[r].key);

@@ -391,9 +391,9 @@ json MenuWaterCall(const json& a) {
 
 json MenuRatiosCall(const json& a) {
   json out = json::array();
-  for (const menu::Ratio& r :
-       menu::ComputeRatios(ReadValues(Find(a, "totals"), "totals"), RequiredString(a, "species"),
-                           RequiredString(a, "lifeStage"))) {
+  for (const menu::Ratio& r : menu::ComputeRatios(ReadValues(Find(a, "totals"), "totals"),
+                                                  RequiredCode(a, "species", ParseSpecies),
+                                                  RequiredCode(a, "lifeStage", menu::ParseStage))) {
     out.push_back(RatioJson(r));
   }
   return out;
@@ -402,7 +402,7 @@ json MenuRatiosCall(const json& a) {
 json CalciumPhosphorusCheckCall(const json& a) {
   const auto check = menu::CheckCalciumPhosphorus(
       OptionalNumber(a, "calciumMg"), OptionalNumber(a, "phosphorusMg"),
-      RequiredString(a, "species"), RequiredString(a, "lifeStage"));
+      RequiredCode(a, "species", ParseSpecies), RequiredCode(a, "lifeStage", menu::ParseStage));
   if (!check) {
     return nullptr;
   }
@@ -422,8 +422,8 @@ json CalciumPhosphorusCheckCall(const json& a) {
 json ProjectRatiosCall(const json& a) {
   const NutrientValues totals = ReadValues(Find(a, "totals"), "totals");
   const double grams = OptionalNumber(a, "grams").value_or(std::nan(""));
-  const std::string species = RequiredString(a, "species");
-  const std::string stage = RequiredString(a, "lifeStage");
+  const Species species = RequiredCode(a, "species", ParseSpecies);
+  const menu::Stage stage = RequiredCode(a, "lifeStage", menu::ParseStage);
   auto project = [&](const NutrientValues& per100g) -> json {
     json out = json::array();
     for (const auto& p : menu::ProjectRatios(totals, per100g, grams, species, stage)) {
@@ -475,7 +475,8 @@ json UrinePhJson(const menu::UrinePh& ph) {
 
 json UrinePhCall(const json& a) {
   const std::string patient = RequiredString(a, "patientId");
-  const std::string species = RequiredString(a, "species");
+  // Another species is no error: its menu simply has no urine pH (null).
+  const std::optional<Species> species = ParseSpecies(RequiredString(a, "species"));
   const menu::Menu m = ReadMenu(a);
   const menu::Atwater atwater = ReadAtwater(a);
   return WithCompositions(a, [&](const menu::CompositionStore& store) -> json {

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -115,35 +116,24 @@ TEST(TutorName, ClinicLabelWinsAndIsCapitalised) {
   EXPECT_EQ(CapitalizeForTutor("ÁGUA DE COCo"), "Água de coco");  // 10 of 11: above 80 %
 }
 
+// The cases live in data/dictionary/spanish_name_cases.tsv, which the seed
+// converter's tests read too, so the two translators answer the same table.
 TEST(SpanishName, TranslatesPhrasesThenWordsKeepingCase) {
-  const struct {
-    const char* portuguese;
-    const char* spanish;
-  } cases[] = {
-      {"FRANGO, PEITO, SEM PELE, COZIDO", "POLLO, PECHUGA, SIN PIEL, COCIDO"},
-      {"Frango, peito, cozido", "Pollo, pechuga, cocido"},
-      {"BATATA DOCE, COZIDA", "CAMOTE, COCIDA"},
-      {"Batata-doce assada", "Camote asada"},
-      {"batata  doce", "camote"},
-      {"GRÃO DE BICO, CRU", "GARBANZO, CRUDO"},
-      {"grao-de-bico", "garbanzo"},
-      {"Batata inglesa", "Papa"},
-      {"FEIJÃO VERDE", "JUDÍA VERDE"},
-      {"Leite de coco", "Leche de coco"},
-      {"ÓLEO DE PEIXE", "ACEITE DE PESCADO"},
-      {"oleo de peixe", "aceite de pescado"},
-      {"FIGADO DE FRANGO", "HÍGADO DE POLLO"},  // without the accent too
-      {"COUVE-FLOR", "COLIFLOR"},
-      {"ovo de CODORNA", "huevo de CODORNIZ"},
-      {"BATATAS DOCES", "PAPAS DULCES"},  // not the phrase: plural words
-      {"Xyz 12", "Xyz 12"},
-      {"VITAMINA E E FERRO", "VITAMINA E Y HIERRO"},  // the vitamin keeps its letter
-      {"Vit. A e D", "Vit. A y D"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.portuguese);
-    EXPECT_EQ(SpanishFoodName(c.portuguese), c.spanish);
+  std::ifstream file(std::string(ZELVANA_REPO_ROOT) + "/data/dictionary/spanish_name_cases.tsv");
+  ASSERT_TRUE(file) << "data/dictionary/spanish_name_cases.tsv";
+  std::string line;
+  std::getline(file, line);  // pt, es, note
+  int cases = 0;
+  while (std::getline(file, line)) {
+    const std::size_t tab = line.find('\t');
+    ASSERT_NE(tab, std::string::npos) << line;
+    const std::string portuguese = line.substr(0, tab);
+    const std::string spanish = line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1);
+    SCOPED_TRACE(portuguese);
+    EXPECT_EQ(SpanishFoodName(portuguese), spanish);
+    ++cases;
   }
+  EXPECT_GE(cases, 19);
   EXPECT_GE(SpanishDictionarySize(), 480u);
 }
 

@@ -315,7 +315,7 @@ TEST(Water, OfferWhatTheFoodDoesNotBring) {
 TEST(Ratios, ValuesRangesAndReasons) {
   const auto adult = ComputeRatios(
       Values({{"calcio", 1200}, {"fosforo", 1000}, {"potassio", 100}, {"sodio", 0}, {"zinco", 10}}),
-      "cao", "adulto");
+      Species::kDog, Stage::kAdult);
   ASSERT_EQ(adult.size(), 5u);
   EXPECT_DOUBLE_EQ(adult[0].value.value(), 1.2);
   EXPECT_EQ(adult[0].status.value(), "ok");
@@ -331,14 +331,14 @@ TEST(Ratios, ValuesRangesAndReasons) {
   EXPECT_FALSE(adult[4].range);  // EPA:DHA has no range
 
   const auto kitten =
-      ComputeRatios(Values({{"calcio", 1600}, {"fosforo", 1000}}), "gato", "filhote");
+      ComputeRatios(Values({{"calcio", 1600}, {"fosforo", 1000}}), Species::kCat, Stage::kGrowing);
   EXPECT_EQ(kitten[0].status.value(), "alta");
   EXPECT_EQ(RatioOutOfRangeText(*kitten[0].range), "Fora da faixa de 1:1 a 1,5:1.");
   EXPECT_EQ(RatioRangeText(*kitten[0].range), "Faixa usada: 1:1 a 1,5:1 (a validar).");
-  EXPECT_EQ(RatioRangeText(*RatioReference("omega6_omega3", "cao", "adulto")),
+  EXPECT_EQ(RatioRangeText(*RatioReference("omega6_omega3", Species::kDog, Stage::kAdult)),
             "Sugestão: até 10:1 (a validar).");
-  EXPECT_EQ(RatioReference("potassio_sodio", "gato", "adulto")->min, 3);
-  EXPECT_EQ(RatioReference("calcio_fosforo", "cao", "neonato")->max, 1.6);
+  EXPECT_EQ(RatioReference("potassio_sodio", Species::kCat, Stage::kAdult)->min, 3);
+  EXPECT_EQ(RatioReference("calcio_fosforo", Species::kDog, Stage::kNeonate)->max, 1.6);
 }
 
 TEST(Ratios, StatusThresholdsAllowOneBillionth) {
@@ -350,26 +350,26 @@ TEST(Ratios, StatusThresholdsAllowOneBillionth) {
 }
 
 TEST(Ratios, CalciumPhosphorusCheckOnDailyAmounts) {
-  const auto ok = CheckCalciumPhosphorus(1200, 1000, "cao", "adulto");
+  const auto ok = CheckCalciumPhosphorus(1200, 1000, Species::kDog, Stage::kAdult);
   ASSERT_TRUE(ok);
   EXPECT_EQ(ok->status, "ok");
   EXPECT_DOUBLE_EQ(ok->calcium_for_target, 1300);
   EXPECT_FALSE(ok->flag);
-  const auto high = CheckCalciumPhosphorus(1600, 1000, "gato", "filhote");
+  const auto high = CheckCalciumPhosphorus(1600, 1000, Species::kCat, Stage::kGrowing);
   EXPECT_EQ(high->flag.value(), "Ca:P alta (1,6:1)");
   EXPECT_EQ(high->hint.value(), "Relação cálcio:fósforo fora de 1:1 a 1,5:1.");
-  const auto low = CheckCalciumPhosphorus(29, 100, "cao", "adulto");
+  const auto low = CheckCalciumPhosphorus(29, 100, Species::kDog, Stage::kAdult);
   EXPECT_EQ(low->flag.value(), "Ca:P baixa (0,28:1)");  // floor(0.29 x 100) / 100
-  EXPECT_FALSE(CheckCalciumPhosphorus(std::nullopt, 1000, "cao", "adulto"));
-  EXPECT_FALSE(CheckCalciumPhosphorus(-1, 1000, "cao", "adulto"));
-  EXPECT_FALSE(CheckCalciumPhosphorus(100, 0, "cao", "adulto"));
-  EXPECT_FALSE(CheckCalciumPhosphorus(100, NAN, "cao", "adulto"));
+  EXPECT_FALSE(CheckCalciumPhosphorus(std::nullopt, 1000, Species::kDog, Stage::kAdult));
+  EXPECT_FALSE(CheckCalciumPhosphorus(-1, 1000, Species::kDog, Stage::kAdult));
+  EXPECT_FALSE(CheckCalciumPhosphorus(100, 0, Species::kDog, Stage::kAdult));
+  EXPECT_FALSE(CheckCalciumPhosphorus(100, NAN, Species::kDog, Stage::kAdult));
 }
 
 TEST(Ratios, ProjectionMovesTotalsAndFloorsAtZero) {
   const NutrientValues totals = Values({{"calcio", 100}, {"fosforo", 100}, {"zinco", 10}});
-  const auto added =
-      ProjectRatios(totals, Values({{"calcio", 500}, {"cobre", 2}}), 20, "cao", "adulto");
+  const auto added = ProjectRatios(totals, Values({{"calcio", 500}, {"cobre", 2}}), 20,
+                                   Species::kDog, Stage::kAdult);
   ASSERT_EQ(added.size(), 2u);
   EXPECT_EQ(added[0].key, "calcio_fosforo");
   EXPECT_DOUBLE_EQ(added[0].before.value(), 1);
@@ -377,10 +377,11 @@ TEST(Ratios, ProjectionMovesTotalsAndFloorsAtZero) {
   EXPECT_EQ(added[1].key, "zinco_cobre");
   EXPECT_FALSE(added[1].before);
   EXPECT_DOUBLE_EQ(added[1].after.value(), 25);
-  const auto removed = ProjectRatios(totals, Values({{"fosforo", 1000}}), -50, "cao", "adulto");
+  const auto removed =
+      ProjectRatios(totals, Values({{"fosforo", 1000}}), -50, Species::kDog, Stage::kAdult);
   ASSERT_EQ(removed.size(), 1u);
   EXPECT_FALSE(removed[0].after);  // phosphorus floored at 0
-  EXPECT_EQ(ErrorOf([&] { ProjectRatios(totals, totals, INFINITY, "cao", "adulto"); }),
+  EXPECT_EQ(ErrorOf([&] { ProjectRatios(totals, totals, INFINITY, Species::kDog, Stage::kAdult); }),
             "Quantidade inválida para projetar as relações.");
 }
 
@@ -398,7 +399,8 @@ TEST(UrinePh, FormulaAndStatuses) {
                          {"metionina", 400},
                          {"cistina", 200},
                          {"cloro", 100}}));
-  const auto ph = PredictUrinePh("p1", "cao", MenuOf({{"f", 200}}), store, Atwater::kStandard);
+  const auto ph =
+      PredictUrinePh("p1", Species::kDog, MenuOf({{"f", 200}}), store, Atwater::kStandard);
   ASSERT_TRUE(ph);
   EXPECT_EQ(ph->status, "ok");
   // 200 g: energy 2 x (80 + 90 + 60) = 460 kcal; dry matter 100 g = 0.1 kg.
@@ -413,27 +415,42 @@ TEST(UrinePh, FormulaAndStatuses) {
   EXPECT_TRUE(ph->message.empty());
 
   store.Put(FoodOf("dry", {{"proteina", 20}, {"calcio", 10}}));
-  const auto estimate =
-      PredictUrinePh("p1", "gato", MenuOf({{"f", 200}, {"dry", 10}}), store, Atwater::kStandard);
+  const auto estimate = PredictUrinePh("p1", Species::kCat, MenuOf({{"f", 200}, {"dry", 10}}),
+                                       store, Atwater::kStandard);
   EXPECT_EQ(estimate->status, "ok");
   EXPECT_EQ(estimate->message,
             "Estimativa: algum alimento do cardápio não tem Magnésio, Sódio, Potássio, Fósforo, "
             "Metionina, Cistina, Umidade cadastrado.");
 
   const auto no_moisture =
-      PredictUrinePh("p1", "cao", MenuOf({{"dry", 10}}), store, Atwater::kStandard);
+      PredictUrinePh("p1", Species::kDog, MenuOf({{"dry", 10}}), store, Atwater::kStandard);
   EXPECT_EQ(no_moisture->status, "sem_umidade");
   store.Put(FoodOf("partial", {{"umidade", 50}, {"calcio", 10}}));
   const auto missing =
-      PredictUrinePh("p1", "cao", MenuOf({{"partial", 10}}), store, Atwater::kStandard);
+      PredictUrinePh("p1", Species::kDog, MenuOf({{"partial", 10}}), store, Atwater::kStandard);
   EXPECT_EQ(missing->status, "sem_dado");
   EXPECT_EQ(missing->message,
             "Sem dado de Magnésio, Sódio, Potássio, Fósforo, Metionina, Cistina, Cloro nos "
             "alimentos do cardápio.");
   EXPECT_EQ(ErrorOf([&] {
-              PredictUrinePh("p2", "cao", MenuOf({{"f", 1}}), store, Atwater::kStandard);
+              PredictUrinePh("p2", Species::kDog, MenuOf({{"f", 1}}), store, Atwater::kStandard);
             }),
             "Cardápio de outro paciente.");
+  // Another species has no urine pH, but another patient's menu is still refused first.
+  EXPECT_FALSE(PredictUrinePh("p1", std::nullopt, MenuOf({{"f", 1}}), store, Atwater::kStandard));
+  EXPECT_EQ(ErrorOf([&] {
+              PredictUrinePh("p2", std::nullopt, MenuOf({{"f", 1}}), store, Atwater::kStandard);
+            }),
+            "Cardápio de outro paciente.");
+}
+
+TEST(Ratios, LifeStageCodes) {
+  EXPECT_EQ(ParseStage("neonato"), Stage::kNeonate);
+  EXPECT_EQ(ParseStage("filhote"), Stage::kGrowing);
+  EXPECT_EQ(ParseStage("adulto"), Stage::kAdult);
+  EXPECT_EQ(ParseStage("Adulto"), std::nullopt);
+  EXPECT_EQ(ParseStage("idoso"), std::nullopt);
+  EXPECT_EQ(ParseStage(""), std::nullopt);
 }
 
 TEST(RationOnly, ScalesTheRationsToTheDaysEnergy) {

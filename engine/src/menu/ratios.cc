@@ -28,22 +28,32 @@ constexpr RatioDefinition kRatios[] = {
 
 constexpr double kTolerance = 0.000000001;
 
-bool Growing(std::string_view life_stage) {
-  return life_stage == "filhote" || life_stage == "neonato";
-}
+bool Growing(Stage stage) { return stage == Stage::kGrowing || stage == Stage::kNeonate; }
 
 std::string Comma(double x) { return js::CommaNumber(x); }
 
 }  // namespace
 
-std::optional<RatioRange> RatioReference(std::string_view key, std::string_view species,
-                                         std::string_view life_stage) {
-  const bool cat = species == "gato";
+std::optional<Stage> ParseStage(std::string_view code) {
+  if (code == "neonato") {
+    return Stage::kNeonate;
+  }
+  if (code == "filhote") {
+    return Stage::kGrowing;
+  }
+  if (code == "adulto") {
+    return Stage::kAdult;
+  }
+  return std::nullopt;
+}
+
+std::optional<RatioRange> RatioReference(std::string_view key, Species species, Stage stage) {
+  const bool cat = species == Species::kCat;
   if (key == "calcio_fosforo") {
-    if (Growing(life_stage) && cat) {
+    if (Growing(stage) && cat) {
       return RatioRange{1, 1.5, 1.2, "FEDIAF 2024 (N): gato em crescimento até 1,5:1"};
     }
-    if (Growing(life_stage)) {
+    if (Growing(stage)) {
       return RatioRange{1, 1.6, 1.3, "FEDIAF 2024 (N): cão em crescimento inicial até 1,6:1"};
     }
     return RatioRange{1, 2, 1.3, "FEDIAF 2024 (N): adulto 1:1 a 2:1"};
@@ -77,8 +87,7 @@ std::string_view RatioStatus(double value, const RatioRange& range) {
   return "ok";
 }
 
-std::vector<Ratio> ComputeRatios(const NutrientValues& totals, std::string_view species,
-                                 std::string_view life_stage) {
+std::vector<Ratio> ComputeRatios(const NutrientValues& totals, Species species, Stage stage) {
   std::vector<Ratio> ratios;
   for (const RatioDefinition& definition : kRatios) {
     Ratio ratio;
@@ -86,7 +95,7 @@ std::vector<Ratio> ComputeRatios(const NutrientValues& totals, std::string_view 
     ratio.label = definition.label;
     ratio.numerator = definition.numerator;
     ratio.denominator = definition.denominator;
-    ratio.range = RatioReference(definition.key, species, life_stage);
+    ratio.range = RatioReference(definition.key, species, stage);
     const auto numerator = totals.Get(definition.numerator);
     const auto denominator = totals.Get(definition.denominator);
     if (!numerator || !denominator) {
@@ -144,14 +153,13 @@ std::string RatioMissingHint(const Ratio& ratio) {
 
 std::optional<CalciumPhosphorusCheck> CheckCalciumPhosphorus(std::optional<double> calcium_mg,
                                                              std::optional<double> phosphorus_mg,
-                                                             std::string_view species,
-                                                             std::string_view life_stage) {
+                                                             Species species, Stage stage) {
   if (!calcium_mg || !phosphorus_mg || !std::isfinite(*calcium_mg) ||
       !std::isfinite(*phosphorus_mg) || *calcium_mg < 0 || !(*phosphorus_mg > 0)) {
     return std::nullopt;
   }
   CalciumPhosphorusCheck check;
-  check.range = *RatioReference("calcio_fosforo", species, life_stage);
+  check.range = *RatioReference("calcio_fosforo", species, stage);
   check.ratio = *calcium_mg / *phosphorus_mg;
   check.status = RatioStatus(check.ratio, check.range);
   check.calcium_for_target = *phosphorus_mg * check.range.target;
@@ -168,7 +176,7 @@ std::optional<CalciumPhosphorusCheck> CheckCalciumPhosphorus(std::optional<doubl
 
 std::vector<RatioProjection> ProjectRatios(const NutrientValues& totals,
                                            const NutrientValues& food_per100g, double grams,
-                                           std::string_view species, std::string_view life_stage) {
+                                           Species species, Stage stage) {
   if (!std::isfinite(grams)) {
     throw CalculationInputError("Quantidade inválida para projetar as relações.");
   }
@@ -180,8 +188,8 @@ std::vector<RatioProjection> ProjectRatios(const NutrientValues& totals,
     const double next = moved.Get(code).value_or(0) + value * grams / 100;
     moved.Set(code, std::max(0.0, next));
   });
-  const std::vector<Ratio> before = ComputeRatios(totals, species, life_stage);
-  const std::vector<Ratio> after = ComputeRatios(moved, species, life_stage);
+  const std::vector<Ratio> before = ComputeRatios(totals, species, stage);
+  const std::vector<Ratio> after = ComputeRatios(moved, species, stage);
   std::vector<RatioProjection> projection;
   for (std::size_t i = 0; i < before.size(); ++i) {
     if (!before[i].value && !after[i].value) {

@@ -32,13 +32,13 @@ std::string Names(const std::vector<std::string_view>& codes) {
 
 }  // namespace
 
-std::optional<UrinePh> PredictUrinePh(std::string_view patient_id, std::string_view species,
+std::optional<UrinePh> PredictUrinePh(std::string_view patient_id, std::optional<Species> species,
                                       const Menu& menu, const CompositionStore& compositions,
                                       Atwater atwater) {
   if (menu.patient_id != patient_id) {
     throw CalculationInputError("Cardápio de outro paciente.");
   }
-  if (species != "cao" && species != "gato") {
+  if (!species) {
     return std::nullopt;
   }
   const MenuComposition composition = ComposeMenu(patient_id, menu, compositions, atwater);

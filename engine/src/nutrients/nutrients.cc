@@ -12,7 +12,8 @@
 namespace zelvana::nutrients {
 namespace {
 
-constexpr std::array<Nutrient, 111> kCatalogue = {{
+// Sized by its entries; the static_assert below holds it to kCatalogueSize.
+constexpr auto kCatalogue = std::to_array<Nutrient>({
     {"energia", "Energia metabolizável", "kcal", "geral", "ALIM_ENERGIA"},
     {"umidade", "Umidade", "g", "geral", "ALIM_UMID"},
     {"proteina", "Proteína", "g", "geral", "ALIM_PROT"},
@@ -128,7 +129,8 @@ constexpr std::array<Nutrient, 111> kCatalogue = {{
     {"glucosamina", "Sulfato de glucosamina", "mg", "outros", "ALIM_SULFATO_GLUCOSAMINA"},
     {"zeolita", "Zeólita", "mg", "outros", "ALIM_ZEOLITA"},
     {"purinas", "Purinas totais", "mg", "outros", ""},
-}};
+});
+static_assert(kCatalogue.size() == kCatalogueSize, "kCatalogueSize must count the catalogue");
 
 constexpr std::array<Group, 10> kCatalogueGroups = {{
     {"geral", "Geral"},

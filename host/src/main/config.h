@@ -5,10 +5,12 @@
 
 #include <string_view>
 
+#include "zelvana_version.h"
+
 namespace zelvana::host {
 
 inline constexpr std::string_view kProductName = "Zelvana";
-inline constexpr std::string_view kVersion = "0.1.95";
+inline constexpr std::string_view kVersion = zelvana::kVersion;  // from VERSION
 
 // The one window. Sizes are logical pixels of the inner (content) area.
 inline constexpr std::string_view kMainWindowLabel = "main";
