@@ -10,3 +10,6 @@ export const DESKTOP_APP_HOST = 'app';
 
 /** Version shown to users and reported to the backend. */
 export const APP_VERSION = '0.1.95';
+
+/** Date of this build (year-month-day), shown beside the version. */
+export const BUILD_DATE: string = import.meta.env.VITE_BUILD_DATE ?? '2026-12-09';
