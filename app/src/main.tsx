@@ -10,7 +10,11 @@ import { t } from './lib/translate';
 import { ScreenErrorNotice } from './ui/error-boundary';
 
 const choice = startInterface();
-const root = createRoot(document.getElementById('root')!);
+// A screen caught by its error boundary is reported there as a screen failure;
+// React's own console.error would report it a second time.
+const root = createRoot(document.getElementById('root')!, {
+  onCaughtError: (error) => console.warn(error),
+});
 root.render(<p className="start-screen">{t('Abrindo o Zelvana…')}</p>);
 
 // Every screen calls the engine synchronously, so it must be ready before the
