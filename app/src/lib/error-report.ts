@@ -3,7 +3,7 @@
 // blank screens. Reports are scrubbed of quoted values and addresses, sent
 // once per distinct failure and at most 30 times per page load. Reporting
 // never throws and never shows anything.
-import { APP_VERSION } from '../frame/settings';
+import { APP_VERSION } from './settings';
 
 export type ReportKind = 'erro' | 'promessa' | 'console' | 'tela' | 'tela_vazia';
 

@@ -19,18 +19,27 @@ function mount() {
 
 afterEach(cleanup);
 
+/** Opens a dialog inside act, so it is drawn before the test looks for it. */
+function ask<T>(open: () => Promise<T>): Promise<T> {
+  let answer!: Promise<T>;
+  act(() => {
+    answer = open();
+  });
+  return answer;
+}
+
 describe('in-page dialogs', () => {
   it('confirm: the ok button is focused and answers yes; Escape answers no', async () => {
     mount();
     const user = userEvent.setup();
-    let answer = act(() => dialogs.confirm('Excluir o cardápio?', 'Excluir'));
+    let answer = ask(() => dialogs.confirm('Excluir o cardápio?', 'Excluir'));
     expect(await screen.findByText('Excluir o cardápio?')).toBeTruthy();
     const ok = screen.getByRole('button', { name: 'Excluir' });
     expect(document.activeElement).toBe(ok);
     await user.click(ok);
     expect(await answer).toBe(true);
 
-    answer = act(() => dialogs.confirm('De novo?'));
+    answer = ask(() => dialogs.confirm('De novo?'));
     await screen.findByText('De novo?');
     await user.keyboard('{Escape}');
     expect(await answer).toBe(false);
@@ -40,8 +49,8 @@ describe('in-page dialogs', () => {
   it('prompt: the initial text is selected, Enter answers the typed text, Cancelar nothing', async () => {
     mount();
     const user = userEvent.setup();
-    let answer = act(() => dialogs.prompt('Peso (kg)', '12,5', { unit: 'kg', numeric: true }));
-    const input = (await screen.findByLabelText('Peso (kg)')) as HTMLInputElement;
+    let answer = ask(() => dialogs.prompt('Peso (kg)', '12,5', { unit: 'kg', numeric: true }));
+    const input = (await screen.findByRole('textbox', { name: 'Peso (kg)' })) as HTMLInputElement;
     expect(input.value).toBe('12,5');
     expect(input.selectionStart).toBe(0);
     expect(input.selectionEnd).toBe(4);
@@ -49,17 +58,17 @@ describe('in-page dialogs', () => {
     await user.keyboard('13,2{Enter}');
     expect(await answer).toBe('13,2');
 
-    answer = act(() => dialogs.prompt('Nome'));
-    await screen.findByLabelText('Nome');
+    answer = ask(() => dialogs.prompt('Nome'));
+    await screen.findByRole('textbox', { name: 'Nome' });
     await user.click(screen.getByRole('button', { name: 'Cancelar' }));
     expect(await answer).toBeNull();
   });
 
   it('a second question answers the first with nothing', async () => {
     mount();
-    const first = act(() => dialogs.confirm('Primeira?'));
+    const first = ask(() => dialogs.confirm('Primeira?'));
     await screen.findByText('Primeira?');
-    void act(() => dialogs.confirm('Segunda?'));
+    void ask(() => dialogs.confirm('Segunda?'));
     expect(await first).toBe(false);
     expect(await screen.findByText('Segunda?')).toBeTruthy();
   });

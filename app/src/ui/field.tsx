@@ -21,18 +21,21 @@ export function helpFor(label: string, help?: string): string | undefined {
 /** A small "?" that shows a field's help as a tooltip; pressing it does nothing else. */
 export function HelpTip({ text }: { text: string }) {
   return (
-    <Tooltip.Root delayDuration={150}>
-      <Tooltip.Trigger asChild>
-        <button type="button" className="help-tip" aria-label={t('Ajuda')}>
-          ?
-        </button>
-      </Tooltip.Trigger>
-      <Tooltip.Portal>
-        <Tooltip.Content className="tooltip" sideOffset={6} collisionPadding={8}>
-          {text}
-        </Tooltip.Content>
-      </Tooltip.Portal>
-    </Tooltip.Root>
+    // Its own provider, so a field works on any screen, with or without the app's.
+    <Tooltip.Provider delayDuration={150}>
+      <Tooltip.Root>
+        <Tooltip.Trigger asChild>
+          <button type="button" className="help-tip" aria-label={t('Ajuda')}>
+            ?
+          </button>
+        </Tooltip.Trigger>
+        <Tooltip.Portal>
+          <Tooltip.Content className="tooltip" sideOffset={6} collisionPadding={8}>
+            {text}
+          </Tooltip.Content>
+        </Tooltip.Portal>
+      </Tooltip.Root>
+    </Tooltip.Provider>
   );
 }
 
