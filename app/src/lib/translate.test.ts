@@ -51,7 +51,7 @@ describe('language at start', () => {
 });
 
 describe('translate', () => {
-  const parts = [
+  const parts: Record<string, string>[] = [
     { Salvar: 'Guardar', '{n} pacientes': '{n} pacientes', 'Cardápio {n}': 'Menú {n}' },
     { Salvar: 'Guardar cambios', Excluir: 'Eliminar' },
   ];
