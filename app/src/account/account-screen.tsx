@@ -1,4 +1,4 @@
-import { useState, type FormEvent } from 'react';
+import { useEffect, useRef, useState, type FormEvent } from 'react';
 import { errorMessage } from '../data/api-error';
 import { useSession } from '../data/session';
 import { t } from '../lib/translate';
@@ -38,6 +38,9 @@ function NameForm({ profile }: { profile: Profile }) {
   const [name, setName] = useState(profile.fullName ?? '');
   const [error, setError] = useState<string | null>(null);
   const [saved, setSaved] = useState<string | null>(null);
+  // The guard's "Salvar e sair" runs the same save as the button.
+  const submitRef = useRef<() => Promise<boolean>>(async () => false);
+  const guard = useFormGuard({ name }, true, () => submitRef.current());
 
   const submit = async (): Promise<boolean> => {
     setError(null);
@@ -59,7 +62,9 @@ function NameForm({ profile }: { profile: Profile }) {
       return false;
     }
   };
-  const guard = useFormGuard({ name }, true, submit);
+  useEffect(() => {
+    submitRef.current = submit;
+  });
 
   const onSubmit = (e: FormEvent) => {
     e.preventDefault();

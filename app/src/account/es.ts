@@ -12,6 +12,8 @@ export const es: Record<string, string> = {
   'Nenhuma clínica': 'Ninguna clínica',
   'Esta conta ainda não participa de nenhuma clínica.':
     'Esta cuenta todavía no participa de ninguna clínica.',
+  'Não foi possível abrir a clínica': 'No fue posible abrir la clínica',
+  'Tentar de novo': 'Intentar de nuevo',
   'Dados pessoais': 'Datos personales',
   'Nome completo': 'Nombre completo',
   'Informe o nome.': 'Indique el nombre.',

@@ -20,7 +20,11 @@ describe('navigation entries', () => {
 
   it('keeps the groups in order, the clinic entry under a plain divider', () => {
     expect(NAV_GROUPS.map((g) => g.title)).toEqual(['Atendimento', 'Consulta', null]);
-    expect(NAV_GROUPS[0].entries.map((e) => e.label)).toEqual(['Pacientes', 'App do tutor', 'Agenda']);
+    expect(NAV_GROUPS[0].entries.map((e) => e.label)).toEqual([
+      'Pacientes',
+      'App do tutor',
+      'Agenda',
+    ]);
   });
 });
 

@@ -20,7 +20,11 @@ export const NAV_GROUPS: NavGroup[] = [
   {
     title: mark('Atendimento'),
     entries: [
-      { label: mark('Pacientes'), to: paths.patients.list.pattern, also: [paths.tutors.list.pattern] },
+      {
+        label: mark('Pacientes'),
+        to: paths.patients.list.pattern,
+        also: [paths.tutors.list.pattern],
+      },
       { label: mark('App do tutor'), to: paths.tutorApp.pattern, feature: 'plano_tutor' },
       { label: mark('Agenda'), to: paths.agenda.pattern, also: [paths.followups.pattern] },
     ],
@@ -46,7 +50,10 @@ export function isActive(entry: NavEntry, pathname: string): boolean {
 const SKIPPED = new Set(['da', 'de', 'do', 'das', 'dos', 'e']);
 
 /** Two letters for the account card: from the name, else the e-mail before "@". */
-export function initials(fullName: string | null | undefined, email: string | null | undefined): string {
+export function initials(
+  fullName: string | null | undefined,
+  email: string | null | undefined,
+): string {
   const source = (fullName?.trim() || (email ?? '').split('@')[0]).trim();
   const pieces = source
     .split(/[\s._-]+/)

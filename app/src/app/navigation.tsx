@@ -7,7 +7,6 @@ import { formatDate } from '../lib/format-date';
 import { APP_VERSION, BUILD_DATE } from '../lib/settings';
 import { language, setLanguage, t } from '../lib/translate';
 import { useDialogs } from '../ui/dialogs';
-import { SelectField } from '../ui/field';
 import { useMayLeave } from '../ui/unsaved-guard';
 import { initials, isActive, NAV_GROUPS } from './navigation-model';
 import { paths } from './paths';
@@ -122,15 +121,27 @@ function ClinicSwitcher() {
   }
   return (
     <div className="clinic-box">
-      <SelectField
-        label={t('Clínica')}
-        value={current.clinicId}
-        options={session.memberships.map((m) => ({ value: m.clinicId, label: m.clinicName }))}
-        onChange={async (e) => {
-          const id = e.target.value;
-          if (await mayLeave()) session.selectClinic(id);
-        }}
-      />
+      <label className="clinic-label" htmlFor="clinic-switcher">
+        {t('Clínica')}
+      </label>
+      <div className="clinic-picker">
+        <span className="clinic-name">{current.clinicName}</span>
+        <span aria-hidden="true">▾</span>
+        <select
+          id="clinic-switcher"
+          value={current.clinicId}
+          onChange={async (e) => {
+            const id = e.target.value;
+            if (await mayLeave()) session.selectClinic(id);
+          }}
+        >
+          {session.memberships.map((m) => (
+            <option key={m.clinicId} value={m.clinicId}>
+              {m.clinicName}
+            </option>
+          ))}
+        </select>
+      </div>
     </div>
   );
 }
@@ -184,13 +195,21 @@ function AccountMenu() {
   return (
     <Menu.Root open={open} onOpenChange={setOpen}>
       <Menu.Trigger asChild>
-        <button type="button" className="account-card" aria-label={t('Conta de {n}: abrir o menu', { n: name })}>
+        <button
+          type="button"
+          className="account-card"
+          aria-label={t('Conta de {n}: abrir o menu', { n: name })}
+        >
           <span className="initials" aria-hidden="true">
             {initials(session.fullName, email)}
           </span>
           <span className="account-text">
             <span>{name}</span>
-            {name !== email && <span className="account-email">{email}</span>}
+            {name !== email && (
+              <span className="account-email" title={email}>
+                {email}
+              </span>
+            )}
           </span>
         </button>
       </Menu.Trigger>

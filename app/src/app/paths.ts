@@ -34,7 +34,11 @@ export const paths = {
     import: page('/pacientes/importar', mark('Importar pacientes'), 'records'),
     record: page('/pacientes/:id', mark('Paciente'), 'records'),
     menu: page('/pacientes/:id/cardapios/:menuId', mark('Cardápio'), 'diet'),
-    menuPrint: page('/pacientes/:id/cardapios/:menuId/imprimir', mark('Impressão do cardápio'), 'diet'),
+    menuPrint: page(
+      '/pacientes/:id/cardapios/:menuId/imprimir',
+      mark('Impressão do cardápio'),
+      'diet',
+    ),
     plan: page('/pacientes/:id/planos/:planId', mark('Plano alimentar'), 'diet'),
     planPrint: page(
       '/pacientes/:id/planos/:planId/imprimir',
@@ -53,8 +57,16 @@ export const paths = {
       mark('Impressão da anamnese'),
       'records',
     ),
-    assessmentNew: page('/pacientes/:id/avaliacoes/nova', mark('Nova avaliação corporal'), 'records'),
-    assessment: page('/pacientes/:id/avaliacoes/:assessmentId', mark('Avaliação corporal'), 'records'),
+    assessmentNew: page(
+      '/pacientes/:id/avaliacoes/nova',
+      mark('Nova avaliação corporal'),
+      'records',
+    ),
+    assessment: page(
+      '/pacientes/:id/avaliacoes/:assessmentId',
+      mark('Avaliação corporal'),
+      'records',
+    ),
     prescription: page('/pacientes/:id/prescricoes/:rxId', mark('Prescrição'), 'prescriptions'),
     prescriptionPrint: page(
       '/pacientes/:id/prescricoes/:rxId/imprimir',
@@ -83,7 +95,11 @@ export const paths = {
       mark('Impressão do documento'),
       'records',
     ),
-    evolutionReport: page('/pacientes/:id/relatorio-evolucao', mark('Relatório de evolução'), 'records'),
+    evolutionReport: page(
+      '/pacientes/:id/relatorio-evolucao',
+      mark('Relatório de evolução'),
+      'records',
+    ),
   },
   tutors: {
     list: page('/tutores', mark('Tutores'), 'records'),

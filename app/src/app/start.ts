@@ -5,7 +5,7 @@ import { applyPrintClasses } from '../lib/print-classes';
 import { runEnvironment } from '../lib/run-environment';
 import { setUpPhoneHost } from '../lib/phone';
 import { applyTextSize, storedTextSize } from '../lib/text-size';
-import { getClient } from '../data/client';
+import { sendErrorReport } from '../data/client';
 import { chooseRoot, type RootChoice } from './root-choice';
 import { installAllTranslations } from './translations';
 
@@ -20,9 +20,7 @@ export function startInterface(win: Window = window): RootChoice {
   installKeyRules(win);
   // Reports go out through the one backend client, built on first use: the
   // deployment settings it needs arrive after this point.
-  installErrorReporting(async (report) => {
-    await getClient().rpc('report_client_error', { p: report });
-  });
+  installErrorReporting(sendErrorReport);
   applyTextSize(storedTextSize(win.localStorage));
   applyPrintClasses(win.document);
   return chooseRoot(win.location.pathname, win.location.hash);

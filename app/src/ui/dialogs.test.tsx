@@ -1,11 +1,15 @@
 import { act, cleanup, render, screen } from '@testing-library/react';
 import userEvent from '@testing-library/user-event';
+import { useEffect } from 'react';
 import { afterEach, describe, expect, it } from 'vitest';
 import { DialogProvider, useDialogs, type Dialogs } from './dialogs';
 
-let dialogs: Dialogs;
+const grabbed: { dialogs?: Dialogs } = {};
 function Grab() {
-  dialogs = useDialogs();
+  const dialogs = useDialogs();
+  useEffect(() => {
+    grabbed.dialogs = dialogs;
+  });
   return null;
 }
 
@@ -32,14 +36,14 @@ describe('in-page dialogs', () => {
   it('confirm: the ok button is focused and answers yes; Escape answers no', async () => {
     mount();
     const user = userEvent.setup();
-    let answer = ask(() => dialogs.confirm('Excluir o cardápio?', 'Excluir'));
+    let answer = ask(() => grabbed.dialogs!.confirm('Excluir o cardápio?', 'Excluir'));
     expect(await screen.findByText('Excluir o cardápio?')).toBeTruthy();
     const ok = screen.getByRole('button', { name: 'Excluir' });
     expect(document.activeElement).toBe(ok);
     await user.click(ok);
     expect(await answer).toBe(true);
 
-    answer = ask(() => dialogs.confirm('De novo?'));
+    answer = ask(() => grabbed.dialogs!.confirm('De novo?'));
     await screen.findByText('De novo?');
     await user.keyboard('{Escape}');
     expect(await answer).toBe(false);
@@ -49,7 +53,9 @@ describe('in-page dialogs', () => {
   it('prompt: the initial text is selected, Enter answers the typed text, Cancelar nothing', async () => {
     mount();
     const user = userEvent.setup();
-    let answer = ask(() => dialogs.prompt('Peso (kg)', '12,5', { unit: 'kg', numeric: true }));
+    let answer = ask(() =>
+      grabbed.dialogs!.prompt('Peso (kg)', '12,5', { unit: 'kg', numeric: true }),
+    );
     const input = (await screen.findByRole('textbox', { name: 'Peso (kg)' })) as HTMLInputElement;
     expect(input.value).toBe('12,5');
     expect(input.selectionStart).toBe(0);
@@ -58,7 +64,7 @@ describe('in-page dialogs', () => {
     await user.keyboard('13,2{Enter}');
     expect(await answer).toBe('13,2');
 
-    answer = ask(() => dialogs.prompt('Nome'));
+    answer = ask(() => grabbed.dialogs!.prompt('Nome'));
     await screen.findByRole('textbox', { name: 'Nome' });
     await user.click(screen.getByRole('button', { name: 'Cancelar' }));
     expect(await answer).toBeNull();
@@ -66,9 +72,9 @@ describe('in-page dialogs', () => {
 
   it('a second question answers the first with nothing', async () => {
     mount();
-    const first = ask(() => dialogs.confirm('Primeira?'));
+    const first = ask(() => grabbed.dialogs!.confirm('Primeira?'));
     await screen.findByText('Primeira?');
-    void ask(() => dialogs.confirm('Segunda?'));
+    void ask(() => grabbed.dialogs!.confirm('Segunda?'));
     expect(await first).toBe(false);
     expect(await screen.findByText('Segunda?')).toBeTruthy();
   });

@@ -1,5 +1,13 @@
 import * as Dialog from '@radix-ui/react-dialog';
-import { createContext, useCallback, useContext, useMemo, useRef, useState, type ReactNode } from 'react';
+import {
+  createContext,
+  useCallback,
+  useContext,
+  useMemo,
+  useRef,
+  useState,
+  type ReactNode,
+} from 'react';
 import { t } from '../lib/translate';
 import { Button } from './button';
 
@@ -104,9 +112,7 @@ export function DialogProvider({ children }: { children: ReactNode }) {
               </div>
             </Dialog.Content>
           )}
-          {open?.kind === 'prompt' && (
-            <PromptCard key={open.label} open={open} onAnswer={answer} />
-          )}
+          {open?.kind === 'prompt' && <PromptCard key={open.label} open={open} onAnswer={answer} />}
         </Dialog.Portal>
       </Dialog.Root>
     </DialogsContext.Provider>

@@ -37,7 +37,13 @@ export function Tabs({
 }
 
 /** Tabs that are routes: each is active only on its own route. */
-export function RouteTabs({ label, items }: { label: string; items: { to: string; label: string }[] }) {
+export function RouteTabs({
+  label,
+  items,
+}: {
+  label: string;
+  items: { to: string; label: string }[];
+}) {
   const { pathname } = useLocation();
   return (
     <nav className="tabs" aria-label={label}>

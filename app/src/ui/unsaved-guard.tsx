@@ -25,8 +25,10 @@ interface GuardApi {
   /** No guard or nothing unsaved: yes. Otherwise the leave dialog decides. */
   mayLeave(): Promise<boolean>;
   isDirty(): boolean;
-  /** Set while a navigation already allowed by mayLeave runs, so it is not asked twice. */
-  allowed: { current: boolean };
+  /** Marks the next navigation as already allowed by mayLeave, so it is not asked twice. */
+  allowNext(): void;
+  /** Answers (once) whether the navigation under way was already allowed. */
+  takeAllowed(): boolean;
 }
 
 const GuardContext = createContext<GuardApi | null>(null);
@@ -46,7 +48,11 @@ export function useMayLeave(): () => Promise<boolean> {
  * Registers the page's guard; the page that registered last is the current one.
  * `save` answers whether leaving may go on (false keeps the person on the page).
  */
-export function useUnsavedGuard(dirty: boolean, save: () => Promise<boolean>, markClean?: () => void) {
+export function useUnsavedGuard(
+  dirty: boolean,
+  save: () => Promise<boolean>,
+  markClean?: () => void,
+) {
   const api = useGuardApi();
   const guard = useRef<Guard>({ dirty, save, markClean: markClean ?? (() => {}) });
   useEffect(() => {
@@ -102,13 +108,11 @@ export function GuardProvider({ children }: { children: ReactNode }) {
         guard.markClean();
         return true;
       }
-      let ok = false;
       try {
-        ok = await guard.save();
+        return await guard.save();
       } finally {
         setAsking(null);
       }
-      return ok;
     };
     return {
       register(guard) {
@@ -119,7 +123,14 @@ export function GuardProvider({ children }: { children: ReactNode }) {
       },
       mayLeave,
       isDirty: () => current()?.dirty ?? false,
-      allowed,
+      allowNext: () => {
+        allowed.current = true;
+      },
+      takeAllowed: () => {
+        const was = allowed.current;
+        allowed.current = false;
+        return was;
+      },
     };
   }, []);
 
@@ -141,7 +152,7 @@ export function GuardProvider({ children }: { children: ReactNode }) {
       e.stopPropagation();
       void api.mayLeave().then((ok) => {
         if (!ok) return;
-        allowed.current = true;
+        api.allowNext();
         window.location.hash = hash;
       });
     };
@@ -182,12 +193,7 @@ export function GuardProvider({ children }: { children: ReactNode }) {
               <Button onClick={() => choose('discard')} disabled={saving}>
                 {t('Sair sem salvar')}
               </Button>
-              <Button
-                variant="primary"
-                autoFocus
-                disabled={saving}
-                onClick={() => choose('save')}
-              >
+              <Button variant="primary" autoFocus disabled={saving} onClick={() => choose('save')}>
                 {t('Salvar e sair')}
               </Button>
             </div>
@@ -205,10 +211,7 @@ export function GuardProvider({ children }: { children: ReactNode }) {
 export function NavigationGuard() {
   const api = useGuardApi();
   const blocker = useBlocker(({ currentLocation, nextLocation }) => {
-    if (api.allowed.current) {
-      api.allowed.current = false;
-      return false;
-    }
+    if (api.takeAllowed()) return false;
     return api.isDirty() && currentLocation.pathname !== nextLocation.pathname;
   });
   useEffect(() => {

@@ -62,6 +62,13 @@ async function signInThroughForm(page, email, password = PASSWORD) {
   await page.getByRole('button', { name: 'Entrar' }).click();
 }
 
+/** "Minha conta" from the account menu, as a person gets there. */
+async function openAccountPage(page) {
+  await page.getByRole('button', { name: /^Conta de / }).click();
+  await page.getByRole('menuitem', { name: 'Minha conta' }).click();
+  await page.getByRole('heading', { name: 'Minha conta' }).waitFor();
+}
+
 function reportsOf(userId) {
   return backend.sql(
     `SELECT kind, message, path FROM error_reports WHERE user_id = '${userId}' ORDER BY created_at`,
@@ -94,7 +101,15 @@ describe('sign-in', () => {
     await signInThroughForm(page, owner.email);
     const nav = page.getByRole('navigation', { name: 'Navegação principal' });
     await nav.waitFor();
-    for (const entry of ['Pacientes', 'Agenda', 'Alimentos', 'Nutracêuticos', 'Medicamentos', 'Diretrizes', 'Clínica']) {
+    for (const entry of [
+      'Pacientes',
+      'Agenda',
+      'Alimentos',
+      'Nutracêuticos',
+      'Medicamentos',
+      'Diretrizes',
+      'Clínica',
+    ]) {
       assert.ok(await nav.getByRole('link', { name: entry, exact: true }).isVisible(), entry);
     }
     // No feature switch: the owner app entry stays hidden.
@@ -135,15 +150,17 @@ describe('unsaved-changes guard', () => {
     const owner = await clinicOwner('Bruno Lima');
     const page = await openPage();
     await signInThroughForm(page, owner.email);
-    await page.getByRole('link', { name: 'Clínica' }).waitFor();
-    await page.goto(backend.url + '/#/conta');
+    await openAccountPage(page);
     const name = page.getByLabel('Nome completo');
     await name.fill('Bruno Lima Castro');
 
     const dialog = page.getByRole('dialog');
     await page.getByRole('link', { name: 'Agenda' }).click();
     await dialog.waitFor();
-    assert.match(await dialog.textContent(), /Há alterações não salvas nesta tela\. Deseja salvar antes de sair\?/);
+    assert.match(
+      await dialog.textContent(),
+      /Há alterações não salvas nesta tela\. Deseja salvar antes de sair\?/,
+    );
     await dialog.getByRole('button', { name: 'Continuar editando' }).click();
     await dialog.waitFor({ state: 'detached' });
     assert.match(page.url(), /#\/conta$/);
@@ -174,8 +191,7 @@ describe('unsaved-changes guard', () => {
     const owner = await clinicOwner('Carla Nunes');
     const page = await openPage();
     await signInThroughForm(page, owner.email);
-    await page.getByRole('link', { name: 'Clínica' }).waitFor();
-    await page.goto(backend.url + '/#/conta');
+    await openAccountPage(page);
     await page.getByLabel('Nome completo').fill('Outro Nome');
     await page.getByRole('link', { name: 'Alimentos' }).click();
     await page.getByRole('dialog').getByRole('button', { name: 'Sair sem salvar' }).click();
@@ -229,18 +245,23 @@ describe('error reporting', () => {
     const alert = page.getByRole('alert');
     await alert.waitFor();
     assert.match(await alert.textContent(), /Algo deu errado nesta tela\./);
-    assert.match(await alert.textContent(), /O erro já foi enviado para a equipe do Zelvana\. Seus dados estão salvos\./);
+    assert.match(
+      await alert.textContent(),
+      /O erro já foi enviado para a equipe do Zelvana\. Seus dados estão salvos\./,
+    );
     assert.ok(await alert.getByRole('button', { name: 'Recarregar' }).isVisible());
     // The rest of the frame keeps working, and another page shows normally.
     await page.getByRole('link', { name: 'Diretrizes' }).click();
     await page.getByRole('heading', { name: 'Diretrizes' }).waitFor();
 
-    const reports = await until(() => reportsOf(owner.userId).length > 0 && reportsOf(owner.userId));
+    const reports = await until(
+      () => reportsOf(owner.userId).length > 0 && reportsOf(owner.userId),
+    );
     await new Promise((ok) => setTimeout(ok, 500));
     const all = reportsOf(owner.userId);
     assert.equal(all.length, 1, JSON.stringify(all));
     assert.equal(reports[0].kind, 'tela');
-    assert.equal(reports[0].path, '#/conta');
+    assert.equal(reports[0].path, '/conta');
     await page.context().close();
   });
 
@@ -250,13 +271,16 @@ describe('error reporting', () => {
     await signInThroughForm(page, owner.email);
     await page.getByRole('heading', { name: 'Pacientes' }).waitFor();
     await page.evaluate(() => document.querySelector('main').replaceChildren());
-    const reports = await until(() => reportsOf(owner.userId).length > 0 && reportsOf(owner.userId), 9000);
+    const reports = await until(
+      () => reportsOf(owner.userId).length > 0 && reportsOf(owner.userId),
+      9000,
+    );
     assert.ok(reports, 'no blank-screen report');
     await new Promise((ok) => setTimeout(ok, 2500));
     const all = reportsOf(owner.userId);
     assert.equal(all.length, 1, JSON.stringify(all));
     assert.equal(all[0].kind, 'tela_vazia');
-    assert.equal(all[0].message, 'Tela vazia em #/pacientes');
+    assert.equal(all[0].message, 'Tela vazia em /pacientes');
     await page.context().close();
   });
 });

@@ -80,7 +80,8 @@ export async function startBackend() {
     const look = (chunk) => {
       log += chunk;
       const match =
-        /"event":"listening","url":"([^"]+)"/.exec(log) ?? /serving at (http:\/\/[^\s/]+)\//.exec(log);
+        /"event":"listening","url":"([^"]+)"/.exec(log) ??
+        /serving at (http:\/\/[^\s/]+)\//.exec(log);
       if (match) ok(match[1].replace('localhost', '127.0.0.1'));
     };
     child.stdout.on('data', look);
