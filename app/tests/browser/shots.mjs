@@ -21,15 +21,20 @@ const c = createClient(backend.url, backend.config.publishableKey, {
   auth: { persistSession: false, autoRefreshToken: false, detectSessionInUrl: false },
   ...(globalThis.WebSocket ? {} : { realtime: { transport: NoRealtime } }),
 });
-const email = `ana.souza${Date.now()}@example.com`;
-await c.auth.signUp({ email, password: PASSWORD });
-for (const name of ['Clínica Veterinária Boa Vista', 'Hospital Pet São Francisco']) {
-  const { error } = await c.rpc('create_clinic', {
-    p_clinic_name: name,
-    p_full_name: 'Ana de Souza',
-    p_crmv: null,
-  });
-  if (error) throw error;
+// One account per window size and language: sign-in attempts per address are limited.
+async function owner() {
+  const email = `ana.souza${Date.now()}${Math.round(Math.random() * 1e6)}@example.com`;
+  await c.auth.signUp({ email, password: PASSWORD });
+  for (const name of ['Clínica Veterinária Boa Vista', 'Hospital Pet São Francisco']) {
+    const { error } = await c.rpc('create_clinic', {
+      p_clinic_name: name,
+      p_full_name: 'Ana de Souza',
+      p_crmv: null,
+    });
+    if (error) throw error;
+  }
+  await c.auth.signOut();
+  return email;
 }
 
 try {
@@ -38,6 +43,7 @@ try {
       const context = await browser.newContext({ viewport: { width, height: 800 } });
       await context.addInitScript((l) => localStorage.setItem('zv-lang', l), lang);
       const page = await context.newPage();
+      const email = await owner();
       await page.goto(backend.url + '/');
       await page.locator('form').waitFor();
       await page.screenshot({ path: join(out, `sign-in-${lang}-${width}.png`) });
