@@ -27,7 +27,11 @@ const RULES: [RegExp, string][] = [
     /permission denied for (table|relation|function|sequence)/i,
     'Sua conexão com a conta caiu. Feche e abra o Zelvana (ou clique em "Sair" e entre de novo). Seus dados estão salvos.',
   ],
-  [/Failed to fetch|NetworkError/i, 'Sem conexão com o servidor. Verifique a internet.'],
+  // WebKit (Safari, the desktop host on a Mac) says "Load failed".
+  [
+    /Failed to fetch|NetworkError|Load failed/i,
+    'Sem conexão com o servidor. Verifique a internet.',
+  ],
   [/row-level security/i, 'Você não tem permissão para esta ação nesta clínica.'],
   [/weight_kg_check/i, 'O peso precisa ser maior que zero.'],
   [/body_score_check/i, 'O escore corporal vai de 1 a 9.'],
