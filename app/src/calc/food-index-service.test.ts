@@ -43,10 +43,8 @@ beforeAll(async () => {
     network: (input, init) => {
       const url = decodeURIComponent(String(input instanceof Request ? input.url : input));
       requests.push(url);
-      if (failNext && failNext.test(url)) {
-        failNext = null;
-        return Promise.reject(new TypeError('Failed to fetch'));
-      }
+      // Every matching request fails while set: the client may retry reads itself.
+      if (failNext && failNext.test(url)) return Promise.reject(new TypeError('Failed to fetch'));
       return fetch(input, init);
     },
   });
@@ -118,6 +116,7 @@ describe('food index', () => {
     await expect(foodIndex(client, clinicId, 'pt')).rejects.toThrow(
       'Sem conexão com o servidor. Verifique a internet.',
     );
+    failNext = null;
     expect((await foodIndex(client, clinicId, 'pt')).size).toBe(1203);
   });
 
@@ -153,9 +152,10 @@ describe('compositions', () => {
       });
       expect(saved.error).toBeNull();
     }
-    requests.length = 0;
     failNext = /food_nutrients/;
     await expect(foodCompositions(client, foods)).rejects.toThrow('Sem conexão');
+    failNext = null;
+    requests.length = 0;
     const first = await foodCompositions(client, foods, { [foods[0]]: 'OVO, COZIDO' });
     expect(first.size).toBe(45);
     expect(first.get(foods[0])).toEqual({
@@ -165,20 +165,23 @@ describe('compositions', () => {
     });
     // No data is no entry, never zero.
     expect(first.get(foods[44])!.per100g).toEqual({});
+    // The failed batches were forgotten: both are read again, 40 + 5 foods.
     const reads = requests.filter((r) => r.includes('/rest/v1/food_nutrients?'));
-    // One failed batch, then both batches again (the failure was forgotten).
-    expect(reads).toHaveLength(3);
-    expect(reads[1]).toMatch(/order=food_id\.asc,nutrient_code\.asc/);
+    expect(reads).toHaveLength(2);
+    expect(reads[0]).toMatch(/order=food_id\.asc,nutrient_code\.asc/);
+    expect(reads.map((r) => /food_id=in\.\(([^)]*)\)/.exec(r)![1].split(',').length)).toEqual([
+      40, 5,
+    ]);
 
     await foodCompositions(client, foods.slice(0, 10));
-    expect(count(/food_nutrients/)).toBe(3);
+    expect(count(/\/rest\/v1\/food_nutrients\?/)).toBe(2);
 
     await client.rpc('save_food_nutrients', { p_food_id: foods[1], p_values: { energia: '99' } });
     invalidateFood(clinicId, foods[1]);
     const again = await foodCompositions(client, [foods[0], foods[1]]);
     expect(again.get(foods[1])!.per100g).toEqual({ energia: 99 });
     expect(again.get(foods[0])!.per100g.energia).toBe(150);
-    expect(count(/food_nutrients/)).toBe(4);
+    expect(count(/\/rest\/v1\/food_nutrients\?/)).toBe(3);
   });
 });
 
