@@ -2,7 +2,8 @@
 // error line, here and nowhere else.
 import { t } from '../lib/translate';
 
-const RULES: [RegExp, string][] = [
+/** Patterns and messages, first match wins. */
+export const ERROR_RULES: readonly [RegExp, string][] = [
   [
     /Invalid login credentials/i,
     'E-mail ou senha incorretos. Primeiro acesso ao Zelvana 2.0? Clique em "Criar conta" com o mesmo e-mail: a senha do sistema antigo não vale aqui.',
@@ -72,7 +73,7 @@ export function errorMessage(e: unknown): string {
       // Ignored: the message below tells the user what to do.
     }
   }
-  for (const [pattern, text] of RULES) {
+  for (const [pattern, text] of ERROR_RULES) {
     if (pattern.test(message)) return t(text);
   }
   return message;
