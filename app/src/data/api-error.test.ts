@@ -37,6 +37,7 @@ describe('error to message', () => {
     ['permission denied for sequence x_seq', /^Sua conexão com a conta caiu/],
     ['TypeError: Failed to fetch', /^Sem conexão com o servidor/],
     ['NetworkError when attempting to fetch resource.', /^Sem conexão com o servidor/],
+    ['TypeError: Load failed', /^Sem conexão com o servidor/],
     [
       'new row violates row-level security policy for table "patients"',
       /^Você não tem permissão para esta ação nesta clínica\.$/,

@@ -2,7 +2,8 @@
 // error line, here and nowhere else.
 import { t } from '../lib/translate';
 
-const RULES: [RegExp, string][] = [
+/** Patterns and messages, first match wins. */
+export const ERROR_RULES: readonly [RegExp, string][] = [
   [
     /Invalid login credentials/i,
     'E-mail ou senha incorretos. Primeiro acesso ao Zelvana 2.0? Clique em "Criar conta" com o mesmo e-mail: a senha do sistema antigo não vale aqui.',
@@ -27,7 +28,11 @@ const RULES: [RegExp, string][] = [
     /permission denied for (table|relation|function|sequence)/i,
     'Sua conexão com a conta caiu. Feche e abra o Zelvana (ou clique em "Sair" e entre de novo). Seus dados estão salvos.',
   ],
-  [/Failed to fetch|NetworkError/i, 'Sem conexão com o servidor. Verifique a internet.'],
+  // WebKit (Safari, the desktop host on a Mac) says "Load failed".
+  [
+    /Failed to fetch|NetworkError|Load failed/i,
+    'Sem conexão com o servidor. Verifique a internet.',
+  ],
   [/row-level security/i, 'Você não tem permissão para esta ação nesta clínica.'],
   [/weight_kg_check/i, 'O peso precisa ser maior que zero.'],
   [/body_score_check/i, 'O escore corporal vai de 1 a 9.'],
@@ -68,7 +73,7 @@ export function errorMessage(e: unknown): string {
       // Ignored: the message below tells the user what to do.
     }
   }
-  for (const [pattern, text] of RULES) {
+  for (const [pattern, text] of ERROR_RULES) {
     if (pattern.test(message)) return t(text);
   }
   return message;

@@ -17,6 +17,9 @@ import { requireInClinic, ScopedReadError } from './clinic-scope';
 import { installErrorReporting, report, resetReportState } from '../lib/error-report';
 import { createBackend } from './client';
 
+// Real sign-ups hash passwords on a shared machine: allow time.
+vi.setConfig({ testTimeout: 30000, hookTimeout: 60000 });
+
 let server: RealServer;
 
 beforeAll(async () => {
@@ -39,7 +42,15 @@ describe('sign-in', () => {
 
     const nowhere = createBackend(
       { ...server.settings, backendUrl: 'http://127.0.0.1:9' },
-      { storage: memoryStore(), autoRefreshToken: false },
+      {
+        storage: memoryStore(),
+        autoRefreshToken: false,
+        // Node words a refused connection "fetch failed"; browsers say this.
+        network: (input, init) =>
+          fetch(input, init).catch(() => {
+            throw new TypeError('Failed to fetch');
+          }),
+      },
     );
     expect((await signIn(email, password, nowhere)).error).toBe(
       'Sem conexão com o servidor. Verifique a internet.',
