@@ -23,17 +23,22 @@ export function App({ choice }: { choice: RootChoice }) {
       ) : choice.kind === 'tutor' ? (
         <TutorRoot token={choice.token} />
       ) : (
-        <QueryClientProvider client={queryClient}>
-          <Tooltip.Provider>
-            <SessionProvider>
-              <DialogProvider>
-                <GuardProvider>
-                  <ClinicRoot />
-                </GuardProvider>
-              </DialogProvider>
-            </SessionProvider>
-          </Tooltip.Provider>
-        </QueryClientProvider>
+        <div data-root="clinic">
+          {/* Its own boundary: without a backend the data layer fails here, not the page. */}
+          <ScreenErrorBoundary>
+            <QueryClientProvider client={queryClient}>
+              <Tooltip.Provider>
+                <SessionProvider>
+                  <DialogProvider>
+                    <GuardProvider>
+                      <ClinicRoot />
+                    </GuardProvider>
+                  </DialogProvider>
+                </SessionProvider>
+              </Tooltip.Provider>
+            </QueryClientProvider>
+          </ScreenErrorBoundary>
+        </div>
       )}
     </ScreenErrorBoundary>
   );

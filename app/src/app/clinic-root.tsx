@@ -6,14 +6,6 @@ import { ClinicRouter } from './router';
 
 /** The clinic application: start screen, sign-in, or the routed pages in the frame. */
 export function ClinicRoot() {
-  return (
-    <div data-root="clinic">
-      <ClinicContent />
-    </div>
-  );
-}
-
-function ClinicContent() {
   const session = useSession();
   if (session.loading) {
     return (

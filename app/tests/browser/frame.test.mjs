@@ -145,6 +145,37 @@ describe('sign-in', () => {
   });
 });
 
+describe('content security', () => {
+  it('the entry page carries a policy: own scripts and WebAssembly, requests to the backend only', async () => {
+    const answer = await fetch(backend.url + '/pacientes');
+    const policy = answer.headers.get('content-security-policy') ?? '';
+    const directives = Object.fromEntries(
+      policy.split(';').map((d) => {
+        const [name, ...values] = d.trim().split(/\s+/);
+        return [name, values.join(' ')];
+      }),
+    );
+    assert.equal(directives['script-src'], "'self' 'wasm-unsafe-eval'");
+    assert.equal(
+      directives['connect-src'],
+      `'self' ${backend.url}`,
+    );
+    assert.equal(directives['object-src'], "'none'");
+    assert.equal(directives['base-uri'], "'none'");
+  });
+
+  it('markup in a clinic name is shown as text, never run', async () => {
+    const name = '<img src=x onerror="window.__zvRan=1"><b>Clínica</b>';
+    const owner = await clinicOwner('Ana de Souza', name);
+    const page = await openPage();
+    await signInThroughForm(page, owner.email);
+    await page.getByText(name, { exact: true }).waitFor();
+    assert.equal(await page.evaluate(() => window.__zvRan ?? null), null);
+    assert.equal(await page.locator('.sidebar img, .sidebar b').count(), 0);
+    await page.context().close();
+  });
+});
+
 describe('unsaved-changes guard', () => {
   it('stops leaving a dirty form; "Continuar editando" stays, "Salvar e sair" saves first', async () => {
     const owner = await clinicOwner('Bruno Lima');
