@@ -5,7 +5,7 @@ import { memoryStore, signUp, startServer, type RealServer } from './testing/rea
 import { signIn } from './auth';
 import { bulkRead } from './bulk-read';
 import { localizeRows, localizedSelect } from './localized';
-import { clearFeatureCache, loadFeatures } from './features';
+import { clearFeatureCache, loadFeatures, useFeatures, type Features } from './features';
 import {
   CLINIC_KEY,
   postSignInLoad,
@@ -343,9 +343,15 @@ describe('SessionProvider', () => {
     const storage = memoryStore();
     const client = server.client({ storage });
     await client.auth.signInWithPassword({ email: vet.email, password: vet.password });
+    server.sql(
+      "INSERT OR REPLACE INTO feature_switches (name, state) VALUES ('plano_tutor', 'on');",
+    );
+    clearFeatureCache();
     let state!: SessionState;
+    let features!: Features;
     function Probe() {
       state = useSession();
+      features = useFeatures(client);
       return null;
     }
     localStorage.removeItem(CLINIC_KEY);
@@ -359,6 +365,8 @@ describe('SessionProvider', () => {
     expect(state.session?.email).toBe(vet.email);
     expect(state.memberships.map((m) => m.clinicName)).toEqual(['Alfa', 'Beta']);
     expect(state.clinic?.clinicName).toBe('Alfa');
+    await waitFor(() => expect(features.has('plano_tutor')).toBe(true));
+    expect(features.has('envio_produtos')).toBe(false);
     act(() => state.selectClinic(vet.clinicIds[0]));
     expect(state.clinic?.clinicName).toBe('Beta');
     expect(localStorage.getItem(CLINIC_KEY)).toBe(vet.clinicIds[0]);
