@@ -10,6 +10,8 @@ import {
   CLINIC_KEY,
   postSignInLoad,
   SessionProvider,
+  setAnswerCacheDropper,
+  setQueuedOperationsCounter,
   useSession,
   type SessionState,
 } from './session';
@@ -371,10 +373,23 @@ describe('SessionProvider', () => {
     expect(state.clinic?.clinicName).toBe('Beta');
     expect(localStorage.getItem(CLINIC_KEY)).toBe(vet.clinicIds[0]);
 
+    // Operations still queued: the user is asked, and declining keeps the sign-in.
+    setQueuedOperationsCounter(async () => 3);
+    const dropped: string[] = [];
+    setAnswerCacheDropper((id) => void dropped.push(id));
+    const decline = vi.fn(async () => false);
+    await act(() => state.signOut(decline));
+    expect(decline).toHaveBeenCalledWith(
+      expect.stringMatching(/^Há 3 alterações feitas sem internet que ainda não foram enviadas\./),
+    );
+    expect(state.session?.email).toBe(vet.email);
+    expect(dropped).toEqual([]);
+
     const confirm = vi.fn(async () => true);
     await act(() => state.signOut(confirm));
-    // Nothing is queued: no question.
-    expect(confirm).not.toHaveBeenCalled();
+    expect(confirm).toHaveBeenCalledOnce();
+    setQueuedOperationsCounter(async () => 0);
+    expect(dropped).toContain(vet.userId);
     await waitFor(() => expect(state.session).toBeNull());
     expect(state.memberships).toEqual([]);
     expect(localStorage.getItem(CLINIC_KEY)).toBeNull();
