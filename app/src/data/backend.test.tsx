@@ -18,6 +18,7 @@ import {
 import { requireInClinic, ScopedReadError } from './clinic-scope';
 import { installErrorReporting, report, resetReportState } from '../lib/error-report';
 import { createBackend } from './client';
+import { queryClient } from './query-client';
 
 // Real sign-ups hash passwords on a shared machine: allow time.
 vi.setConfig({ testTimeout: 30000, hookTimeout: 60000 });
@@ -385,6 +386,7 @@ describe('SessionProvider', () => {
     expect(state.session?.email).toBe(vet.email);
     expect(dropped).toEqual([]);
 
+    queryClient.setQueryData(['patients', vet.clinicIds[0]], [{ name: 'Rex' }]);
     const confirm = vi.fn(async () => true);
     await act(() => state.signOut(confirm));
     expect(confirm).toHaveBeenCalledOnce();
@@ -394,5 +396,6 @@ describe('SessionProvider', () => {
     expect(state.memberships).toEqual([]);
     expect(localStorage.getItem(CLINIC_KEY)).toBeNull();
     expect(storage.getItem('zelvana-sessao')).toBeNull();
+    expect(queryClient.getQueryData(['patients', vet.clinicIds[0]])).toBeUndefined();
   });
 });
