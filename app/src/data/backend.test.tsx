@@ -5,17 +5,20 @@ import { memoryStore, signUp, startServer, type RealServer } from './testing/rea
 import { signIn } from './auth';
 import { bulkRead } from './bulk-read';
 import { localizeRows, localizedSelect } from './localized';
-import { clearFeatureCache, loadFeatures } from './features';
+import { clearFeatureCache, loadFeatures, useFeatures, type Features } from './features';
 import {
   CLINIC_KEY,
   postSignInLoad,
   SessionProvider,
+  setAnswerCacheDropper,
+  setQueuedOperationsCounter,
   useSession,
   type SessionState,
 } from './session';
 import { requireInClinic, ScopedReadError } from './clinic-scope';
 import { installErrorReporting, report, resetReportState } from '../lib/error-report';
 import { createBackend } from './client';
+import { queryClient } from './query-client';
 
 // Real sign-ups hash passwords on a shared machine: allow time.
 vi.setConfig({ testTimeout: 30000, hookTimeout: 60000 });
@@ -343,9 +346,15 @@ describe('SessionProvider', () => {
     const storage = memoryStore();
     const client = server.client({ storage });
     await client.auth.signInWithPassword({ email: vet.email, password: vet.password });
+    server.sql(
+      "INSERT OR REPLACE INTO feature_switches (name, state) VALUES ('plano_tutor', 'on');",
+    );
+    clearFeatureCache();
     let state!: SessionState;
+    let features!: Features;
     function Probe() {
       state = useSession();
+      features = useFeatures(client);
       return null;
     }
     localStorage.removeItem(CLINIC_KEY);
@@ -359,17 +368,34 @@ describe('SessionProvider', () => {
     expect(state.session?.email).toBe(vet.email);
     expect(state.memberships.map((m) => m.clinicName)).toEqual(['Alfa', 'Beta']);
     expect(state.clinic?.clinicName).toBe('Alfa');
+    await waitFor(() => expect(features.has('plano_tutor')).toBe(true));
+    expect(features.has('envio_produtos')).toBe(false);
     act(() => state.selectClinic(vet.clinicIds[0]));
     expect(state.clinic?.clinicName).toBe('Beta');
     expect(localStorage.getItem(CLINIC_KEY)).toBe(vet.clinicIds[0]);
 
+    // Operations still queued: the user is asked, and declining keeps the sign-in.
+    setQueuedOperationsCounter(async () => 3);
+    const dropped: string[] = [];
+    setAnswerCacheDropper((id) => void dropped.push(id));
+    const decline = vi.fn(async () => false);
+    await act(() => state.signOut(decline));
+    expect(decline).toHaveBeenCalledWith(
+      expect.stringMatching(/^Há 3 alterações feitas sem internet que ainda não foram enviadas\./),
+    );
+    expect(state.session?.email).toBe(vet.email);
+    expect(dropped).toEqual([]);
+
+    queryClient.setQueryData(['patients', vet.clinicIds[0]], [{ name: 'Rex' }]);
     const confirm = vi.fn(async () => true);
     await act(() => state.signOut(confirm));
-    // Nothing is queued: no question.
-    expect(confirm).not.toHaveBeenCalled();
+    expect(confirm).toHaveBeenCalledOnce();
+    setQueuedOperationsCounter(async () => 0);
+    expect(dropped).toContain(vet.userId);
     await waitFor(() => expect(state.session).toBeNull());
     expect(state.memberships).toEqual([]);
     expect(localStorage.getItem(CLINIC_KEY)).toBeNull();
     expect(storage.getItem('zelvana-sessao')).toBeNull();
+    expect(queryClient.getQueryData(['patients', vet.clinicIds[0]])).toBeUndefined();
   });
 });

@@ -14,6 +14,7 @@ import type { Session } from '@supabase/supabase-js';
 import { t } from '../lib/translate';
 import { errorMessage } from './api-error';
 import { getClient, type Backend } from './client';
+import { queryClient } from './query-client';
 
 export type Role = 'admin' | 'veterinario' | 'auxiliar';
 
@@ -201,6 +202,10 @@ export function SessionProvider({ children, client }: { children: ReactNode; cli
     const { data } = backend.auth.onAuthStateChange((event, next) => {
       setSession(signedIn(next));
       if (next) lastUser.current = next.user.id;
+      if (event === 'SIGNED_OUT') {
+        // The next person at this computer must not see this one's answers.
+        queryClient.clear();
+      }
       if (event === 'SIGNED_OUT' && lastUser.current) {
         const gone = lastUser.current;
         lastUser.current = null;

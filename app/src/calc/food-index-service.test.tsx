@@ -2,6 +2,9 @@
 import { readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
+import { act, render, waitFor } from '@testing-library/react';
+import { SessionProvider, useSession } from '../data/session';
+import { useFoodIndex, useFoodTable, type FoodIndexState } from './use-food-index';
 import { loadEngine, searchFoods } from './index';
 import { signUp, startServer, type RealServer } from '../data/testing/real-server';
 import type { Backend } from '../data/client';
@@ -182,6 +185,46 @@ describe('compositions', () => {
     expect(again.get(foods[1])!.per100g).toEqual({ energia: 99 });
     expect(again.get(foods[0])!.per100g.energia).toBe(150);
     expect(count(/\/rest\/v1\/food_nutrients\?/)).toBe(3);
+  });
+});
+
+describe('hooks', () => {
+  it('the current clinic\u2019s index reloads after an edit; the table choice follows every screen', async () => {
+    localStorage.setItem('zelvana-clinica', clinicId);
+    let state!: FoodIndexState;
+    const chosen: string[] = [];
+    function Screen() {
+      state = useFoodIndex(client);
+      const [table] = useFoodTable(state.index?.tables ?? ['zelvana']);
+      chosen.push(table);
+      return null;
+    }
+    function Other() {
+      const [, setTable] = useFoodTable(['zelvana', 'taco']);
+      (globalThis as { pick?: (t: string) => void }).pick = setTable;
+      return null;
+    }
+    // As in the frame: clinic screens render once a clinic is current.
+    function Gate() {
+      return useSession().clinic ? <Screen /> : null;
+    }
+    render(
+      <SessionProvider client={client}>
+        <Gate />
+        <Other />
+      </SessionProvider>,
+    );
+    await waitFor(() => expect(state.index?.tables).toEqual(['zelvana', 'taco']), {
+      timeout: 10000,
+    });
+    const first = state.index;
+    act(() => (globalThis as { pick?: (t: string) => void }).pick!('taco'));
+    expect(chosen.at(-1)).toBe('taco');
+    act(() => invalidateFood(clinicId));
+    await waitFor(() => expect(state.index).not.toBeNull());
+    expect(state.index).not.toBe(first);
+    expect(state.error).toBeNull();
+    localStorage.clear();
   });
 });
 
