@@ -156,10 +156,7 @@ describe('content security', () => {
       }),
     );
     assert.equal(directives['script-src'], "'self' 'wasm-unsafe-eval'");
-    assert.equal(
-      directives['connect-src'],
-      `'self' ${backend.url}`,
-    );
+    assert.equal(directives['connect-src'], `'self' ${backend.url}`);
     assert.equal(directives['object-src'], "'none'");
     assert.equal(directives['base-uri'], "'none'");
   });
