@@ -13,7 +13,7 @@ test-app: cmake-build
 	  node --test --test-reporter=spec tests/browser/
 
 lint-app: deps
-	@cd app && npx tsc -p . && npx eslint . && npx prettier --check . --log-level warn
+	@cd app && node scripts/gen-db-types.mjs --check && npx tsc -p . && npx eslint . && npx prettier --check . --log-level warn
 
 format-app: deps
 	@cd app && npx prettier --write . --log-level warn

@@ -2,6 +2,8 @@
 // in an index built by walking the folder, so a request path never becomes a
 // file-system path; unknown paths ("/p/…", "/v/…", "/pacientes") get the
 // entry page, whose router decides.
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 
@@ -36,6 +38,38 @@ std::string ContentType(const std::string& path) {
   const std::string ext = fs::path(path).extension().string();
   auto it = kTypes.find(ext);
   return it == kTypes.end() ? "application/octet-stream" : it->second;
+}
+
+// The origin (scheme, host, port) of an address, or "" when it is not a plain
+// http(s) origin that can stand in a policy as it is.
+std::string OriginOf(const std::string& url) {
+  const auto scheme_end = url.find("://");
+  if (scheme_end == std::string::npos) {
+    return "";
+  }
+  const std::string scheme = url.substr(0, scheme_end);
+  if (scheme != "http" && scheme != "https") {
+    return "";
+  }
+  const auto path = url.find('/', scheme_end + 3);
+  std::string origin = url.substr(0, path);
+  const bool plain =
+      origin.size() > scheme_end + 3 && std::all_of(origin.begin(), origin.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == ':' ||
+               c == '/' || c == '[' || c == ']';
+      });
+  return plain ? origin : "";
+}
+
+// The page may run only its own scripts and WebAssembly and talk only to
+// itself and the backend; clinic-written text never becomes code.
+std::string ContentSecurityPolicy(const std::string& backend_origin) {
+  const std::string backend = backend_origin.empty() ? "" : " " + backend_origin;
+  return "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; "
+         "style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:" +
+         backend + "; font-src 'self' data:; connect-src 'self'" + backend +
+         "; worker-src 'self'; object-src 'none'; base-uri 'none'; "
+         "form-action 'self'; frame-ancestors 'none'";
 }
 
 }  // namespace
@@ -108,6 +142,9 @@ void Server::Impl::HandleStatic(const httplib::Request& req, httplib::Response& 
                                       ? "public, max-age=31536000, immutable"
                                       : "no-cache");
   res.set_header("Referrer-Policy", "no-referrer");
+  if (ContentType(file).rfind("text/html", 0) == 0) {
+    res.set_header("Content-Security-Policy", ContentSecurityPolicy(OriginOf(BackendUrl(req))));
+  }
   SendBytes(req, res, std::move(data), ContentType(file));
 }
 

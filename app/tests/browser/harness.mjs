@@ -57,3 +57,53 @@ export async function launchChromium() {
     ],
   });
 }
+
+/**
+ * Starts the real backend server on a fresh data folder, serving the built
+ * interface. Answers { url, dataDir, config, stop, sql(query) }.
+ */
+export async function startBackend() {
+  const { spawn, execFileSync } = await import('node:child_process');
+  const { mkdtemp, rm } = await import('node:fs/promises');
+  const { tmpdir } = await import('node:os');
+  const binary =
+    process.env.ZELVANA_SERVER ??
+    resolve(import.meta.dirname, '../../../build/server/zelvana-server');
+  const dataDir = await mkdtemp(join(tmpdir(), 'zv-app-e2e-'));
+  const child = spawn(
+    binary,
+    ['--data', dataDir, '--port', '0', '--app-dist', DIST, '--seed', 'none', '--quiet'],
+    { stdio: ['ignore', 'pipe', 'pipe'] },
+  );
+  let log = '';
+  const url = await new Promise((ok, fail) => {
+    const look = (chunk) => {
+      log += chunk;
+      const match =
+        /"event":"listening","url":"([^"]+)"/.exec(log) ??
+        /serving at (http:\/\/[^\s/]+)\//.exec(log);
+      if (match) ok(match[1].replace('localhost', '127.0.0.1'));
+    };
+    child.stdout.on('data', look);
+    child.stderr.on('data', look);
+    child.on('exit', (code) => fail(new Error(`server exited (${code}): ${log}`)));
+  });
+  const config = await (await fetch(`${url}/config.json`)).json();
+  return {
+    url,
+    dataDir,
+    config,
+    /** Reads the server's SQLite database directly (rows as JSON objects). */
+    sql(query) {
+      const out = execFileSync('sqlite3', ['-json', join(dataDir, 'zelvana.db'), query], {
+        encoding: 'utf8',
+      });
+      return out.trim() === '' ? [] : JSON.parse(out);
+    },
+    async stop() {
+      child.kill('SIGTERM');
+      await new Promise((ok) => (child.exitCode !== null ? ok() : child.once('exit', ok)));
+      await rm(dataDir, { recursive: true, force: true });
+    },
+  };
+}

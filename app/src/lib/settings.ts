@@ -10,3 +10,6 @@ export const DESKTOP_APP_HOST = 'app';
 
 /** Version shown to users and reported to the backend (the repository's VERSION file). */
 export const APP_VERSION: string = __ZELVANA_VERSION__;
+
+/** Date of this build (year-month-day), shown beside the version. */
+export const BUILD_DATE: string = __ZELVANA_BUILD_DATE__;

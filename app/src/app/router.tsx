@@ -1,0 +1,60 @@
+import { useEffect, useState } from 'react';
+import {
+  createHashRouter,
+  Navigate,
+  RouterProvider,
+  useRouteError,
+  type RouteObject,
+} from 'react-router';
+import { reportScreenError } from '../lib/error-report';
+import { ScreenErrorNotice } from '../ui/error-boundary';
+import { ClinicLayout } from './clinic-layout';
+import { HOME, PAGE_ROUTES, paths, type PageRoute } from './paths';
+import { PlaceholderPage } from './placeholder-page';
+
+/**
+ * Screens that exist, by route pattern, each loaded with its area's chunk.
+ * A route not listed here shows its title only.
+ */
+const SCREENS: Record<string, RouteObject['lazy']> = {
+  [paths.account.pattern]: async () => {
+    const m = await import('../account/account-screen');
+    return { Component: m.AccountScreen };
+  },
+};
+
+function pageRoute(route: PageRoute): RouteObject {
+  const lazy = SCREENS[route.pattern];
+  if (lazy) return { path: route.pattern, lazy };
+  return { path: route.pattern, element: <PlaceholderPage title={route.title} /> };
+}
+
+/** A failure the router caught itself (a screen's chunk that did not load). */
+function RouteError() {
+  const error = useRouteError();
+  useEffect(() => {
+    reportScreenError(error instanceof Error ? error : new Error(String(error)), '');
+  }, [error]);
+  return <ScreenErrorNotice error={error} />;
+}
+
+export function buildRoutes(): RouteObject[] {
+  return [
+    {
+      element: <ClinicLayout />,
+      errorElement: <RouteError />,
+      children: [
+        ...PAGE_ROUTES.map(pageRoute),
+        { path: '/', element: <Navigate to={HOME} replace /> },
+        { path: '*', element: <Navigate to={HOME} replace /> },
+      ],
+    },
+  ];
+}
+
+/** The clinic application's pages on the URL hash. */
+export function ClinicRouter() {
+  const [router] = useState(() => createHashRouter(buildRoutes()));
+  useEffect(() => () => router.dispose(), [router]);
+  return <RouterProvider router={router} />;
+}
