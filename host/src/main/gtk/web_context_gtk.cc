@@ -176,7 +176,7 @@ struct BackendDelivery {
 }  // namespace
 
 WebKitWebContext* CreateWebContext(const ResourceTable& table, const StorageFolders& folders,
-                                   std::optional<DeploymentSettings> backend) {
+                                   const std::optional<DeploymentSettings>& backend) {
   auto answer = std::make_shared<BackendAnswer>();
   SetBackend(*answer, backend, "");
   return NewContext(table, folders, std::move(answer));

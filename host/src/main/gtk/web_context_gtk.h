@@ -30,7 +30,7 @@ StorageFolders DefaultStorageFolders();
 // answer's policy lets the page reach that backend. `table` must outlive the context. The caller
 // owns the result.
 WebKitWebContext* CreateWebContext(const ResourceTable& table, const StorageFolders& folders,
-                                   std::optional<DeploymentSettings> backend = std::nullopt);
+                                   const std::optional<DeploymentSettings>& backend = std::nullopt);
 
 // The same for a backend that may still be starting: the page loads at once, and a request for
 // config.json waits, unanswered, until `backend` has finished starting; then it is answered as
