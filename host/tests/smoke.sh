@@ -33,13 +33,18 @@ done
 grep -q "zelvana-startup: page-painted" "$log" || { echo "no page painted in 30 s:"; cat "$log"; exit 1; }
 sleep "$stay"
 kill -0 "$pid" 2>/dev/null || { echo "zelvana did not stay up:"; cat "$log"; exit 1; }
-# The embedded backend started in the private data folder, before the page loaded; or the log
-# says the build has none; or the remote one was chosen and no local database appeared.
+# The embedded backend started in the private data folder (beside the window, so perhaps after
+# the first frame); or the log says the build has none; or the remote one was chosen and no
+# local database appeared.
 case $backend in
   embedded) expected="zelvana: embedded backend at http://127.0.0.1:[0-9]*, data in $home/data/zelvana" ;;
   none) expected="zelvana: no backend: built without the embedded backend" ;;
   remote) expected="zelvana: remote backend at $remote_url" ;;
 esac
+for _ in $(seq 1 300); do
+  grep -q "$expected" "$log" && break
+  sleep 0.1
+done
 grep -q "$expected" "$log" || { echo "backend line missing ($backend):"; cat "$log"; exit 1; }
 if [ "$backend" != embedded ] && [ -e "$home/data/zelvana/zelvana.db" ]; then
   echo "a local database was created with the $backend backend"; exit 1

@@ -123,6 +123,15 @@ std::string ConfigJson(const DeploymentSettings& settings) {
       .dump();
 }
 
+std::string NoBackendJson(std::string_view reason) {
+  std::string message = "No backend is available";
+  if (!reason.empty()) {
+    message += ": ";
+    message += reason;
+  }
+  return nlohmann::json{{"message", message}}.dump();
+}
+
 std::string ContentSecurityPolicyFor(std::string_view backend_url) {
   std::string policy(kContentSecurityPolicy);
   const std::optional<std::string> origin = BackendOrigin(backend_url);

@@ -50,6 +50,10 @@ std::optional<std::string> BackendOrigin(std::string_view url);
 // {"backendUrl": …, "publishableKey": …, "publicWebAddress": …}.
 std::string ConfigJson(const DeploymentSettings& settings);
 
+// The body of zelvana://app/config.json when there is no backend (it answers 503):
+// {"message": "No backend is available: <reason>"}, or without ": <reason>" when it is "".
+std::string NoBackendJson(std::string_view reason);
+
 // The content security policy for the interface when it talks to `backend_url`: the base policy
 // (config.h) with the backend's origin added to connect-src and img-src, so a remote backend on
 // plain http is reachable too. An unusable address leaves the base policy unchanged.

@@ -79,36 +79,36 @@ DeploymentSettings EmbeddedBackend::settings() const { return {}; }
 
 #endif
 
-BackendChoice ChooseBackend(const EnvironmentReader& getenv, const std::string& default_seed_dir) {
-  BackendChoice choice;
+BackendPlan PlanBackend(const EnvironmentReader& getenv, const std::string& default_seed_dir) {
+  BackendPlan plan;
   RemoteBackendChoice remote = RemoteBackendFromEnvironment(getenv);
   if (remote.configured) {
     if (remote.settings) {
-      choice.settings = std::move(remote.settings);
-      choice.message = "remote backend at " + choice.settings->backend_url;
+      plan.remote = std::move(remote.settings);
+      plan.message = "remote backend at " + plan.remote->backend_url;
     } else {
-      choice.message = "no backend: " + remote.error;
+      plan.message = "no backend: " + remote.error;
     }
-    return choice;
+    return plan;
   }
   if (!EmbeddedBackend::Available()) {
-    choice.message =
+    plan.message =
         "no backend: built without the embedded backend and no remote backend configured (" +
         std::string(kBackendUrlVariable) + ")";
-    return choice;
+    return plan;
   }
+  plan.embedded = true;
   const char* data_variable = getenv(kDataDirVariable);
-  const std::string data_dir = data_variable != nullptr && *data_variable != '\0'
-                                   ? data_variable
-                                   : EmbeddedBackend::DefaultDataDir();
+  plan.data_dir = data_variable != nullptr && *data_variable != '\0'
+                      ? data_variable
+                      : EmbeddedBackend::DefaultDataDir();
   const char* seed_variable = getenv(kSeedDirVariable);
-  std::string seed_dir;
   std::error_code ignored;
   if (seed_variable != nullptr) {
-    seed_dir = seed_variable;  // "" turns the seed off
+    plan.seed_dir = seed_variable;  // "" turns the seed off
   } else if (!default_seed_dir.empty() &&
              std::filesystem::is_directory(default_seed_dir, ignored)) {
-    seed_dir = default_seed_dir;
+    plan.seed_dir = default_seed_dir;
   }
   // The public web address is handed to the page as is, so only an http(s) address is taken.
   const char* web_variable = getenv(kPublicWebAddressVariable);
@@ -116,23 +116,37 @@ BackendChoice ChooseBackend(const EnvironmentReader& getenv, const std::string& 
   while (!web.empty() && web.back() == '/') {
     web.pop_back();
   }
-  std::string note;
   if (!web.empty() && !BackendOrigin(web)) {
-    note =
+    plan.message =
         " (" + std::string(kPublicWebAddressVariable) + " ignored: not an http or https address)";
     web.clear();
   }
+  plan.public_web_address = web;
+  return plan;
+}
+
+BackendChoice StartBackend(const BackendPlan& plan) {
+  BackendChoice choice;
+  if (!plan.embedded) {
+    choice.settings = plan.remote;
+    choice.message = plan.message;
+    return choice;
+  }
   auto embedded = std::make_unique<EmbeddedBackend>();
-  const std::string error = embedded->Start(data_dir, seed_dir, web);
+  const std::string error = embedded->Start(plan.data_dir, plan.seed_dir, plan.public_web_address);
   if (!error.empty()) {
     choice.message = "the embedded backend did not start: " + error;
     return choice;
   }
   choice.settings = embedded->settings();
   choice.embedded = std::move(embedded);
-  choice.message =
-      "embedded backend at " + choice.settings->backend_url + ", data in " + data_dir + note;
+  choice.message = "embedded backend at " + choice.settings->backend_url + ", data in " +
+                   plan.data_dir + plan.message;
   return choice;
+}
+
+BackendChoice ChooseBackend(const EnvironmentReader& getenv, const std::string& default_seed_dir) {
+  return StartBackend(PlanBackend(getenv, default_seed_dir));
 }
 
 }  // namespace zelvana::host

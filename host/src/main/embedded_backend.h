@@ -51,11 +51,30 @@ struct BackendChoice {
   std::string message;                         // one line for the log
 };
 
+// What start-up will run, decided from the environment alone: nothing starts yet.
+struct BackendPlan {
+  std::optional<DeploymentSettings> remote;  // a usable remote backend: nothing to start
+  bool embedded = false;                     // start the embedded one, as below
+  std::string data_dir;
+  std::string seed_dir;            // "" for no seed
+  std::string public_web_address;  // "" for the backend URL
+  // Without a backend to start: the log line. Embedded: a note for its log line, often "".
+  std::string message;
+};
+
 // A remote backend when the environment names one (see RemoteBackendFromEnvironment); else the
 // embedded one, with its data in $ZELVANA_DATA_DIR or EmbeddedBackend::DefaultDataDir(), and the
 // seed in $ZELVANA_SEED_DIR or `default_seed_dir` when that folder exists. A misconfigured
-// remote backend starts nothing (the user asked for another server; the local data must not be
-// used in its place). Never throws.
+// remote backend plans none (the user asked for another server; the local data must not be
+// used in its place). Fast, never throws.
+BackendPlan PlanBackend(const EnvironmentReader& getenv, const std::string& default_seed_dir);
+
+// Carries out `plan`: starts the embedded backend when it says so (opens the data, loads the
+// seed, binds: the slow part of start-up). Never throws; a failed start is a choice without
+// settings whose message says why.
+BackendChoice StartBackend(const BackendPlan& plan);
+
+// StartBackend(PlanBackend(getenv, default_seed_dir)).
 BackendChoice ChooseBackend(const EnvironmentReader& getenv, const std::string& default_seed_dir);
 
 }  // namespace zelvana::host

@@ -96,6 +96,16 @@ TEST(ConfigJsonTest, HasTheServersShape) {
                                     {"publicWebAddress", "http://127.0.0.1:5000"}}));
 }
 
+// The reason comes from the log (a path, a server error): it stays data in the page's JSON.
+TEST(NoBackendJsonTest, CarriesTheReasonAsText) {
+  EXPECT_EQ(nlohmann::json::parse(NoBackendJson("")),
+            (nlohmann::json{{"message", "No backend is available"}}));
+  EXPECT_EQ(nlohmann::json::parse(NoBackendJson("the embedded backend did not start: \"/x\"\n}")),
+            (nlohmann::json{{"message",
+                             "No backend is available: the embedded backend did not start: "
+                             "\"/x\"\n}"}}));
+}
+
 TEST(ContentSecurityPolicyForTest, AddsTheBackendToConnectAndImages) {
   const std::string policy = ContentSecurityPolicyFor("http://backend.lan:8787/base");
   EXPECT_NE(policy.find("connect-src http://backend.lan:8787 'self'"), std::string::npos) << policy;

@@ -11,14 +11,19 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "impressao/gtk/pdf_export_gtk.h"
+#include "main/backend_startup.h"
 #include "main/config.h"
 #include "main/embedded_backend.h"
 #include "main/gtk/main_window_gtk.h"
@@ -860,6 +865,193 @@ TEST_F(BackendPageTest, NoBackendAnswersServiceUnavailable) {
   Open(choice);
   nlohmann::json config = PageConfig();
   EXPECT_EQ(config["ok"]["status"], 503) << config;
+}
+
+// --- a backend still starting --------------------------------------------------------------
+
+// A start that waits at a gate before it runs, so that a test decides when the backend is ready
+// instead of racing it. The gate opens at the latest when the test ends.
+class Gate {
+ public:
+  ~Gate() { Open(); }
+  void Open() {
+    if (!opened_) {
+      opened_ = true;
+      promise_.set_value();
+    }
+  }
+  BackendStartup::Start Before(BackendStartup::Start start) {
+    return [future = future_, start = std::move(start)] {
+      future.wait();
+      return start();
+    };
+  }
+
+ private:
+  bool opened_ = false;
+  std::promise<void> promise_;
+  std::shared_future<void> future_ = promise_.get_future().share();
+};
+
+TEST(BackendStartupTest, EveryWaiterHearsOnceWhetherItCameBeforeOrAfterTheStart) {
+  Gate gate;
+  BackendStartup startup(gate.Before([] {
+    BackendChoice choice;
+    choice.settings = DeploymentSettings{"http://127.0.0.1:1", "pk", "http://127.0.0.1:1"};
+    choice.message = "started";
+    return choice;
+  }));
+  EXPECT_EQ(startup.finished(), nullptr);
+  std::mutex mutex;
+  std::vector<std::string> heard;
+  std::thread::id worker;
+  for (int i = 0; i < 2; ++i) {
+    startup.WhenReady([&](const BackendChoice& choice) {
+      std::lock_guard lock(mutex);
+      heard.push_back(choice.message);
+      worker = std::this_thread::get_id();
+    });
+  }
+  EXPECT_TRUE(heard.empty());
+  gate.Open();
+  startup.Stop();  // waits for the start
+  ASSERT_NE(startup.finished(), nullptr);
+  EXPECT_EQ(startup.finished()->settings->publishable_key, "pk");
+  EXPECT_EQ(heard, (std::vector<std::string>{"started", "started"}));
+  EXPECT_NE(worker, std::this_thread::get_id());
+  bool late = false;
+  startup.WhenReady([&](const BackendChoice& choice) { late = choice.message == "started"; });
+  EXPECT_TRUE(late) << "a waiter after the start hears at once";
+}
+
+// The window and page of main(): the context is built while the backend may still be starting.
+class StartingBackendTest : public BackendPageTest {
+ protected:
+  void TearDown() override {
+    gate_.Open();
+    Close();
+    BackendPageTest::TearDown();
+  }
+
+  // Starts `plan` behind the gate, builds the context and window on it, loads the start page and
+  // waits for its first frame after the load (what the start benchmark times).
+  void OpenStarting(const BackendPlan& plan) {
+    startup_ =
+        std::make_unique<BackendStartup>(gate_.Before([plan] { return StartBackend(plan); }));
+    context_ = CreateWebContext(FixtureResources(), StorageFolders{}, *startup_);
+    window_ = std::make_unique<MainWindow>(context_, MainWindowOptions{});
+    struct Paint {
+      bool loaded = false;
+      bool painted = false;
+    } paint;
+    g_signal_connect(window_->web_view(), "load-changed",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+                       if (event == WEBKIT_LOAD_FINISHED) static_cast<Paint*>(data)->loaded = true;
+                     }),
+                     &paint);
+    g_signal_connect(window_->web_view(), "draw",
+                     G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer data) -> gboolean {
+                       auto* paint = static_cast<Paint*>(data);
+                       paint->painted = paint->painted || paint->loaded;
+                       return FALSE;
+                     }),
+                     &paint);
+    gtk_widget_show_all(GTK_WIDGET(window_->window()));
+    window_->Load(std::string(kStartUrl));
+    EXPECT_TRUE(RunUntil([&] { return paint.painted; })) << "the page was never painted";
+    g_signal_handlers_disconnect_by_data(window_->web_view(), &paint);
+    EXPECT_TRUE(gtk_widget_get_mapped(GTK_WIDGET(window_->window())));
+  }
+
+  std::shared_ptr<PendingScript> StartConfigRead() {
+    return StartScript(
+        "const r = await fetch('/config.json', {cache: 'no-store'});"
+        "return {status: r.status, body: await r.json()};");
+  }
+
+  // As main() ends: the window and context first, then the backend stops.
+  void Close() {
+    window_.reset();
+    if (context_ != nullptr) {
+      g_object_unref(context_);
+      context_ = nullptr;
+    }
+    if (startup_) {
+      CallWhileLooping([this] { startup_->Stop(); });
+    }
+  }
+
+  BackendPlan EmbeddedPlan(const std::string& data) {
+    BackendPlan plan = PlanBackend(Environment({{kDataDirVariable, data}, {kSeedDirVariable, ""}}),
+                                   "/nonexistent");
+    EXPECT_TRUE(plan.embedded) << plan.message;
+    return plan;
+  }
+
+  Gate gate_;
+  std::unique_ptr<BackendStartup> startup_;
+};
+
+// The window shows and paints the page while the backend cannot have started; the page's
+// config.json waits, other resources do not; once the backend is up, config.json names it and
+// the page reaches it with the key it found.
+TEST_F(StartingBackendTest, PagePaintsBeforeTheBackendAndConfigJsonWaitsForIt) {
+  if (!EmbeddedBackend::Available()) {
+    GTEST_SKIP() << "built without the server (-DZELVANA_BUILD_SERVER=OFF)";
+  }
+  OpenStarting(EmbeddedPlan(test_root + "/starting-data"));
+  EXPECT_EQ(startup_->finished(), nullptr);
+
+  auto config = StartConfigRead();
+  EXPECT_EQ(Script("return (await fetch('/sobre.html')).status;"), Ok(200))
+      << "other resources are served while config.json waits";
+  EXPECT_FALSE(config->done) << "config.json was answered before the backend started";
+
+  gate_.Open();
+  nlohmann::json answer = Finish(config);
+  ASSERT_EQ(answer["ok"]["status"], 200) << answer;
+  ASSERT_NE(startup_->finished(), nullptr);
+  ASSERT_TRUE(startup_->finished()->settings) << startup_->finished()->message;
+  EXPECT_EQ(answer["ok"]["body"],
+            nlohmann::json::parse(ConfigJson(*startup_->finished()->settings)));
+  nlohmann::json call = Script(R"(
+    const c = await (await fetch('/config.json')).json();
+    const r = await fetch(c.backendUrl + '/rest/v1/foods?select=id&limit=1',
+                          {headers: {apikey: c.publishableKey}});
+    return [r.status, await r.json()];)");
+  EXPECT_EQ(call, Ok(nlohmann::json::parse("[200, []]")));
+}
+
+// A backend that fails to start answers the waiting page with 503 and the reason, instead of
+// leaving it waiting.
+TEST_F(StartingBackendTest, ABackendThatFailsToStartAnswersWithTheReason) {
+  if (!EmbeddedBackend::Available()) {
+    GTEST_SKIP() << "built without the server (-DZELVANA_BUILD_SERVER=OFF)";
+  }
+  const std::string not_a_folder = test_root + "/data-is-a-file";
+  WriteFile(not_a_folder, "not a folder");
+  OpenStarting(EmbeddedPlan(not_a_folder));
+  auto config = StartConfigRead();
+  gate_.Open();
+  nlohmann::json answer = Finish(config);
+  EXPECT_EQ(answer["ok"]["status"], 503) << answer;
+  const std::string message = answer["ok"]["body"].value("message", "");
+  EXPECT_TRUE(message.starts_with("No backend is available: the embedded backend did not start"))
+      << answer;
+}
+
+// A config.json request cut off by a navigation is dropped quietly; the next page's request is
+// answered once the backend is up.
+TEST_F(StartingBackendTest, ARequestCutOffByANavigationDoesNotDisturbTheNextPage) {
+  if (!EmbeddedBackend::Available()) {
+    GTEST_SKIP() << "built without the server (-DZELVANA_BUILD_SERVER=OFF)";
+  }
+  OpenStarting(EmbeddedPlan(test_root + "/navigated-data"));
+  StartConfigRead();
+  ASSERT_TRUE(Load(std::string(kStartUrl)));
+  auto config = StartConfigRead();
+  gate_.Open();
+  EXPECT_EQ(Finish(config)["ok"]["status"], 200);
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "main/backend_startup.h"
 #include "main/config.h"
-#include "main/embedded_backend.h"
 #include "main/embedded_resources.h"
 #include "main/gtk/main_window_gtk.h"
 #include "main/gtk/startup_trace_gtk.h"
@@ -26,14 +26,16 @@ int main(int argc, char** argv) {
   g_set_prgname("zelvana");
   g_set_application_name(std::string(kProductName).c_str());
 
-  // The backend runs before the page loads, so config.json can name it. A backend that did not
-  // start is only logged: the interface reports the missing backend itself.
-  BackendChoice backend =
-      ChooseBackend([](const char* name) { return std::getenv(name); }, ZELVANA_DEFAULT_SEED_DIR);
-  g_printerr("zelvana: %s\n", backend.message.c_str());
+  // The embedded backend starts (data, seed, port) on a worker thread while the window opens and
+  // the page loads; the page's request for config.json waits for it. A backend that did not
+  // start is only logged: config.json then answers 503 and the interface reports it.
+  BackendStartup backend(
+      PlanBackend([](const char* name) { return std::getenv(name); }, ZELVANA_DEFAULT_SEED_DIR));
+  backend.WhenReady(
+      [](const BackendChoice& choice) { g_printerr("zelvana: %s\n", choice.message.c_str()); });
 
   WebKitWebContext* context =
-      gtk::CreateWebContext(EmbeddedResources(), gtk::DefaultStorageFolders(), backend.settings);
+      gtk::CreateWebContext(EmbeddedResources(), gtk::DefaultStorageFolders(), backend);
   gtk::MainWindowOptions options;
   options.restart_command = command;
   options.trace_startup = g_getenv("ZELVANA_STARTUP_TRACE") != nullptr;
@@ -44,11 +46,9 @@ int main(int argc, char** argv) {
   gtk_widget_show_all(GTK_WIDGET(main_window.window()));
   gtk_main();
   // The window is gone (closed, or replaced by a restarted copy). Release the web view's
-  // processes, then let the backend finish running requests and release the data folder before
-  // the process ends.
+  // processes, then let the backend finish starting if it still was, finish running requests and
+  // release the data folder before the process ends.
   g_object_unref(context);
-  if (backend.embedded) {
-    gtk::CallWhileLooping([&backend] { backend.embedded->Stop(); });
-  }
+  gtk::CallWhileLooping([&backend] { backend.Stop(); });
   return 0;
 }

@@ -3,8 +3,10 @@
 #include <libsoup/soup.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "main/config.h"
 #include "main/link_policy.h"
@@ -13,11 +15,31 @@ namespace zelvana::host::gtk {
 
 namespace {
 
+// The answer to zelvana://app/config.json, and the policy of every answer, once the backend is
+// known. Lives on the main thread; a backend that finishes starting elsewhere posts its result.
+struct BackendAnswer {
+  bool known = false;
+  int status = 0;
+  std::string body;
+  std::string policy{kContentSecurityPolicy};
+  // config.json requests that arrived before the backend was known (each holds a reference).
+  std::vector<WebKitURISchemeRequest*> waiting;
+  bool context_gone = false;
+};
+
 // What the zelvana:// handler serves: the table, and the settings the host answers itself.
 struct SchemeSource {
   const ResourceTable* table;
-  std::optional<std::string> config_json;  // nullopt: no backend
-  std::string policy;
+  std::shared_ptr<BackendAnswer> backend;
+
+  ~SchemeSource() {
+    // The context is being destroyed: its requests can no longer be answered.
+    backend->context_gone = true;
+    for (WebKitURISchemeRequest* request : backend->waiting) {
+      g_object_unref(request);
+    }
+    backend->waiting.clear();
+  }
 };
 
 void FailRequest(WebKitURISchemeRequest* request, const char* message) {
@@ -30,10 +52,36 @@ void Respond(WebKitURISchemeRequest* request, int status, const char* reason,
              const std::string& content_type, std::string body, const std::string& policy,
              const char* cache_control);
 
-// Answers zelvana://app/config.json with the deployment settings, and any other
+void RespondWithConfig(WebKitURISchemeRequest* request, const BackendAnswer& answer) {
+  Respond(request, answer.status, answer.status == 200 ? "OK" : "Service Unavailable",
+          "application/json", answer.body, answer.policy, "no-store");
+}
+
+// Fills `answer` from the started backend and answers the requests that waited for it.
+void SetBackend(BackendAnswer& answer, const std::optional<DeploymentSettings>& settings,
+                const std::string& reason) {
+  answer.known = true;
+  if (settings) {
+    answer.status = 200;
+    answer.body = ConfigJson(*settings);
+    answer.policy = ContentSecurityPolicyFor(settings->backend_url);
+  } else {
+    answer.status = 503;
+    answer.body = NoBackendJson(reason);
+  }
+  std::vector<WebKitURISchemeRequest*> waiting;
+  waiting.swap(answer.waiting);
+  for (WebKitURISchemeRequest* request : waiting) {
+    RespondWithConfig(request, answer);
+    g_object_unref(request);
+  }
+}
+
+// Answers zelvana://app/config.json with the deployment settings (once known), and any other
 // zelvana://app/<path> from the resource table (see ResourceTable::Resolve).
 void ServeResource(WebKitURISchemeRequest* request, gpointer user_data) {
   const auto& source = *static_cast<const SchemeSource*>(user_data);
+  BackendAnswer& backend = *source.backend;
   const char* uri = webkit_uri_scheme_request_get_uri(request);
   if (uri == nullptr || !IsAppUrl(uri)) {
     FailRequest(request, "Not found");
@@ -42,12 +90,10 @@ void ServeResource(WebKitURISchemeRequest* request, gpointer user_data) {
   const char* raw_path = webkit_uri_scheme_request_get_path(request);
   std::optional<std::string> path = DecodeUrlPath(raw_path != nullptr ? raw_path : "/");
   if (path && *path == "/config.json") {
-    if (source.config_json) {
-      Respond(request, 200, "OK", "application/json", *source.config_json, source.policy,
-              "no-store");
+    if (backend.known) {
+      RespondWithConfig(request, backend);
     } else {
-      Respond(request, 503, "Service Unavailable", "application/json",
-              R"({"message":"No backend is available"})", source.policy, "no-store");
+      backend.waiting.push_back(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)));
     }
     return;
   }
@@ -57,7 +103,7 @@ void ServeResource(WebKitURISchemeRequest* request, gpointer user_data) {
     FailRequest(request, "Resource unavailable");
     return;
   }
-  Respond(request, 200, "OK", std::string(found->content_type), std::move(*body), source.policy,
+  Respond(request, 200, "OK", std::string(found->content_type), std::move(*body), backend.policy,
           "no-cache");
 }
 
@@ -94,8 +140,10 @@ StorageFolders DefaultStorageFolders() {
   return {UserFolder(g_get_user_data_dir()), UserFolder(g_get_user_cache_dir())};
 }
 
-WebKitWebContext* CreateWebContext(const ResourceTable& table, const StorageFolders& folders,
-                                   std::optional<DeploymentSettings> backend) {
+namespace {
+
+WebKitWebContext* NewContext(const ResourceTable& table, const StorageFolders& folders,
+                             std::shared_ptr<BackendAnswer> backend) {
   WebKitWebsiteDataManager* manager =
       folders.data.empty()
           ? webkit_website_data_manager_new_ephemeral()
@@ -107,10 +155,7 @@ WebKitWebContext* CreateWebContext(const ResourceTable& table, const StorageFold
   g_object_unref(manager);
 
   const std::string scheme(kScheme);
-  auto* source = new SchemeSource{
-      &table, backend ? std::optional<std::string>(ConfigJson(*backend)) : std::nullopt,
-      backend ? ContentSecurityPolicyFor(backend->backend_url)
-              : std::string(kContentSecurityPolicy)};
+  auto* source = new SchemeSource{&table, std::move(backend)};
   webkit_web_context_register_uri_scheme(
       context, scheme.c_str(), ServeResource, source,
       [](gpointer data) { delete static_cast<SchemeSource*>(data); });
@@ -119,6 +164,43 @@ WebKitWebContext* CreateWebContext(const ResourceTable& table, const StorageFold
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
   return context;
+}
+
+// A started backend's result on its way to the main loop.
+struct BackendDelivery {
+  std::shared_ptr<BackendAnswer> answer;
+  std::optional<DeploymentSettings> settings;
+  std::string reason;
+};
+
+}  // namespace
+
+WebKitWebContext* CreateWebContext(const ResourceTable& table, const StorageFolders& folders,
+                                   const std::optional<DeploymentSettings>& backend) {
+  auto answer = std::make_shared<BackendAnswer>();
+  SetBackend(*answer, backend, "");
+  return NewContext(table, folders, std::move(answer));
+}
+
+WebKitWebContext* CreateWebContext(const ResourceTable& table, const StorageFolders& folders,
+                                   BackendStartup& backend) {
+  auto answer = std::make_shared<BackendAnswer>();
+  if (const BackendChoice* choice = backend.finished()) {
+    SetBackend(*answer, choice->settings, choice->message);
+    return NewContext(table, folders, std::move(answer));
+  }
+  // The callback may run on the starting thread: it only copies the result and posts it.
+  backend.WhenReady([answer](const BackendChoice& choice) {
+    g_idle_add_once(
+        [](gpointer data) {
+          std::unique_ptr<BackendDelivery> delivery(static_cast<BackendDelivery*>(data));
+          if (!delivery->answer->context_gone) {
+            SetBackend(*delivery->answer, delivery->settings, delivery->reason);
+          }
+        },
+        new BackendDelivery{answer, choice.settings, choice.message});
+  });
+  return NewContext(table, folders, std::move(answer));
 }
 
 void CallWhileLooping(const std::function<void()>& call) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "main/backend_settings.h"
+#include "main/backend_startup.h"
 #include "main/resource_table.h"
 
 namespace zelvana::host::gtk {
@@ -25,10 +26,20 @@ StorageFolders DefaultStorageFolders();
 
 // Creates the context that serves `table` under zelvana://app/ (secure, CORS-enabled) and talks
 // to the network without a proxy. zelvana://app/config.json answers `backend` (see ConfigJson),
-// or 503 when there is none, so the interface shows its own error; every answer's policy lets
-// the page reach that backend. `table` must outlive the context. The caller owns the result.
+// or 503 when there is none (see NoBackendJson), so the interface shows its own error; every
+// answer's policy lets the page reach that backend. `table` must outlive the context. The caller
+// owns the result.
 WebKitWebContext* CreateWebContext(const ResourceTable& table, const StorageFolders& folders,
-                                   std::optional<DeploymentSettings> backend = std::nullopt);
+                                   const std::optional<DeploymentSettings>& backend = std::nullopt);
+
+// The same for a backend that may still be starting: the page loads at once, and a request for
+// config.json waits, unanswered, until `backend` has finished starting; then it is answered as
+// above (503 with the reason when the start failed). Until then answers carry the base policy,
+// which already lets the page reach an embedded backend on loopback. `backend` may finish on any
+// thread; the answers go out from the default main loop. It must outlive its start (the context
+// keeps no reference to it once told).
+WebKitWebContext* CreateWebContext(const ResourceTable& table, const StorageFolders& folders,
+                                   BackendStartup& backend);
 
 // Runs `call` on another thread while the default main loop keeps turning, and returns once it
 // has returned. Stopping the embedded backend needs this: the server waits for the web view's
