@@ -289,12 +289,21 @@ describe('through the pipeline', () => {
     const vet = await signUp(server, ['Expira']);
     const refreshes: string[] = [];
     const storage = memoryStore();
+    // Both requests are "at the same time": the renewal is held until both 401s are in.
+    let expired = 0;
+    let bothExpired!: () => void;
+    const both = new Promise<void>((ok) => (bothExpired = ok));
     const client = server.client({
       storage,
-      network: (input, init) => {
+      network: async (input, init) => {
         const url = String(input instanceof Request ? input.url : input);
-        if (url.includes('grant_type=refresh_token')) refreshes.push(url);
-        return fetch(input, init);
+        if (url.includes('grant_type=refresh_token')) {
+          refreshes.push(url);
+          await Promise.race([both, new Promise((ok) => setTimeout(ok, 5000))]);
+        }
+        const response = await fetch(input, init);
+        if (response.status === 401 && ++expired === 2) bothExpired();
+        return response;
       },
     });
     expect(
@@ -314,6 +323,7 @@ describe('through the pipeline', () => {
     expect(a.data?.map((c) => c.name)).toEqual(['Expira']);
     expect(b.error).toBeNull();
     expect(refreshes).toHaveLength(1);
+    expect(expired).toBe(2);
   });
 
   it('report_client_error leaves one scrubbed row on the server', async () => {
