@@ -26,7 +26,8 @@ vi.setConfig({ testTimeout: 30000, hookTimeout: 60000 });
 let server: RealServer;
 
 beforeAll(async () => {
-  server = await startServer(['--access-ttl', '2']);
+  // Access tokens live 5 seconds (the server's minimum).
+  server = await startServer(['--access-ttl', '5']);
 });
 
 afterAll(async () => {
@@ -284,20 +285,36 @@ describe('reads', () => {
 });
 
 describe('through the pipeline', () => {
-  it('two requests with an expired token cause one renewal and both succeed', async () => {
+  it('two requests with a token the server finds expired cause one renewal and both succeed', async () => {
     const vet = await signUp(server, ['Expira']);
     const refreshes: string[] = [];
+    const storage = memoryStore();
+    // Both requests are "at the same time": the renewal is held until both 401s are in.
+    let expired = 0;
+    let bothExpired!: () => void;
+    const both = new Promise<void>((ok) => (bothExpired = ok));
     const client = server.client({
-      network: (input, init) => {
+      storage,
+      network: async (input, init) => {
         const url = String(input instanceof Request ? input.url : input);
-        if (url.includes('grant_type=refresh_token')) refreshes.push(url);
-        return fetch(input, init);
+        if (url.includes('grant_type=refresh_token')) {
+          refreshes.push(url);
+          await Promise.race([both, new Promise((ok) => setTimeout(ok, 5000))]);
+        }
+        const response = await fetch(input, init);
+        if (response.status === 401 && ++expired === 2) bothExpired();
+        return response;
       },
     });
     expect(
       (await client.auth.signInWithPassword({ email: vet.email, password: vet.password })).error,
     ).toBeNull();
-    await new Promise((ok) => setTimeout(ok, 3100));
+    await new Promise((ok) => setTimeout(ok, 5200));
+    // A computer whose clock runs behind still believes the token is valid,
+    // so the client sends it and only the server says it expired.
+    const stored = JSON.parse(storage.getItem('zelvana-sessao')!);
+    stored.expires_at = Math.floor(Date.now() / 1000) + 3600;
+    storage.setItem('zelvana-sessao', JSON.stringify(stored));
     const [a, b] = await Promise.all([
       client.from('clinics').select('id, name'),
       client.rpc('my_features'),
@@ -306,6 +323,7 @@ describe('through the pipeline', () => {
     expect(a.data?.map((c) => c.name)).toEqual(['Expira']);
     expect(b.error).toBeNull();
     expect(refreshes).toHaveLength(1);
+    expect(expired).toBe(2);
   });
 
   it('report_client_error leaves one scrubbed row on the server', async () => {
