@@ -80,12 +80,47 @@ TEST_F(Fixture, InnerEmbeddingBecomesExistsWithTheParentsRules) {
   EXPECT_NE(q.sql.find("\"clinic_id\" IN", exists), std::string::npos) << q.sql;
 }
 
-TEST_F(Fixture, OrderSpellsOutNullPlacement) {
-  SqlText q = Select("patients?order=name.asc,weight_kg.desc.nullslast");
-  EXPECT_NE(
-      q.sql.find("ORDER BY \"t0\".\"name\" ASC NULLS LAST, \"t0\".\"weight_kg\" DESC NULLS LAST"),
-      std::string::npos)
-      << q.sql;
+// Where nulls go is written only where it changes the order: on a nullable
+// column, when the requested rule (PostgREST's default: last ascending, first
+// descending) is not the database's own (SQLite: first ascending, last
+// descending; PostgreSQL: PostgREST's default). A written rule keeps SQLite
+// from walking an index in order.
+TEST_F(Fixture, NullsRuleOnlyWhereItChangesTheOrder) {
+  const auto sqlite = store::Dialect::kSqlite;
+  const auto pg = store::Dialect::kPostgres;
+  struct Case {
+    const char* name;
+    store::Dialect dialect;
+    const char* order;
+    const char* expected;
+  } cases[] = {
+      {"not-null column, default", sqlite, "name.asc", "\"name\" ASC LIMIT"},
+      {"not-null column, explicit rule", sqlite, "name.desc.nullsfirst", "\"name\" DESC LIMIT"},
+      {"not-null column, PostgreSQL", pg, "name.asc.nullsfirst", "\"name\" ASC LIMIT"},
+      {"nullable ascending, SQLite", sqlite, "weight_kg.asc", "ASC NULLS LAST LIMIT"},
+      {"nullable descending, SQLite", sqlite, "weight_kg.desc", "DESC NULLS FIRST LIMIT"},
+      {"nullable ascending nulls first, SQLite's own", sqlite, "weight_kg.asc.nullsfirst",
+       "\"weight_kg\" ASC LIMIT"},
+      {"nullable descending nulls last, SQLite's own", sqlite, "weight_kg.desc.nullslast",
+       "\"weight_kg\" DESC LIMIT"},
+      {"nullable ascending, PostgreSQL's own", pg, "weight_kg.asc", "\"weight_kg\" ASC LIMIT"},
+      {"nullable descending, PostgreSQL's own", pg, "weight_kg.desc", "\"weight_kg\" DESC LIMIT"},
+      {"nullable ascending nulls first, PostgreSQL", pg, "weight_kg.asc.nullsfirst",
+       "ASC NULLS FIRST LIMIT"},
+      {"nullable descending nulls last, PostgreSQL", pg, "weight_kg.desc.nullslast",
+       "DESC NULLS LAST LIMIT"},
+      {"several terms", sqlite, "name.asc,weight_kg.desc.nullslast,tutor_id.asc",
+       "ORDER BY \"t0\".\"name\" ASC, \"t0\".\"weight_kg\" DESC, \"t0\".\"tutor_id\" ASC "
+       "NULLS LAST LIMIT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TableService service_for{schema, c.dialect, TableLimits{1000}};
+    const SqlText q =
+        service_for.BuildSelect(caller, service_for.Resolve("patients"),
+                                ParseQuery(std::string("order=") + c.order), ReadOptions{});
+    EXPECT_NE(q.sql.find(c.expected), std::string::npos) << q.sql;
+  }
 }
 
 TEST_F(Fixture, UnknownNamesAreClientErrors) {
