@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 
@@ -172,10 +173,17 @@ void BM_PageSqliteDirect(benchmark::State& state) {
 }
 BENCHMARK(BM_PageSqliteDirect)->Unit(benchmark::kMillisecond);
 
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 // A 1,000-row page of a catalogue table through the server against the same
 // query answered as JSON straight from SQLite, timed alternately in one loop
-// so both see the same machine load. Counters: milliseconds of each and their
-// ratio (target: server within 1.5x of SQLite).
+// so both see the same machine load. Counters: wall and process CPU
+// milliseconds of each and their ratios (target: server within 1.5x of
+// SQLite; on a busy machine the CPU ratio is the one to read).
 struct PeerPage {
   const char* rest_path;
   const char* sql;  // what a developer would write by hand for the same rows
@@ -206,19 +214,25 @@ void BM_PageAgainstSqlite(benchmark::State& state) {
   }
   using Clock = std::chrono::steady_clock;
   Clock::duration server_time{}, sqlite_time{};
+  double server_cpu_s = 0, sqlite_cpu_s = 0;
   size_t server_rows = 0, sqlite_bytes = 0;
   for (auto _ : state) {
+    const double c0 = ProcessCpuSeconds();
     const auto t0 = Clock::now();
     auto res = c.Get(page.rest_path, w.Headers());
     const auto t1 = Clock::now();
+    const double c1 = ProcessCpuSeconds();
     const std::string text = RowsAsJson(stmt);
     const auto t2 = Clock::now();
+    const double c2 = ProcessCpuSeconds();
     if (!res || res->status != 200) {
       state.SkipWithError("request failed");
       break;
     }
     server_time += t1 - t0;
     sqlite_time += t2 - t1;
+    server_cpu_s += c1 - c0;
+    sqlite_cpu_s += c2 - c1;
     server_rows = Json::parse(res->body).size();
     sqlite_bytes = text.size();
   }
@@ -230,6 +244,11 @@ void BM_PageAgainstSqlite(benchmark::State& state) {
   state.counters["server_ms"] = server_ms;
   state.counters["sqlite_ms"] = sqlite_ms;
   state.counters["ratio"] = sqlite_ms > 0 ? server_ms / sqlite_ms : 0;
+  // CPU of the whole process (server threads and client alike): what the
+  // work costs, whatever else the machine runs.
+  state.counters["server_cpu_ms"] = 1000 * server_cpu_s / n;
+  state.counters["sqlite_cpu_ms"] = 1000 * sqlite_cpu_s / n;
+  state.counters["cpu_ratio"] = sqlite_cpu_s > 0 ? server_cpu_s / sqlite_cpu_s : 0;
   state.counters["rows"] = static_cast<double>(server_rows);
   state.counters["sqlite_bytes"] = static_cast<double>(sqlite_bytes);
   state.SetLabel(state.range(0) == 0 ? "foods" : "food_nutrients");

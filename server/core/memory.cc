@@ -1,6 +1,9 @@
 #include "core/memory.h"
 
 #include <atomic>
+#include <chrono>
+#include <system_error>
+#include <thread>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -19,13 +22,24 @@ void LimitAllocatorArenas() {
 
 void ReturnFreeMemory() {
 #if defined(__GLIBC__)
-  static std::atomic<bool> running{false};
-  if (running.exchange(true)) {
-    return;
-  }
   malloc_trim(0);
-  running.store(false);
 #endif
+}
+
+void ReturnFreeMemorySoon() {
+  static std::atomic<bool> pending{false};
+  if (pending.exchange(true)) {
+    return;  // the trim already scheduled comes after this caller's frees
+  }
+  try {
+    std::thread([] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      pending.store(false);
+      ReturnFreeMemory();
+    }).detach();
+  } catch (const std::system_error&) {
+    pending.store(false);  // no thread to spare: the next large answer tries again
+  }
 }
 
 }  // namespace zelvana::core

@@ -12,10 +12,14 @@ namespace zelvana::core {
 // the server's threads start.
 void LimitAllocatorArenas();
 
-// Gives free pages of every arena back to the system (malloc_trim). Costs
-// about a millisecond on a large heap; call after work that freed a lot (the
-// seed load, a large answer). Concurrent calls are skipped: one at a time
-// is enough.
+// Gives free pages of every arena back to the system (malloc_trim), now.
+// Costs up to a millisecond on a large heap, and the pages are faulted in
+// again when next used; call after work that freed a lot (the seed load).
 void ReturnFreeMemory();
+
+// The same half a second later, on a thread of its own, so a request does
+// not wait for it and a burst of large answers costs one trim, not one per
+// answer. Call after a large answer is freed.
+void ReturnFreeMemorySoon();
 
 }  // namespace zelvana::core

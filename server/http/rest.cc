@@ -106,7 +106,7 @@ void SendRows(const httplib::Request& req, httplib::Response& res, core::RowStre
     }
     if (!more) {
       sink.done();
-      core::ReturnFreeMemory();  // the page's rows and text are gone now
+      core::ReturnFreeMemorySoon();  // the page's rows and text are gone now
     }
     return true;
   };
