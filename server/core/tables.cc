@@ -372,6 +372,7 @@ struct RowStream::State {
   EmbedGroups groups;
   size_t count = 0;  // rows in the page (rs is emptied once written)
   size_t next = 0;
+  bool started = false;
   bool finished = false;
 };
 
@@ -391,8 +392,9 @@ bool RowStream::Next(std::string& out, size_t max_bytes) {
   if (s.finished) {
     return false;
   }
-  if (s.next == 0) {
+  if (!s.started) {
     out += '[';
+    s.started = true;
   }
   while (s.next < s.rs.rows.size() && out.size() < max_bytes) {
     if (s.next > 0) {

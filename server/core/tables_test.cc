@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/errors.h"
+#include "core/json_text.h"
+#include "migrations/migrations.h"
 
 namespace zelvana::core {
 namespace {
@@ -154,6 +158,72 @@ TEST_F(Fixture, UnknownNamesAreClientErrors) {
 TEST_F(Fixture, LimitIsCapped) {
   SqlText q = Select("patients?limit=999999");
   EXPECT_NE(q.sql.find("LIMIT 1000 OFFSET 0"), std::string::npos) << q.sql;
+}
+
+// A read's page written a slice at a time is the same JSON as written whole,
+// embedded rows included, however small the slices; an empty page is "[]".
+TEST(RowStream, SlicesJoinToTheWholePage) {
+  const auto dir =
+      std::filesystem::temp_directory_path() /
+      ("zelvana-rows-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const Schema schema = Schema::Parse(AccountsSchemaText() + R"(
+table items scope=catalog
+  id   uuid pk
+  name text
+table parts scope=parent parent=item_id
+  item_id uuid notnull ref=items.id ondelete=cascade
+  code    text notnull
+  amount  num
+  primary (item_id, code)
+)");
+  auto store = store::OpenSqlite((dir / "db.sqlite").string(), 1);
+  migrations::Migrate(*store, schema);
+  auto c = store->Acquire();
+  for (int i = 0; i < 30; ++i) {
+    char id[40];
+    std::snprintf(id, sizeof id, "aaaaaaaa-0000-4000-8000-%012d", i);
+    c->Query("INSERT INTO \"items\" (\"id\", \"name\") VALUES (?, ?)",
+             {std::string(id),
+              i % 7 ? SqlValue(std::string("Item \"") + std::to_string(i)) : SqlValue()});
+    for (int k = 0; k < i % 3; ++k) {
+      c->Query("INSERT INTO \"parts\" (\"item_id\", \"code\", \"amount\") VALUES (?, ?, ?)",
+               {std::string(id), "p" + std::to_string(k), 1.5 * k});
+    }
+  }
+  Caller caller;
+  caller.signed_in = true;
+  caller.user_id = "11111111-1111-4111-8111-111111111111";
+  TableService service{schema, store::Dialect::kSqlite, TableLimits{1000}};
+  auto read = [&](const std::string& query) {
+    return service.Read(*c, caller, service.Resolve("items"), ParseQuery(query), ReadOptions{});
+  };
+  const std::string query = "select=id,name,parts(code,amount)&order=id.desc";
+  const std::string whole = read(query).rows.Text();
+  const Json expected = *ParseJsonText(whole);
+  ASSERT_EQ(expected.size(), 30u);
+  EXPECT_EQ(expected[0]["parts"].size(), 2u);  // item 29
+  EXPECT_TRUE(expected[1]["name"].is_null());  // item 28
+  for (size_t max_bytes : {size_t{1}, size_t{100}, size_t{512}}) {
+    SCOPED_TRACE(max_bytes);
+    ReadResult result = read(query);
+    EXPECT_EQ(result.rows.size(), 30u);
+    std::string joined;
+    int slices = 0;
+    for (bool more = true; more && slices < 10000; ++slices) {
+      std::string slice;
+      more = result.rows.Next(slice, max_bytes);
+      joined += slice;
+    }
+    EXPECT_EQ(joined, whole);
+    EXPECT_GT(slices, max_bytes == 1 ? 30 : 1);
+    EXPECT_EQ(result.rows.size(), 30u);  // still known once written
+  }
+  EXPECT_EQ(read("id=eq.bbbbbbbb-0000-4000-8000-000000000000").rows.Text(), "[]");
+  c.reset();
+  store.reset();
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
