@@ -1,7 +1,7 @@
 # Backend server (server/): contract tests on SQLite and PostgreSQL, a bounded
 # fuzz run of the query parser and the JSON depth bound, and the benchmark (on demand).
 
-.PHONY: test-server-contract test-server-fuzz bench-server bench-server-load
+.PHONY: test-server-contract test-server-fuzz bench-server bench-server-load bench-server-memory
 
 SERVER_FUZZ_BIN = $(BUILD)/server/zelvana_query_fuzz
 
@@ -36,4 +36,9 @@ bench-server-load: cmake-build
 	@cmake --build $(BUILD) --target zelvana_server_load
 	@$(BUILD)/server/zelvana_server_load $(if $(SERVER_BIN),--server-bin $(SERVER_BIN))
 
-BENCH_TARGETS += bench-server bench-server-load
+# Resident memory idle after start and after bursts of 1,000-row reads
+# (about half a minute; loopback only). SERVER_BIN=path measures another build.
+bench-server-memory: cmake-build
+	@python3 server/bench/memory_bench.py $(BUILD) $(if $(SERVER_BIN),--server-bin $(SERVER_BIN))
+
+BENCH_TARGETS += bench-server bench-server-load bench-server-memory

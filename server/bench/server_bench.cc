@@ -2,6 +2,8 @@
 //  - a 1,000-row page of patients as JSON through the server (HTTP, access
 //    rules, JSON), against the same query on SQLite directly in the same run;
 //  - small pages read by several concurrent clients;
+//  - 1,000-row pages of foods and food_nutrients against the same queries
+//    answered as JSON straight from SQLite, as a ratio in the same run;
 //  - the diet editor's calls on the base catalogue: a 1,000-food page of the
 //    food index, the composition of a 40-food batch, and saving a 30-item
 //    menu through save_menu_items.
@@ -10,6 +12,9 @@
 #include <sqlite3.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 
@@ -119,6 +124,34 @@ void BM_PageThroughServer(benchmark::State& state) {
 }
 BENCHMARK(BM_PageThroughServer)->Unit(benchmark::kMillisecond);
 
+// Rows of a prepared statement as JSON text, the way a program next to the
+// database would answer: one object per row, keys from the column names.
+std::string RowsAsJson(sqlite3_stmt* stmt) {
+  Json rows = Json::array();
+  while (sqlite3_step(stmt) == SQLITE_ROW) {
+    Json row = Json::object();
+    for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
+      const char* name = sqlite3_column_name(stmt, i);
+      switch (sqlite3_column_type(stmt, i)) {
+        case SQLITE_NULL:
+          row[name] = nullptr;
+          break;
+        case SQLITE_INTEGER:
+          row[name] = sqlite3_column_int64(stmt, i);
+          break;
+        case SQLITE_FLOAT:
+          row[name] = sqlite3_column_double(stmt, i);
+          break;
+        default:
+          row[name] = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+      }
+    }
+    rows.push_back(std::move(row));
+  }
+  sqlite3_reset(stmt);
+  return rows.dump();
+}
+
 // The same query on SQLite directly, rows turned into JSON text as well.
 void BM_PageSqliteDirect(benchmark::State& state) {
   World& w = TheWorld();
@@ -126,35 +159,12 @@ void BM_PageSqliteDirect(benchmark::State& state) {
   sqlite3_open_v2((w.dir + "/zelvana.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   sqlite3_stmt* stmt = nullptr;
   sqlite3_prepare_v2(db,
-                     "SELECT * FROM patients WHERE clinic_id = ? AND active = 1 ORDER BY name ASC "
-                     "NULLS LAST, id ASC "
-                     "NULLS LAST LIMIT 1000",
+                     "SELECT * FROM patients WHERE clinic_id = ? AND active = 1 ORDER BY name, id "
+                     "LIMIT 1000",
                      -1, &stmt, nullptr);
   for (auto _ : state) {
     sqlite3_bind_text(stmt, 1, w.clinic.c_str(), -1, SQLITE_TRANSIENT);
-    Json rows = Json::array();
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-      Json row = Json::object();
-      for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
-        const char* name = sqlite3_column_name(stmt, i);
-        switch (sqlite3_column_type(stmt, i)) {
-          case SQLITE_NULL:
-            row[name] = nullptr;
-            break;
-          case SQLITE_INTEGER:
-            row[name] = sqlite3_column_int64(stmt, i);
-            break;
-          case SQLITE_FLOAT:
-            row[name] = sqlite3_column_double(stmt, i);
-            break;
-          default:
-            row[name] = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-        }
-      }
-      rows.push_back(std::move(row));
-    }
-    sqlite3_reset(stmt);
-    std::string text = rows.dump();
+    std::string text = RowsAsJson(stmt);
     benchmark::DoNotOptimize(text);
   }
   sqlite3_finalize(stmt);
@@ -162,6 +172,88 @@ void BM_PageSqliteDirect(benchmark::State& state) {
   state.counters["rows"] = 1000;
 }
 BENCHMARK(BM_PageSqliteDirect)->Unit(benchmark::kMillisecond);
+
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// A 1,000-row page of a catalogue table through the server against the same
+// query answered as JSON straight from SQLite, timed alternately in one loop
+// so both see the same machine load. Counters: wall and process CPU
+// milliseconds of each and their ratios (target: server within 1.5x of
+// SQLite; on a busy machine the CPU ratio is the one to read).
+struct PeerPage {
+  const char* rest_path;
+  const char* sql;  // what a developer would write by hand for the same rows
+};
+const PeerPage kPeerPages[] = {
+    {"/rest/v1/foods?select=id,name,kind,species,clinic_id,source,food_group,review_status,"
+     "food_table,product_menu_id&active=eq.true&order=name.asc,id.asc&limit=1000",
+     "SELECT id, name, kind, species, clinic_id, source, food_group, review_status, food_table, "
+     "product_menu_id FROM foods WHERE active = 1 ORDER BY name, id LIMIT 1000"},
+    {"/rest/v1/food_nutrients?select=*&order=food_id.asc,nutrient_code.asc&limit=1000",
+     "SELECT food_id, nutrient_code, amount_per_100g FROM food_nutrients ORDER BY food_id, "
+     "nutrient_code LIMIT 1000"},
+};
+
+void BM_PageAgainstSqlite(benchmark::State& state) {
+  World& w = TheWorld();
+  const PeerPage& page = kPeerPages[state.range(0)];
+  httplib::Client c("127.0.0.1", w.server->port());
+  c.set_keep_alive(true);
+  c.set_tcp_nodelay(true);
+  sqlite3* db = nullptr;
+  sqlite3_open_v2((w.dir + "/zelvana.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db, page.sql, -1, &stmt, nullptr) != SQLITE_OK) {
+    state.SkipWithError(sqlite3_errmsg(db));
+    sqlite3_close(db);
+    return;
+  }
+  using Clock = std::chrono::steady_clock;
+  Clock::duration server_time{}, sqlite_time{};
+  double server_cpu_s = 0, sqlite_cpu_s = 0;
+  size_t server_rows = 0, sqlite_bytes = 0;
+  for (auto _ : state) {
+    const double c0 = ProcessCpuSeconds();
+    const auto t0 = Clock::now();
+    auto res = c.Get(page.rest_path, w.Headers());
+    const auto t1 = Clock::now();
+    const double c1 = ProcessCpuSeconds();
+    const std::string text = RowsAsJson(stmt);
+    const auto t2 = Clock::now();
+    const double c2 = ProcessCpuSeconds();
+    if (!res || res->status != 200) {
+      state.SkipWithError("request failed");
+      break;
+    }
+    server_time += t1 - t0;
+    sqlite_time += t2 - t1;
+    server_cpu_s += c1 - c0;
+    sqlite_cpu_s += c2 - c1;
+    server_rows = Json::parse(res->body).size();
+    sqlite_bytes = text.size();
+  }
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  const double n = static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+  const double server_ms = std::chrono::duration<double, std::milli>(server_time).count() / n;
+  const double sqlite_ms = std::chrono::duration<double, std::milli>(sqlite_time).count() / n;
+  state.counters["server_ms"] = server_ms;
+  state.counters["sqlite_ms"] = sqlite_ms;
+  state.counters["ratio"] = sqlite_ms > 0 ? server_ms / sqlite_ms : 0;
+  // CPU of the whole process (server threads and client alike): what the
+  // work costs, whatever else the machine runs.
+  state.counters["server_cpu_ms"] = 1000 * server_cpu_s / n;
+  state.counters["sqlite_cpu_ms"] = 1000 * sqlite_cpu_s / n;
+  state.counters["cpu_ratio"] = sqlite_cpu_s > 0 ? server_cpu_s / sqlite_cpu_s : 0;
+  state.counters["rows"] = static_cast<double>(server_rows);
+  state.counters["sqlite_bytes"] = static_cast<double>(sqlite_bytes);
+  state.SetLabel(state.range(0) == 0 ? "foods" : "food_nutrients");
+}
+BENCHMARK(BM_PageAgainstSqlite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Many clients reading 50-row pages at once (each thread its own connection).
 void BM_ConcurrentClients(benchmark::State& state) {

@@ -9,27 +9,11 @@
 
 #include "core/caller.h"
 #include "core/schema.h"
+#include "core/sql_builder.h"
 #include "core/values.h"
 #include "store/store.h"
 
 namespace zelvana::core {
-
-// Accumulates SQL text and its bound parameters.
-struct SqlText {
-  std::string sql;
-  std::vector<SqlValue> params;
-  int next_alias = 0;
-
-  SqlText& operator<<(std::string_view text) {
-    sql += text;
-    return *this;
-  }
-  void Bind(SqlValue value) {
-    sql += '?';
-    params.push_back(std::move(value));
-  }
-  std::string NewAlias() { return "t" + std::to_string(next_alias++); }
-};
 
 enum class Operation { kRead, kInsert, kUpdate, kDelete };
 

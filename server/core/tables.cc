@@ -9,8 +9,11 @@
 #include "core/errors.h"
 #include "core/json_text.h"
 #include "core/jwt.h"
+#include "core/sql_builder.h"
 
 namespace zelvana::core {
+
+using EmbedGroups = std::vector<std::unordered_map<std::string, std::vector<Json>>>;
 
 struct TableService::Plan {
   const Table* table = nullptr;
@@ -202,168 +205,6 @@ TableService::Plan TableService::MakePlan(const Table& table, const std::vector<
   return plan;
 }
 
-void TableService::AppendCondition(const Table& table, const std::string& alias,
-                                   const Condition& condition, SqlText& out) const {
-  if (condition.negate) {
-    out << "NOT ";
-  }
-  if (condition.kind != Condition::Kind::kFilter) {
-    out << "(";
-    if (condition.children.empty()) {
-      out << (condition.kind == Condition::Kind::kAnd ? "1 = 1" : "1 = 0");
-    }
-    for (size_t i = 0; i < condition.children.size(); ++i) {
-      if (i) {
-        out << (condition.kind == Condition::Kind::kAnd ? " AND " : " OR ");
-      }
-      AppendCondition(table, alias, condition.children[i], out);
-    }
-    out << ")";
-    return;
-  }
-  const Filter& f = condition.filter;
-  const Column* column = table.FindColumn(f.column);
-  if (column == nullptr) {
-    throw UnknownColumn(table.name, f.column);
-  }
-  const std::string col = Quote(alias) + "." + Quote(column->name);
-  const bool pg = dialect_ == store::Dialect::kPostgres;
-  if (f.negate) {
-    out << "NOT ";
-  }
-  out << "(";
-  auto binary = [&](const char* op) {
-    out << col << " " << op << " ";
-    out.Bind(FromText(*column, f.value));
-  };
-  switch (f.op) {
-    case FilterOp::kEq:
-      binary("=");
-      break;
-    case FilterOp::kNeq:
-      binary("<>");
-      break;
-    case FilterOp::kGt:
-      binary(">");
-      break;
-    case FilterOp::kGte:
-      binary(">=");
-      break;
-    case FilterOp::kLt:
-      binary("<");
-      break;
-    case FilterOp::kLte:
-      binary("<=");
-      break;
-    case FilterOp::kLike:
-    case FilterOp::kIlike: {
-      if (column->type != ColumnType::kText) {
-        throw ApiError(400, "42883",
-                       "operator does not exist: " + std::string(ColumnTypeName(column->type)) +
-                           " ~~ unknown");
-      }
-      std::string pattern = f.value;
-      std::replace(pattern.begin(), pattern.end(), '*', '%');
-      if (f.op == FilterOp::kLike) {
-        out << col << " LIKE ";
-        out.Bind(pattern);
-      } else if (pg) {
-        out << col << " ILIKE ";
-        out.Bind(pattern);
-      } else {
-        out << "zv_lower(" << col << ") LIKE zv_lower(";
-        out.Bind(pattern);
-        out << ")";
-      }
-      out << " ESCAPE '\\'";
-      break;
-    }
-    case FilterOp::kIs:
-      if (f.value == "null" || f.value == "unknown") {
-        out << col << " IS NULL";
-      } else if (f.value == "not_null") {
-        out << col << " IS NOT NULL";
-      } else if (column->type != ColumnType::kBool) {
-        throw InvalidValue("boolean", f.value);
-      } else {
-        out << col << (f.value == "true" ? " IS TRUE" : " IS FALSE");
-      }
-      break;
-    case FilterOp::kIn:
-      if (f.values.empty()) {
-        out << "1 = 0";
-        break;
-      }
-      out << col << " IN (";
-      for (size_t i = 0; i < f.values.size(); ++i) {
-        if (i) {
-          out << ", ";
-        }
-        out.Bind(FromText(*column, f.values[i]));
-      }
-      out << ")";
-      break;
-    case FilterOp::kCs:
-    case FilterOp::kCd:
-    case FilterOp::kOv: {
-      if (column->type != ColumnType::kJson) {
-        throw ApiError(400, "42883", "operator does not exist for column " + column->name);
-      }
-      std::vector<std::string> values = f.values;
-      if (!f.value.empty()) {
-        const Json parsed = ParseJsonText(f.value).value_or(Json());
-        if (!parsed.is_array()) {
-          throw ParseError("\"failed to parse array value\"");
-        }
-        values.clear();
-        for (const auto& v : parsed) {
-          values.push_back(v.is_string() ? v.get<std::string>() : v.dump());
-        }
-      }
-      const std::string elements =
-          pg ? "jsonb_array_elements_text(" + col + ")" : "json_each(" + col + ")";
-      const std::string element = pg ? "\"e\"" : "\"e\".\"value\"";
-      if (f.op == FilterOp::kCs || f.op == FilterOp::kOv) {
-        if (values.empty()) {
-          out << (f.op == FilterOp::kCs ? "1 = 1" : "1 = 0");
-          break;
-        }
-        for (size_t i = 0; i < values.size(); ++i) {
-          if (i) {
-            out << (f.op == FilterOp::kCs ? " AND " : " OR ");
-          }
-          out << "EXISTS (SELECT 1 FROM " << elements << " AS \"e\" WHERE " << element << " = ";
-          out.Bind(values[i]);
-          out << ")";
-        }
-      } else {
-        out << "NOT EXISTS (SELECT 1 FROM " << elements << " AS \"e\" WHERE " << element
-            << " NOT IN (";
-        if (values.empty()) {
-          out << "NULL";
-        }
-        for (size_t i = 0; i < values.size(); ++i) {
-          if (i) {
-            out << ", ";
-          }
-          out.Bind(values[i]);
-        }
-        out << "))";
-      }
-      break;
-    }
-  }
-  out << ")";
-}
-
-void TableService::AppendConditions(const Table& table, const std::string& alias,
-                                    const std::vector<Condition>& conditions, SqlText& out) const {
-  for (const Condition& c : conditions) {
-    out << " AND ";
-    AppendCondition(table, alias, c, out);
-  }
-}
-
 void TableService::AppendInnerJoins(const Plan& plan, const std::string& alias,
                                     const Caller& caller, const Query& query, SqlText& out) const {
   for (const Plan::Embed& embed : plan.embeds) {
@@ -383,38 +224,9 @@ void TableService::AppendInnerJoins(const Plan& plan, const std::string& alias,
 void TableService::AppendWhere(const Plan& plan, const std::string& alias, const Caller& caller,
                                const Query& query, const std::string& path, SqlText& out) const {
   AppendAccessPredicate(schema_, *plan.table, alias, Operation::kRead, caller, dialect_, out);
-  AppendConditions(*plan.table, alias, OptionsFor(query, path).conditions, out);
+  AppendConditions(*plan.table, alias, OptionsFor(query, path).conditions, dialect_, out);
   AppendInnerJoins(plan, alias, caller, query, out);
 }
-
-namespace {
-
-void AppendOrder(const Table& table, const std::string& alias, const std::vector<OrderTerm>& order,
-                 SqlText& out) {
-  for (size_t i = 0; i < order.size(); ++i) {
-    const OrderTerm& term = order[i];
-    if (!table.HasColumn(term.column)) {
-      throw UnknownColumn(table.name, term.column);
-    }
-    out << (i ? ", " : " ORDER BY ") << Quote(alias) << "." << Quote(term.column)
-        << (term.descending ? " DESC" : " ASC");
-    // PostgreSQL's defaults, spelled out so SQLite sorts nulls the same way.
-    const bool nulls_first = term.nulls_first.value_or(term.descending);
-    out << (nulls_first ? " NULLS FIRST" : " NULLS LAST");
-  }
-}
-
-void AppendFetch(const std::vector<std::string>& fetch, const std::string& alias, SqlText& out) {
-  for (size_t i = 0; i < fetch.size(); ++i) {
-    out << (i ? ", " : "");
-    if (!alias.empty()) {
-      out << Quote(alias) << ".";
-    }
-    out << Quote(fetch[i]);
-  }
-}
-
-}  // namespace
 
 SqlText TableService::BuildSelect(const Caller& caller, const Table& table, const Query& query,
                                   const ReadOptions& options) const {
@@ -422,29 +234,79 @@ SqlText TableService::BuildSelect(const Caller& caller, const Table& table, cons
   SqlText out;
   const std::string alias = out.NewAlias();
   out << "SELECT ";
-  AppendFetch(plan.fetch, alias, out);
+  AppendColumnList(plan.fetch, alias, out);
   out << " FROM " << Quote(table.name) << " AS " << Quote(alias) << " WHERE ";
   AppendWhere(plan, alias, caller, query, "", out);
   const ResourceOptions& root = query.Root();
-  AppendOrder(table, alias, root.order, out);
+  AppendOrder(table, alias, root.order, dialect_, out);
   int64_t limit = root.limit.value_or(limits_.max_rows);
   if (options.range_limit) {
     limit = std::min(limit, *options.range_limit);
   }
   limit = std::min(limit, limits_.max_rows);
   const int64_t offset = options.range_offset.value_or(root.offset.value_or(0));
-  out << " LIMIT " << std::to_string(limit) << " OFFSET " << std::to_string(offset);
+  AppendLimit(limit, offset, out);
   return out;
 }
 
-Json TableService::Materialize(store::Connection& c, const Caller& caller, const Plan& plan,
-                               const Query& query, const store::ResultSet& rs) const {
+namespace {
+
+// Position of each fetched column in a result's rows.
+std::unordered_map<std::string, size_t> ColumnIndex(const store::ResultSet& rs) {
   std::unordered_map<std::string, size_t> index;
   for (size_t i = 0; i < rs.columns.size(); ++i) {
     index[rs.columns[i]] = i;
   }
+  return index;
+}
+
+// One answer object: the plan's outputs in order, embedded rows taken from
+// their groups (a to-many list cut to its resource's offset and limit).
+Json RowObject(const TableService::Plan& plan, const Query& query,
+               const std::unordered_map<std::string, size_t>& index, const EmbedGroups& groups,
+               const std::vector<SqlValue>& row) {
+  Json object = Json::object();
+  for (const TableService::Plan::Output& output : plan.outputs) {
+    if (output.column != nullptr) {
+      object[output.key] = ToJson(output.column->type, row[index.at(output.column->name)]);
+      continue;
+    }
+    const TableService::Plan::Embed& embed = plan.embeds[output.embed];
+    const auto& group = groups[output.embed];
+    const SqlValue& key = row[index.at(embed.local)];
+    auto it = std::holds_alternative<std::monostate>(key) ? group.end() : group.find(KeyText(key));
+    if (embed.to_many) {
+      Json list = Json::array();
+      if (it != group.end()) {
+        const ResourceOptions& options = OptionsFor(query, embed.plan[0].path);
+        const size_t offset = static_cast<size_t>(options.offset.value_or(0));
+        const size_t limit = static_cast<size_t>(options.limit.value_or(INT64_MAX));
+        for (size_t k = offset; k < it->second.size() && k - offset < limit; ++k) {
+          list.push_back(it->second[k]);
+        }
+      }
+      object[output.key] = std::move(list);
+    } else {
+      // Inner embeddings are already applied in SQL (EXISTS), so a missing
+      // parent here is a plain null.
+      object[output.key] = it == group.end() ? Json(nullptr) : it->second.front();
+    }
+  }
+  return object;
+}
+
+void AppendRowText(const Json& object, std::string& out) {
+  out += object.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+}  // namespace
+
+std::vector<std::unordered_map<std::string, std::vector<Json>>> TableService::FetchEmbeds(
+    store::Connection& c, const Caller& caller, const Plan& plan, const Query& query,
+    const store::ResultSet& rs) const {
+  const auto index = ColumnIndex(rs);
   // Embedded rows, grouped by the value of the joining column.
-  std::vector<std::unordered_map<std::string, std::vector<Json>>> groups(plan.embeds.size());
+  EmbedGroups groups(plan.embeds.size());
   for (size_t e = 0; e < plan.embeds.size(); ++e) {
     const Plan::Embed& embed = plan.embeds[e];
     const Plan& child = embed.plan[0];
@@ -467,7 +329,7 @@ Json TableService::Materialize(store::Connection& c, const Caller& caller, const
       out.next_alias = 100;  // keeps aliases distinct from any outer query text
       const std::string alias = out.NewAlias();
       out << "SELECT ";
-      AppendFetch(child.fetch, alias, out);
+      AppendColumnList(child.fetch, alias, out);
       out << " FROM " << Quote(child.table->name) << " AS " << Quote(alias) << " WHERE "
           << Quote(alias) << "." << Quote(embed.remote) << " IN (";
       for (size_t k = start; k < std::min(keys.size(), start + kChunk); ++k) {
@@ -478,7 +340,7 @@ Json TableService::Materialize(store::Connection& c, const Caller& caller, const
       }
       out << ") AND ";
       AppendWhere(child, alias, caller, query, child.path, out);
-      AppendOrder(*child.table, alias, options.order, out);
+      AppendOrder(*child.table, alias, options.order, dialect_, out);
       store::ResultSet child_rs = c.Query(out.sql, out.params);
       Json child_rows = Materialize(c, caller, child, query, child_rs);
       const size_t remote =
@@ -488,77 +350,107 @@ Json TableService::Materialize(store::Connection& c, const Caller& caller, const
       }
     }
   }
+  return groups;
+}
+
+Json TableService::Materialize(store::Connection& c, const Caller& caller, const Plan& plan,
+                               const Query& query, const store::ResultSet& rs) const {
+  const auto index = ColumnIndex(rs);
+  const EmbedGroups groups = FetchEmbeds(c, caller, plan, query, rs);
   Json rows = Json::array();
   for (const auto& row : rs.rows) {
-    Json object = Json::object();
-    bool dropped = false;
-    for (const Plan::Output& output : plan.outputs) {
-      if (output.column != nullptr) {
-        object[output.key] = ToJson(output.column->type, row[index.at(output.column->name)]);
-        continue;
-      }
-      const Plan::Embed& embed = plan.embeds[output.embed];
-      const SqlValue& key = row[index.at(embed.local)];
-      auto it = std::holds_alternative<std::monostate>(key)
-                    ? groups[output.embed].end()
-                    : groups[output.embed].find(KeyText(key));
-      if (embed.to_many) {
-        Json list = Json::array();
-        if (it != groups[output.embed].end()) {
-          const ResourceOptions& options = OptionsFor(query, embed.plan[0].path);
-          const size_t offset = static_cast<size_t>(options.offset.value_or(0));
-          const size_t limit = static_cast<size_t>(options.limit.value_or(INT64_MAX));
-          for (size_t k = offset; k < it->second.size() && k - offset < limit; ++k) {
-            list.push_back(it->second[k]);
-          }
-        }
-        if (embed.inner && list.empty()) {
-          dropped = true;
-        }
-        object[output.key] = std::move(list);
-      } else {
-        if (it == groups[output.embed].end()) {
-          if (embed.inner) {
-            dropped = true;
-          }
-          object[output.key] = nullptr;
-        } else {
-          object[output.key] = it->second.front();
-        }
-      }
-    }
-    (void)dropped;  // inner joins are already applied in SQL; kept for clarity
-    rows.push_back(std::move(object));
+    rows.push_back(RowObject(plan, query, index, groups, row));
   }
   return rows;
+}
+
+struct RowStream::State {
+  TableService::Plan plan;
+  Query query;
+  store::ResultSet rs;
+  std::unordered_map<std::string, size_t> index;
+  EmbedGroups groups;
+  size_t count = 0;  // rows in the page (rs is emptied once written)
+  size_t next = 0;
+  bool started = false;
+  bool finished = false;
+};
+
+RowStream::RowStream() = default;
+RowStream::~RowStream() = default;
+RowStream::RowStream(RowStream&&) noexcept = default;
+RowStream& RowStream::operator=(RowStream&&) noexcept = default;
+
+size_t RowStream::size() const { return state_ ? state_->count : 0; }
+
+bool RowStream::Next(std::string& out, size_t max_bytes) {
+  if (!state_) {
+    out += "[]";
+    return false;
+  }
+  State& s = *state_;
+  if (s.finished) {
+    return false;
+  }
+  if (!s.started) {
+    out += '[';
+    s.started = true;
+  }
+  while (s.next < s.rs.rows.size() && out.size() < max_bytes) {
+    if (s.next > 0) {
+      out += ',';
+    }
+    AppendRowText(RowObject(s.plan, s.query, s.index, s.groups, s.rs.rows[s.next]), out);
+    std::vector<SqlValue>().swap(s.rs.rows[s.next]);  // written: its memory goes now
+    ++s.next;
+  }
+  if (s.next < s.rs.rows.size()) {
+    return true;
+  }
+  out += ']';
+  s.finished = true;
+  s.rs = store::ResultSet{};
+  s.groups = EmbedGroups{};
+  return false;
+}
+
+std::string RowStream::Text() {
+  std::string out;
+  while (Next(out, SIZE_MAX)) {
+  }
+  return out;
 }
 
 ReadResult TableService::Read(store::Connection& c, const Caller& caller, const Table& table,
                               const Query& query, const ReadOptions& options) const {
   ReadResult result;
-  Plan plan = MakePlan(table, query.select, query, "", 0);
+  auto state = std::make_unique<RowStream::State>();
+  state->plan = MakePlan(table, query.select, query, "", 0);
+  state->query = query;
   SqlText select = BuildSelect(caller, table, query, options);
   try {
-    store::ResultSet rs = c.Query(select.sql, select.params);
-    result.rows = Materialize(c, caller, plan, query, rs);
+    state->rs = c.Query(select.sql, select.params);
+    state->count = state->rs.rows.size();
+    state->index = ColumnIndex(state->rs);
+    state->groups = FetchEmbeds(c, caller, state->plan, query, state->rs);
     result.offset = options.range_offset.value_or(query.Root().offset.value_or(0));
     if (options.count_exact) {
       SqlText count;
       const std::string alias = count.NewAlias();
       count << "SELECT COUNT(*) FROM " << Quote(table.name) << " AS " << Quote(alias) << " WHERE ";
-      AppendWhere(plan, alias, caller, query, "", count);
+      AppendWhere(state->plan, alias, caller, query, "", count);
       store::ResultSet n = c.Query(count.sql, count.params);
       result.total = ToJson(ColumnType::kInt, n.rows.at(0).at(0)).get<int64_t>();
     }
   } catch (const store::StoreError& e) {
     RaiseStoreError(table, e);
   }
+  result.rows.state_ = std::move(state);
   return result;
 }
 
-void TableService::CheckNewRow(
-    store::Connection& c, const Caller& caller, const Table& table, Operation op,
-    const std::vector<std::pair<const Column*, SqlValue>>& values) const {
+void TableService::CheckNewRow(store::Connection& c, const Caller& caller, const Table& table,
+                               Operation op, const ColumnValues& values) const {
   if (!caller.signed_in) {
     throw ApiError(401, "42501", "permission denied for table " + table.name);
   }
@@ -638,12 +530,12 @@ void TableService::CheckNewRow(
 
 namespace {
 
-std::vector<std::pair<const Column*, SqlValue>> RowValues(
-    const Table& table, const Json& object, const std::optional<std::vector<std::string>>& only) {
+ColumnValues RowValues(const Table& table, const Json& object,
+                       const std::optional<std::vector<std::string>>& only) {
   if (!object.is_object()) {
     throw ApiError(400, "PGRST102", "All object keys must match");
   }
-  std::vector<std::pair<const Column*, SqlValue>> values;
+  ColumnValues values;
   for (auto it = object.begin(); it != object.end(); ++it) {
     if (only && std::find(only->begin(), only->end(), it.key()) == only->end()) {
       continue;
@@ -751,8 +643,8 @@ const Table* ParentTable(const Schema& schema, const Table& table) {
 // that value match. Moving a row would leave its children and the rows that
 // point at it (a menu's items, a food's labels) across two clinics, and a
 // base food taken into one clinic would vanish from every other clinic's menus.
-void AppendSameClinic(const Table& table, const std::string& alias,
-                      const std::vector<std::pair<const Column*, SqlValue>>& values, SqlText& out) {
+void AppendSameClinic(const Table& table, const std::string& alias, const ColumnValues& values,
+                      SqlText& out) {
   if (table.scope != Scope::kClinic && table.scope != Scope::kShared) {
     return;
   }
@@ -772,34 +664,34 @@ void AppendSameClinic(const Table& table, const std::string& alias,
 
 }  // namespace
 
-WriteResult TableService::Insert(store::Connection& c, const Caller& caller, const Table& table,
-                                 const Query& query, const Json& body,
-                                 const WriteOptions& options) const {
+namespace {
+
+// The rows of an insert body: one object, or an array of them.
+std::vector<Json> BodyRows(const Json& body) {
   if (!body.is_object() && !body.is_array()) {
     throw ApiError(400, "PGRST102", "Empty or invalid json");
   }
-  std::vector<Json> objects;
   if (body.is_object()) {
-    objects.push_back(body);
-  } else {
-    for (const Json& item : body) {
-      objects.push_back(item);
+    return {body};
+  }
+  return std::vector<Json>(body.begin(), body.end());
+}
+
+// columns= names only declared columns.
+void CheckNamedColumns(const Table& table, const std::optional<std::vector<std::string>>& names) {
+  for (const auto& name : names.value_or(std::vector<std::string>{})) {
+    if (!table.HasColumn(name)) {
+      throw ApiError(
+          400, "PGRST204",
+          "Could not find the '" + name + "' column of '" + table.name + "' in the schema cache");
     }
   }
-  if (query.columns) {
-    for (const auto& name : *query.columns) {
-      if (!table.HasColumn(name)) {
-        throw ApiError(
-            400, "PGRST204",
-            "Could not find the '" + name + "' column of '" + table.name + "' in the schema cache");
-      }
-    }
-  }
-  std::optional<Plan> plan;
-  if (options.want_rows) {
-    plan = MakePlan(table, query.select, query, "", 0);
-  }
-  // Conflict target: the named key, else the primary key.
+}
+
+// Conflict target of an upsert: the named key, else the primary key. A named
+// key must be the primary key or a declared unique key.
+std::vector<std::string> ConflictTarget(const Table& table, const Query& query,
+                                        const WriteOptions& options) {
   std::vector<std::string> target = query.on_conflict.value_or(table.primary_key);
   if (options.resolution != Resolution::kNone || query.on_conflict) {
     bool known = SameColumns(target, table.primary_key);
@@ -812,164 +704,167 @@ WriteResult TableService::Insert(store::Connection& c, const Caller& caller, con
           "there is no unique or exclusion constraint matching the ON CONFLICT specification");
     }
   }
-  const std::string now = NowTimestamp();
-  WriteResult result;
-  store::ResultSet combined;
-  try {
-    for (const Json& object : objects) {
-      auto values = RowValues(table, object, query.columns);
-      auto has = [&](const std::string& name) {
-        return std::any_of(values.begin(), values.end(),
-                           [&](const auto& v) { return v.first->name == name; });
-      };
-      if (table.primary_key.size() == 1) {
-        const Column* pk = table.FindColumn(table.primary_key[0]);
-        if (pk->type == ColumnType::kUuid && table.scope != Scope::kUser) {
-          auto it = std::find_if(values.begin(), values.end(),
-                                 [&](const auto& v) { return v.first == pk; });
-          if (it == values.end()) {
-            values.emplace_back(pk, NewUuid());
-          } else if (std::holds_alternative<std::monostate>(it->second)) {
-            it->second = NewUuid();
-          }
-        }
-      }
-      if (table.scope == Scope::kUser && !has(table.user_column)) {
-        values.emplace_back(table.FindColumn(table.user_column), caller.user_id);
-      }
-      for (const Column& column : table.columns) {
-        if (column.stamp != AutoStamp::kNone) {
-          values.emplace_back(&column, now);
-        }
-        if (column.generator == "token40") {
-          values.emplace_back(&column, RandomHex(20));
-        }
-        if (column.generator == "caller" || column.generator == "editor") {
-          values.emplace_back(&column, caller.user_id);
-        }
-        if (column.generator == "days180") {
-          values.emplace_back(&column, TimestampFromNow(int64_t{180} * 86400));
-        }
-      }
-      CheckNewRow(c, caller, table, Operation::kInsert, values);
-      const SqlValue* row_clinic = nullptr;
-      for (const auto& [column, value] : values) {
-        if (column->name == table.clinic_column &&
-            (table.scope == Scope::kClinic || table.scope == Scope::kShared) &&
-            !std::holds_alternative<std::monostate>(value)) {
-          row_clinic = &value;
-        }
-      }
-      // A child row belongs to its parent's clinic.
-      SqlValue parent_clinic;
-      if (const Table* parent = ParentTable(schema_, table)) {
-        for (const auto& [column, value] : values) {
-          if (column->name != table.parent_column) {
-            continue;
-          }
-          SqlText q;
-          q << "SELECT " << Quote(parent->clinic_column) << " FROM " << Quote(parent->name)
-            << " WHERE " << Quote(column->ref->column) << " = ";
-          q.Bind(value);
-          store::ResultSet rs = c.Query(q.sql, q.params);
-          if (!rs.rows.empty() && !std::holds_alternative<std::monostate>(rs.rows[0][0])) {
-            parent_clinic = rs.rows[0][0];
-            row_clinic = &parent_clinic;
-          }
-        }
-      }
-      for (const auto& [column, value] : values) {
-        const Table* target = row_clinic ? SameClinicTarget(schema_, table, *column) : nullptr;
-        if (target == nullptr || std::holds_alternative<std::monostate>(value)) {
-          continue;
-        }
-        SqlText q;
-        q << "SELECT 1 FROM " << Quote(target->name) << " WHERE " << Quote(column->ref->column)
-          << " = ";
-        q.Bind(value);
-        q << " AND (" << Quote(target->clinic_column) << " = ";
-        q.Bind(*row_clinic);
-        if (target->scope == Scope::kShared) {
-          q << " OR " << Quote(target->clinic_column) << " IS NULL";
-        }
-        q << ")";
-        if (c.Query(q.sql, q.params).rows.empty()) {
-          throw ApiError(409, "23503",
-                         "insert or update on table \"" + table.name +
-                             "\" violates foreign key constraint \"" + table.name + "_" +
-                             column->name + "_fkey\"",
-                         "Key is not present in table \"" + target->name + "\".");
-        }
-      }
-      SqlText out;
-      const std::string alias = out.NewAlias();
-      out << "INSERT INTO " << Quote(table.name) << " AS " << Quote(alias) << " (";
-      for (size_t i = 0; i < values.size(); ++i) {
-        out << (i ? ", " : "") << Quote(values[i].first->name);
-      }
-      out << ") VALUES (";
-      for (size_t i = 0; i < values.size(); ++i) {
-        if (i) {
-          out << ", ";
-        }
-        out.Bind(values[i].second);
-      }
-      out << ")";
-      if (options.resolution != Resolution::kNone) {
-        out << " ON CONFLICT (";
-        for (size_t i = 0; i < target.size(); ++i) {
-          out << (i ? ", " : "") << Quote(target[i]);
-        }
-        out << ")";
-        std::vector<std::string> set;
-        if (options.resolution == Resolution::kMergeDuplicates) {
-          for (const auto& [column, value] : values) {
-            if (std::find(target.begin(), target.end(), column->name) != target.end()) {
-              continue;
-            }
-            // What the server set when the row was made (creation time,
-            // link token, author, expiry) and what is fixed at creation stay.
-            if (column->stamp == AutoStamp::kCreated || column->fixed ||
-                (!column->generator.empty() && column->generator != "editor")) {
-              continue;
-            }
-            set.push_back(column->name);
-          }
-        }
-        if (set.empty()) {
-          out << " DO NOTHING";
-        } else {
-          out << " DO UPDATE SET ";
-          for (size_t i = 0; i < set.size(); ++i) {
-            out << (i ? ", " : "") << Quote(set[i]) << " = ";
-            if (table.FindColumn(set[i])->once) {
-              // Set once: an existing time stays.
-              out << "COALESCE(" << Quote(alias) << "." << Quote(set[i]) << ", excluded."
-                  << Quote(set[i]) << ")";
-            } else {
-              out << "excluded." << Quote(set[i]);
-            }
-          }
-          // An existing row is only overwritten where the caller could update
-          // it, and only within its own clinic.
-          out << " WHERE ";
-          AppendAccessPredicate(schema_, table, alias, Operation::kUpdate, caller, dialect_, out);
-          AppendSameClinic(table, alias, values, out);
-        }
-      }
-      out << " RETURNING ";
-      AppendFetch(plan ? plan->fetch : table.primary_key, "", out);
-      store::ResultSet rs = c.Query(out.sql, out.params);
-      if (combined.columns.empty()) {
-        combined.columns = rs.columns;
-      }
-      for (auto& row : rs.rows) {
-        combined.rows.push_back(std::move(row));
+  return target;
+}
+
+// The values the server sets on a new row whatever the client sent: a random
+// id when the client gave none, the owner of a user row, time stamps, link
+// tokens, the author and expiry dates.
+void AddServerValues(const Table& table, const Caller& caller, const std::string& now,
+                     ColumnValues& values) {
+  if (table.primary_key.size() == 1) {
+    const Column* pk = table.FindColumn(table.primary_key[0]);
+    if (pk->type == ColumnType::kUuid && table.scope != Scope::kUser) {
+      auto it =
+          std::find_if(values.begin(), values.end(), [&](const auto& v) { return v.first == pk; });
+      if (it == values.end()) {
+        values.emplace_back(pk, NewUuid());
+      } else if (std::holds_alternative<std::monostate>(it->second)) {
+        it->second = NewUuid();
       }
     }
-    result.affected = static_cast<int64_t>(combined.rows.size());
+  }
+  const bool names_user = std::any_of(values.begin(), values.end(), [&](const auto& v) {
+    return v.first->name == table.user_column;
+  });
+  if (table.scope == Scope::kUser && !names_user) {
+    values.emplace_back(table.FindColumn(table.user_column), caller.user_id);
+  }
+  for (const Column& column : table.columns) {
+    if (column.stamp != AutoStamp::kNone) {
+      values.emplace_back(&column, now);
+    }
+    if (column.generator == "token40") {
+      values.emplace_back(&column, RandomHex(20));
+    }
+    if (column.generator == "caller" || column.generator == "editor") {
+      values.emplace_back(&column, caller.user_id);
+    }
+    if (column.generator == "days180") {
+      values.emplace_back(&column, TimestampFromNow(int64_t{180} * 86400));
+    }
+  }
+}
+
+}  // namespace
+
+std::optional<SqlValue> TableService::NewRowClinic(store::Connection& c, const Table& table,
+                                                   const ColumnValues& values) const {
+  std::optional<SqlValue> clinic;
+  for (const auto& [column, value] : values) {
+    if (column->name == table.clinic_column &&
+        (table.scope == Scope::kClinic || table.scope == Scope::kShared) &&
+        !std::holds_alternative<std::monostate>(value)) {
+      clinic = value;
+    }
+  }
+  // A child row belongs to its parent's clinic.
+  const Table* parent = ParentTable(schema_, table);
+  if (parent == nullptr) {
+    return clinic;
+  }
+  for (const auto& [column, value] : values) {
+    if (column->name != table.parent_column) {
+      continue;
+    }
+    SqlText q;
+    q << "SELECT " << Quote(parent->clinic_column) << " FROM " << Quote(parent->name) << " WHERE "
+      << Quote(column->ref->column) << " = ";
+    q.Bind(value);
+    store::ResultSet rs = c.Query(q.sql, q.params);
+    if (!rs.rows.empty() && !std::holds_alternative<std::monostate>(rs.rows[0][0])) {
+      clinic = rs.rows[0][0];
+    }
+  }
+  return clinic;
+}
+
+void TableService::CheckReferencesInClinic(store::Connection& c, const Table& table,
+                                           const ColumnValues& values,
+                                           const SqlValue& clinic) const {
+  for (const auto& [column, value] : values) {
+    const Table* target = SameClinicTarget(schema_, table, *column);
+    if (target == nullptr || std::holds_alternative<std::monostate>(value)) {
+      continue;
+    }
+    SqlText q;
+    q << "SELECT 1 FROM " << Quote(target->name) << " WHERE " << Quote(column->ref->column)
+      << " = ";
+    q.Bind(value);
+    q << " AND (" << Quote(target->clinic_column) << " = ";
+    q.Bind(clinic);
+    if (target->scope == Scope::kShared) {
+      q << " OR " << Quote(target->clinic_column) << " IS NULL";
+    }
+    q << ")";
+    if (c.Query(q.sql, q.params).rows.empty()) {
+      throw ApiError(409, "23503",
+                     "insert or update on table \"" + table.name +
+                         "\" violates foreign key constraint \"" + table.name + "_" + column->name +
+                         "_fkey\"",
+                     "Key is not present in table \"" + target->name + "\".");
+    }
+  }
+}
+
+SqlText TableService::InsertStatement(const Caller& caller, const Table& table,
+                                      const ColumnValues& values,
+                                      const std::vector<std::string>& target, Resolution resolution,
+                                      const std::vector<std::string>& returning) const {
+  SqlText out;
+  const std::string alias = out.NewAlias();
+  AppendInsertValues(table, alias, values, out);
+  if (resolution != Resolution::kNone) {
+    const std::vector<std::string> merged = resolution == Resolution::kMergeDuplicates
+                                                ? MergedColumns(values, target)
+                                                : std::vector<std::string>{};
+    AppendOnConflict(table, alias, target, merged, out);
+    if (!merged.empty()) {
+      // An existing row is only overwritten where the caller could update
+      // it, and only within its own clinic.
+      out << " WHERE ";
+      AppendAccessPredicate(schema_, table, alias, Operation::kUpdate, caller, dialect_, out);
+      AppendSameClinic(table, alias, values, out);
+    }
+  }
+  AppendReturning(returning, out);
+  return out;
+}
+
+WriteResult TableService::Insert(store::Connection& c, const Caller& caller, const Table& table,
+                                 const Query& query, const Json& body,
+                                 const WriteOptions& options) const {
+  const std::vector<Json> rows = BodyRows(body);
+  CheckNamedColumns(table, query.columns);
+  std::optional<Plan> plan;
+  if (options.want_rows) {
+    plan = MakePlan(table, query.select, query, "", 0);
+  }
+  const std::vector<std::string> target = ConflictTarget(table, query, options);
+  const std::string now = NowTimestamp();
+  WriteResult result;
+  store::ResultSet written;
+  try {
+    for (const Json& row : rows) {
+      ColumnValues values = RowValues(table, row, query.columns);
+      AddServerValues(table, caller, now, values);
+      CheckNewRow(c, caller, table, Operation::kInsert, values);
+      if (const auto clinic = NewRowClinic(c, table, values)) {
+        CheckReferencesInClinic(c, table, values, *clinic);
+      }
+      const SqlText insert = InsertStatement(caller, table, values, target, options.resolution,
+                                             plan ? plan->fetch : table.primary_key);
+      store::ResultSet rs = c.Query(insert.sql, insert.params);
+      if (written.columns.empty()) {
+        written.columns = rs.columns;
+      }
+      for (auto& r : rs.rows) {
+        written.rows.push_back(std::move(r));
+      }
+    }
+    result.affected = static_cast<int64_t>(written.rows.size());
     if (plan) {
-      result.rows = Materialize(c, caller, *plan, query, combined);
+      result.rows = Materialize(c, caller, *plan, query, written);
     }
   } catch (const store::StoreError& e) {
     RaiseStoreError(table, e);
@@ -1038,7 +933,7 @@ WriteResult TableService::Update(store::Connection& c, const Caller& caller, con
     }
     out << " WHERE ";
     AppendAccessPredicate(schema_, table, alias, Operation::kUpdate, caller, dialect_, out);
-    AppendConditions(table, alias, query.Root().conditions, out);
+    AppendConditions(table, alias, query.Root().conditions, dialect_, out);
     AppendSameClinic(table, alias, values, out);
     // A changed reference must stay within the row's clinic (or the shared
     // catalogue); a child row's clinic is its parent's, and a child moved to
@@ -1093,8 +988,7 @@ WriteResult TableService::Update(store::Connection& c, const Caller& caller, con
       }
       out << ")))";
     }
-    out << " RETURNING ";
-    AppendFetch(plan ? plan->fetch : table.primary_key, "", out);
+    AppendReturning(plan ? plan->fetch : table.primary_key, out);
     store::ResultSet rs = c.Query(out.sql, out.params);
     result.affected = static_cast<int64_t>(rs.rows.size());
     if (table.name == "clinic_members" && result.affected > 0) {
@@ -1133,9 +1027,8 @@ WriteResult TableService::Delete(store::Connection& c, const Caller& caller, con
     const std::string alias = out.NewAlias();
     out << "DELETE FROM " << Quote(table.name) << " AS " << Quote(alias) << " WHERE ";
     AppendAccessPredicate(schema_, table, alias, Operation::kDelete, caller, dialect_, out);
-    AppendConditions(table, alias, query.Root().conditions, out);
-    out << " RETURNING ";
-    AppendFetch(plan ? plan->fetch : table.primary_key, "", out);
+    AppendConditions(table, alias, query.Root().conditions, dialect_, out);
+    AppendReturning(plan ? plan->fetch : table.primary_key, out);
     store::ResultSet rs = c.Query(out.sql, out.params);
     result.affected = static_cast<int64_t>(rs.rows.size());
     if (table.name == "clinic_members" && result.affected > 0) {

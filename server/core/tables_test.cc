@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/errors.h"
+#include "core/json_text.h"
+#include "migrations/migrations.h"
 
 namespace zelvana::core {
 namespace {
@@ -80,12 +84,47 @@ TEST_F(Fixture, InnerEmbeddingBecomesExistsWithTheParentsRules) {
   EXPECT_NE(q.sql.find("\"clinic_id\" IN", exists), std::string::npos) << q.sql;
 }
 
-TEST_F(Fixture, OrderSpellsOutNullPlacement) {
-  SqlText q = Select("patients?order=name.asc,weight_kg.desc.nullslast");
-  EXPECT_NE(
-      q.sql.find("ORDER BY \"t0\".\"name\" ASC NULLS LAST, \"t0\".\"weight_kg\" DESC NULLS LAST"),
-      std::string::npos)
-      << q.sql;
+// Where nulls go is written only where it changes the order: on a nullable
+// column, when the requested rule (PostgREST's default: last ascending, first
+// descending) is not the database's own (SQLite: first ascending, last
+// descending; PostgreSQL: PostgREST's default). A written rule keeps SQLite
+// from walking an index in order.
+TEST_F(Fixture, NullsRuleOnlyWhereItChangesTheOrder) {
+  const auto sqlite = store::Dialect::kSqlite;
+  const auto pg = store::Dialect::kPostgres;
+  struct Case {
+    const char* name;
+    store::Dialect dialect;
+    const char* order;
+    const char* expected;
+  } cases[] = {
+      {"not-null column, default", sqlite, "name.asc", "\"name\" ASC LIMIT"},
+      {"not-null column, explicit rule", sqlite, "name.desc.nullsfirst", "\"name\" DESC LIMIT"},
+      {"not-null column, PostgreSQL", pg, "name.asc.nullsfirst", "\"name\" ASC LIMIT"},
+      {"nullable ascending, SQLite", sqlite, "weight_kg.asc", "ASC NULLS LAST LIMIT"},
+      {"nullable descending, SQLite", sqlite, "weight_kg.desc", "DESC NULLS FIRST LIMIT"},
+      {"nullable ascending nulls first, SQLite's own", sqlite, "weight_kg.asc.nullsfirst",
+       "\"weight_kg\" ASC LIMIT"},
+      {"nullable descending nulls last, SQLite's own", sqlite, "weight_kg.desc.nullslast",
+       "\"weight_kg\" DESC LIMIT"},
+      {"nullable ascending, PostgreSQL's own", pg, "weight_kg.asc", "\"weight_kg\" ASC LIMIT"},
+      {"nullable descending, PostgreSQL's own", pg, "weight_kg.desc", "\"weight_kg\" DESC LIMIT"},
+      {"nullable ascending nulls first, PostgreSQL", pg, "weight_kg.asc.nullsfirst",
+       "ASC NULLS FIRST LIMIT"},
+      {"nullable descending nulls last, PostgreSQL", pg, "weight_kg.desc.nullslast",
+       "DESC NULLS LAST LIMIT"},
+      {"several terms", sqlite, "name.asc,weight_kg.desc.nullslast,tutor_id.asc",
+       "ORDER BY \"t0\".\"name\" ASC, \"t0\".\"weight_kg\" DESC, \"t0\".\"tutor_id\" ASC "
+       "NULLS LAST LIMIT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TableService service_for{schema, c.dialect, TableLimits{1000}};
+    const SqlText q =
+        service_for.BuildSelect(caller, service_for.Resolve("patients"),
+                                ParseQuery(std::string("order=") + c.order), ReadOptions{});
+    EXPECT_NE(q.sql.find(c.expected), std::string::npos) << q.sql;
+  }
 }
 
 TEST_F(Fixture, UnknownNamesAreClientErrors) {
@@ -119,6 +158,72 @@ TEST_F(Fixture, UnknownNamesAreClientErrors) {
 TEST_F(Fixture, LimitIsCapped) {
   SqlText q = Select("patients?limit=999999");
   EXPECT_NE(q.sql.find("LIMIT 1000 OFFSET 0"), std::string::npos) << q.sql;
+}
+
+// A read's page written a slice at a time is the same JSON as written whole,
+// embedded rows included, however small the slices; an empty page is "[]".
+TEST(RowStream, SlicesJoinToTheWholePage) {
+  const auto dir =
+      std::filesystem::temp_directory_path() /
+      ("zelvana-rows-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const Schema schema = Schema::Parse(AccountsSchemaText() + R"(
+table items scope=catalog
+  id   uuid pk
+  name text
+table parts scope=parent parent=item_id
+  item_id uuid notnull ref=items.id ondelete=cascade
+  code    text notnull
+  amount  num
+  primary (item_id, code)
+)");
+  auto store = store::OpenSqlite((dir / "db.sqlite").string(), 1);
+  migrations::Migrate(*store, schema);
+  auto c = store->Acquire();
+  for (int i = 0; i < 30; ++i) {
+    char id[40];
+    std::snprintf(id, sizeof id, "aaaaaaaa-0000-4000-8000-%012d", i);
+    c->Query("INSERT INTO \"items\" (\"id\", \"name\") VALUES (?, ?)",
+             {std::string(id),
+              i % 7 ? SqlValue(std::string("Item \"") + std::to_string(i)) : SqlValue()});
+    for (int k = 0; k < i % 3; ++k) {
+      c->Query("INSERT INTO \"parts\" (\"item_id\", \"code\", \"amount\") VALUES (?, ?, ?)",
+               {std::string(id), "p" + std::to_string(k), 1.5 * k});
+    }
+  }
+  Caller caller;
+  caller.signed_in = true;
+  caller.user_id = "11111111-1111-4111-8111-111111111111";
+  TableService service{schema, store::Dialect::kSqlite, TableLimits{1000}};
+  auto read = [&](const std::string& query) {
+    return service.Read(*c, caller, service.Resolve("items"), ParseQuery(query), ReadOptions{});
+  };
+  const std::string query = "select=id,name,parts(code,amount)&order=id.desc";
+  const std::string whole = read(query).rows.Text();
+  const Json expected = *ParseJsonText(whole);
+  ASSERT_EQ(expected.size(), 30u);
+  EXPECT_EQ(expected[0]["parts"].size(), 2u);  // item 29
+  EXPECT_TRUE(expected[1]["name"].is_null());  // item 28
+  for (size_t max_bytes : {size_t{1}, size_t{100}, size_t{512}}) {
+    SCOPED_TRACE(max_bytes);
+    ReadResult result = read(query);
+    EXPECT_EQ(result.rows.size(), 30u);
+    std::string joined;
+    int slices = 0;
+    for (bool more = true; more && slices < 10000; ++slices) {
+      std::string slice;
+      more = result.rows.Next(slice, max_bytes);
+      joined += slice;
+    }
+    EXPECT_EQ(joined, whole);
+    EXPECT_GT(slices, max_bytes == 1 ? 30 : 1);
+    EXPECT_EQ(result.rows.size(), 30u);  // still known once written
+  }
+  EXPECT_EQ(read("id=eq.bbbbbbbb-0000-4000-8000-000000000000").rows.Text(), "[]");
+  c.reset();
+  store.reset();
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

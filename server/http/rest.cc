@@ -2,6 +2,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "core/memory.h"
 #include "http/internal.h"
 
 namespace zelvana::server {
@@ -85,6 +86,33 @@ core::ApiError NotSingle(size_t rows) {
                         "The result contains " + std::to_string(rows) + " rows");
 }
 
+// Pages up to this many rows are answered whole; larger ones are written a
+// slice at a time, so their JSON never exists whole in memory.
+constexpr size_t kStreamedPageRows = 200;
+constexpr size_t kStreamedSliceBytes = size_t{64} * 1024;
+
+void SendRows(const httplib::Request& req, httplib::Response& res, core::RowStream rows) {
+  res.status = 200;
+  if (rows.size() <= kStreamedPageRows || req.method == "HEAD") {
+    res.set_content(rows.Text(), "application/json; charset=utf-8");
+    return;
+  }
+  auto stream = std::make_shared<core::RowStream>(std::move(rows));
+  auto write_slice = [stream](size_t, httplib::DataSink& sink) {
+    std::string slice;
+    const bool more = stream->Next(slice, kStreamedSliceBytes);
+    if (!sink.write(slice.data(), slice.size())) {
+      return false;
+    }
+    if (!more) {
+      sink.done();
+      core::ReturnFreeMemorySoon();  // the page's rows and text are gone now
+    }
+    return true;
+  };
+  res.set_chunked_content_provider("application/json; charset=utf-8", write_slice);
+}
+
 }  // namespace
 
 void Server::Impl::HandleRest(const httplib::Request& req, httplib::Response& res,
@@ -122,11 +150,13 @@ void Server::Impl::HandleRest(const httplib::Request& req, httplib::Response& re
       if (result.rows.size() != 1) {
         throw NotSingle(result.rows.size());
       }
+      const std::string page = result.rows.Text();
       res.status = 200;
-      res.set_content(result.rows[0].dump(), "application/vnd.pgrst.object+json; charset=utf-8");
+      res.set_content(page.substr(1, page.size() - 2),
+                      "application/vnd.pgrst.object+json; charset=utf-8");
       return;
     }
-    SendJson(res, 200, result.rows);
+    SendRows(req, res, std::move(result.rows));
     return;
   }
 

@@ -11,6 +11,7 @@
 #include "core/ddl.h"
 #include "core/json_text.h"
 #include "core/jwt.h"
+#include "core/memory.h"
 #include "core/query.h"
 #include "core/seed.h"
 #include "http/internal.h"
@@ -294,6 +295,7 @@ void Server::Start() {
   if (sodium_init() < 0) {
     throw std::runtime_error("libsodium could not start");
   }
+  core::LimitAllocatorArenas();
   Impl& s = *impl_;
   Options& o = s.options;
   if (o.data_dir.empty()) {
@@ -314,6 +316,7 @@ void Server::Start() {
   for (const std::string& table : core::LoadSeed(*s.store, *s.schema, o.seed_dir)) {
     Log(Json{{"level", "info"}, {"event", "seed loaded"}, {"table", table}});
   }
+  core::ReturnFreeMemory();  // what the seed load read and built
   s.tables = std::make_unique<core::TableService>(*s.schema, s.store->dialect(),
                                                   core::TableLimits{o.max_rows});
   core::RegisterAccountProcedures(s.procedures);

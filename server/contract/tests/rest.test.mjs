@@ -92,6 +92,33 @@ test('multi-column order with null placement, limit, offset and Content-Range', 
   assert.deepEqual((await raw.json()).map((p) => p.name), ['Cacau', 'Duque']);
 });
 
+test('nulls sort where PostgREST puts them, whichever rule the database follows by itself', async () => {
+  // Duque's weight is null; the server writes a nulls rule only where the
+  // database's own order would differ, so every combination is checked.
+  const cases = [
+    ['ascending', { ascending: true }, ['Bidu', 'Amora', 'Cacau', 'Duque']],
+    ['descending', { ascending: false }, ['Duque', 'Cacau', 'Amora', 'Bidu']],
+    ['ascending, nulls first', { ascending: true, nullsFirst: true }, ['Duque', 'Bidu', 'Amora', 'Cacau']],
+    ['ascending, nulls last', { ascending: true, nullsFirst: false }, ['Bidu', 'Amora', 'Cacau', 'Duque']],
+    ['descending, nulls first', { ascending: false, nullsFirst: true }, ['Duque', 'Cacau', 'Amora', 'Bidu']],
+    ['descending, nulls last', { ascending: false, nullsFirst: false }, ['Cacau', 'Amora', 'Bidu', 'Duque']],
+  ];
+  for (const [name, options, expected] of cases) {
+    const r = await owner.client.from('patients').select('name').eq('clinic_id', owner.clinicId)
+      .order('ideal_weight_kg', options).order('name');
+    assert.equal(r.error, null, name);
+    assert.deepEqual(r.data.map((p) => p.name), expected, name);
+    const page = await owner.client.from('patients').select('name').eq('clinic_id', owner.clinicId)
+      .order('ideal_weight_kg', options).order('name').range(0, 1);
+    assert.deepEqual(page.data.map((p) => p.name), expected.slice(0, 2), `${name}, first page`);
+    const embedded = await owner.client.from('clinics').select('patients(name)').eq('id', owner.clinicId)
+      .order('ideal_weight_kg', { ...options, referencedTable: 'patients' })
+      .order('name', { referencedTable: 'patients' }).single();
+    assert.equal(embedded.error, null, name);
+    assert.deepEqual(embedded.data.patients.map((p) => p.name), expected, `${name}, embedded`);
+  }
+});
+
 test('single and maybe-single', async () => {
   const sb = owner.client;
   const one = await sb.from('patients').select('name').eq('id', patients.Bidu).single();
