@@ -58,8 +58,8 @@ const golden = JSON.parse(
 ) as { cases: GoldenCase[] };
 
 // A golden composition record as the facade's MenuComposition.
+// eslint-disable-next-line @typescript-eslint/no-explicit-any
 function composition(raw: Record<string, any>): MenuComposition {
-  // eslint-disable-line @typescript-eslint/no-explicit-any
   const map = (key: string) => NutrientMap.fromRecord(raw[key] ?? {});
   return {
     ...raw,
