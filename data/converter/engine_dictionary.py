@@ -66,15 +66,16 @@ def render():
 
 def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--check", action="store_true", help="only report whether the file is current")
+    parser.add_argument("--check", action="store_true",
+                        help="only report whether the file is current")
     args = parser.parse_args(argv)
     text = render()
     with open(TARGET, encoding="utf-8") as f:
         current = f.read()
     if args.check:
         if current != text:
-            print("engine_dictionary: %s is stale; run data/converter/engine_dictionary.py" % TARGET,
-                  file=sys.stderr)
+            print("engine_dictionary: %s is stale; run data/converter/engine_dictionary.py"
+                  % TARGET, file=sys.stderr)
             return 1
         return 0
     if current != text:
