@@ -10,7 +10,7 @@ REQUIREMENT_DATA ?= ../shared/data/requirements
 
 .PHONY: test-data seed-data lint-data
 
-test-data:
+test-data: deps
 	@cd data/converter && python3 -m unittest discover -p 'test_*.py'
 
 seed-data:
