@@ -73,9 +73,10 @@ test-all: lint-cpp test-cpp test-asan $(TEST_TARGETS) $(TEST_LINT_TARGETS)
 
 lint: $(LINT_TARGETS) lint-cpp
 
-# clang-format over the C++ sources, clang-tidy over those the build compiles.
+# clang-format over the C++ sources, clang-tidy over those the build compiles
+# (CPP_FILES='a.cc b.h' checks only those).
 lint-cpp: deps $(BUILD)/build.ninja
-	@scripts/lint-cpp.sh $(BUILD) $(JOBS)
+	@scripts/lint-cpp.sh $(BUILD) $(JOBS) $(CPP_FILES)
 
 format: $(FORMAT_TARGETS)
 	@scripts/format-cpp.sh

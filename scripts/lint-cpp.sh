@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Checks C++ formatting, then runs clang-tidy (warnings are errors, see
 # .clang-tidy) over the sources the build in BUILD compiles, JOBS at a time.
-#   scripts/lint-cpp.sh [BUILD] [JOBS]
+#   scripts/lint-cpp.sh [BUILD] [JOBS] [FILE...]   (files given: only those)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 jobs=${2:-$(nproc)}
 files=$(git ls-files -co --exclude-standard -- 'engine/*.cc' 'engine/*.h' 'server/*.cc' \
   'server/*.h' 'host/*.cc' 'host/*.h')
+if [ $# -gt 2 ]; then files=$(printf '%s\n' "${@:3}"); fi
 [ -n "$files" ] || exit 0
 echo "$files" | xargs clang-format --dry-run --Werror
 
