@@ -37,7 +37,9 @@ deps:
 -include host/host.mk
 -include data/data.mk
 
-$(BUILD)/build.ninja: CMakeLists.txt Makefile | deps
+# After the interface build: configuring looks for app/dist (the host embeds
+# it), and under make -j the configure that lint-cpp asks for could else race it.
+$(BUILD)/build.ninja: CMakeLists.txt Makefile | deps $(PREBUILD_TARGETS)
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
 $(ASAN_BUILD)/build.ninja: CMakeLists.txt Makefile | deps
