@@ -52,14 +52,18 @@ def render():
     words = sorted((pt.upper(), es) for pt, es in read_pairs(WORDS, "pt") if pt.upper() != es)
     phrases = read_pairs(PHRASES, "pt")
     out = [HEADER]
-    out.append("\nconst std::vector<SpanishWord>& SpanishWords() {\n")
-    out.append("  static const auto* const words = new std::vector<SpanishWord>{\n")
+    # One entry per line whatever clang-format would pack, so the file stays
+    # exactly this script's output and its diffs read entry by entry.
+    out.append("\n// clang-format off\n")
+    out.append("const std::vector<SpanishWord>& SpanishWords() {\n")
+    out.append("  static const auto* const kWords = new std::vector<SpanishWord>{\n")
     out.extend("      {%s, %s},\n" % (c_string(pt), c_string(es)) for pt, es in words)
-    out.append("  };\n  return *words;\n}\n")
+    out.append("  };\n  return *kWords;\n}\n")
     out.append("\nconst std::vector<SpanishWord>& SpanishPhrases() {\n")
-    out.append("  static const auto* const phrases = new std::vector<SpanishWord>{\n")
+    out.append("  static const auto* const kPhrases = new std::vector<SpanishWord>{\n")
     out.extend("      {%s, %s},\n" % (c_string(pt), c_string(es)) for pt, es in phrases)
-    out.append("  };\n  return *phrases;\n}\n")
+    out.append("  };\n  return *kPhrases;\n}\n")
+    out.append("// clang-format on\n")
     out.append("\n}  // namespace zelvana::foods\n")
     return "".join(out)
 

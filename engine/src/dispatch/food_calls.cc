@@ -331,7 +331,7 @@ void SearchHeldIndex(const json& a, const std::function<void(const foods::Search
 }
 
 const CallTable& FoodCalls() {
-  static const CallTable* const table = new CallTable{
+  static const CallTable* const kTable = new CallTable{
       "foods",
       {
           // ---- foods ----
@@ -354,7 +354,7 @@ const CallTable& FoodCalls() {
           // the live search answers with), so the interface can name its hits.
           {"foodIndexColumns", {"indexId"}, FoodIndexColumnsCall},
       }};
-  return *table;
+  return *kTable;
 }
 
 }  // namespace zelvana::dispatch
