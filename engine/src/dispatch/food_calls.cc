@@ -221,7 +221,7 @@ json LoadFoodIndexCall(const json& a) {
   }
   auto index = std::make_unique<foods::FoodIndex>(
       lang == "es" ? foods::Language::kSpanish : foods::Language::kPortuguese, ReadFoods(a));
-  const json out = {{"size", index->size()}, {"tables", index->TablesOnOffer()}};
+  json out = {{"size", index->size()}, {"tables", index->TablesOnOffer()}};
   DietState& state = HeldDietState();
   std::lock_guard lock(state.mutex);
   state.indexes[id] = std::move(index);
@@ -296,8 +296,8 @@ json FoodIndexColumnsCall(const json& a) {
 }  // namespace
 
 DietState& HeldDietState() {
-  static DietState* const state = new DietState();
-  return *state;
+  static DietState& state = *new DietState();
+  return state;
 }
 
 void SearchHeldIndex(const json& a, const std::function<void(const foods::SearchHit&)>& visit) {
