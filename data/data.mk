@@ -3,13 +3,14 @@
 #                    checks that regenerating the seed reproduces the committed files.
 #   make seed-data   regenerates data/foods/ from the public tables in ../shared/data, and
 #                    data/requirements/ and data/guidelines/ from their sources.
+#   make lint-data   flake8 (pyflakes and pycodestyle) over the converters and their tests.
 
 PUBLIC_FOOD_DATA ?= ../shared/data/food_composition
 REQUIREMENT_DATA ?= ../shared/data/requirements
 
-.PHONY: test-data seed-data
+.PHONY: test-data seed-data lint-data
 
-test-data:
+test-data: deps
 	@cd data/converter && python3 -m unittest discover -p 'test_*.py'
 
 seed-data:
@@ -18,4 +19,9 @@ seed-data:
 	@python3 data/converter/build_requirements.py --source $(REQUIREMENT_DATA) --out data
 	@python3 data/converter/build_guidelines.py --out data
 
+lint-data: deps
+	@cd data/converter && flake8
+
 TEST_TARGETS += test-data
+LINT_TARGETS += lint-data
+TEST_LINT_TARGETS += lint-data

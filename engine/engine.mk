@@ -61,8 +61,8 @@ bench-engine: cmake-build engine-wasm
 	@node engine/bench/adequacy_bench.mjs
 
 # The facade in app/src/calc imports the generated module, so type-checking
-# the interface needs it too.
-lint-app: engine-wasm
+# and linting the interface (imports must resolve) need it too.
+lint-app-types lint-app-style: engine-wasm
 
 WASM_TARGETS += engine-wasm
 TEST_TARGETS += test-engine-wasm

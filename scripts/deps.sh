@@ -16,7 +16,7 @@ PACKAGES=(
   postgresql cracklib-runtime
   emscripten node-acorn
   xvfb xauth poppler-utils chromium fonts-dejavu-core
-  python3 nodejs
+  python3 flake8 nodejs
 )
 
 sudo_cmd=()

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Builds the requirement tables (requirement_profiles, requirement_values) from the published figures.
+"""Builds the requirement tables (requirement_profiles, requirement_values) from the published
+figures.
 
     python3 data/converter/build_requirements.py --source <requirements dir> --out data/
 
@@ -225,11 +226,17 @@ def build_table(table, rows, catalogue, names_es):
     notes.add("fit", table["fit_pt"], table["fit_es"])
     notes.add("basis", "Valores por 1000 kcal de energia metabolizável, na unidade do catálogo.",
               "Valores por 1000 kcal de energía metabolizable, en la unidad del catálogo.")
-    standard = table["standard"]
     variant = table["variant"].strip().lower()
-    name = lambda code: catalogue[code]["name"]
-    name_es = lambda code: names_es[code]
-    unit = lambda code: catalogue[code]["unit"]
+
+    def name(code):
+        return catalogue[code]["name"]
+
+    def name_es(code):
+        return names_es[code]
+
+    def unit(code):
+        return catalogue[code]["unit"]
+
     not_given = {}
     candidates = {}  # code -> list of (row, min, max)
 
@@ -332,18 +339,19 @@ def _choose(table, code, bound, entries, notes, name, name_es, unit, variant):
             if used is not None:
                 notes.add("conflict",
                           "%s: conflito de leitura no %s; usado o do texto final (%s %s); a %s "
-                          "dá %s." % (name(code), word, brazilian(used), unit, pt,
-                                       describe(row, value)),
+                          "dá %s."
+                          % (name(code), word, brazilian(used), unit, pt, describe(row, value)),
                           "%s: conflicto de lectura en el %s; se usa el del texto final (%s %s); "
-                          "la %s da %s." % (name_es(code), word_es, brazilian(used), unit, es,
-                                             describe(row, value)))
+                          "la %s da %s."
+                          % (name_es(code), word_es, brazilian(used), unit, es,
+                             describe(row, value)))
             else:
                 notes.add("conflict",
                           "%s: conflito de leitura no %s; o texto final não dá %s e a %s dá %s, "
                           "não usado." % (name(code), word, word, pt, describe(row, value)),
                           "%s: conflicto de lectura en el %s; el texto final no da %s y la %s "
-                          "da %s, no usado." % (name_es(code), word_es, word_es, es,
-                                                 describe(row, value)))
+                          "da %s, no usado."
+                          % (name_es(code), word_es, word_es, es, describe(row, value)))
     if not main:
         fillers = [(r, v) for r, v in others if r["check"] != "conflict"]
         if not fillers:
@@ -395,9 +403,9 @@ def _choose(table, code, bound, entries, notes, name, name_es, unit, variant):
                          ", ".join(describe(r, v) for r, v in dropped)),
                       "%s: la fuente da un %s por tipo de alimento; se usa el del alimento "
                       "húmedo (%s), porque la comida casera fresca es un alimento húmedo; para "
-                      "alimento seco, %s." % (name_es(code), word_es,
-                                      ", ".join(describe(r, v) for r, v in wet),
-                                      ", ".join(describe(r, v) for r, v in dropped)))
+                      "alimento seco, %s."
+                      % (name_es(code), word_es, ", ".join(describe(r, v) for r, v in wet),
+                         ", ".join(describe(r, v) for r, v in dropped)))
 
     if standard == "NRC" and bound == 0 and len(main) > 1:
         allowance = [(r, v) for r, v in main if r["value_type"] == "RA"]
@@ -405,11 +413,11 @@ def _choose(table, code, bound, entries, notes, name, name_es, unit, variant):
             if row["value_type"] == "MR" and allowance:
                 notes.add("nrc",
                           "%s: usada a recomendação (RA) de %s; o requisito mínimo (MR) do "
-                          "NRC é %s." % (name(code), describe(*allowance[0]),
-                                          describe(row, value)),
+                          "NRC é %s."
+                          % (name(code), describe(*allowance[0]), describe(row, value)),
                           "%s: se usa la recomendación (RA) de %s; el requerimiento mínimo (MR) "
-                          "del NRC es %s." % (name_es(code), describe(*allowance[0]),
-                                               describe(row, value)))
+                          "del NRC es %s."
+                          % (name_es(code), describe(*allowance[0]), describe(row, value)))
         main = allowance or main
 
     values = sorted({v for _, v in main})
@@ -500,7 +508,8 @@ def build(source_dir, tables_path=None):
             low, high = values[code]
             value_rows.append({"profile_id": identifier, "nutrient_code": code,
                                "min_per_1000kcal": "" if low is None else seed.format_amount(low),
-                               "max_per_1000kcal": "" if high is None else seed.format_amount(high)})
+                               "max_per_1000kcal":
+                                   "" if high is None else seed.format_amount(high)})
     keys = [t["key"] for t in tables]
     if len(set(keys)) != len(keys):
         problems.append("chave de tabela repetida")

@@ -168,7 +168,8 @@ TACO_RULES = [
     ("proteina", col("composicao:proteina_g")),
     ("gordura_total", col("composicao:lipideos_g")),
     # TACO's carbohydrate is by difference and includes fibre; the catalogue's excludes it.
-    ("carboidrato", ("diff0", col("composicao:carboidrato_g"), col("composicao:fibra_alimentar_g"))),
+    ("carboidrato",
+     ("diff0", col("composicao:carboidrato_g"), col("composicao:fibra_alimentar_g"))),
     ("materia_mineral", col("composicao:cinzas_g")),
     ("fibra_total", col("composicao:fibra_alimentar_g")),
     ("calcio", col("composicao:calcio_mg")),
@@ -189,7 +190,8 @@ TACO_RULES = [
     ("gordura_saturada", col("acidos_graxos:saturados_g")),
     ("gordura_mono", col("acidos_graxos:monoinsaturados_g")),
     ("gordura_poli", col("acidos_graxos:poliinsaturados_g")),
-    ("gordura_trans", ("sum_any", [col("acidos_graxos:ag_18_1t_g"), col("acidos_graxos:ag_18_2t_g")])),
+    ("gordura_trans",
+     ("sum_any", [col("acidos_graxos:ag_18_1t_g"), col("acidos_graxos:ag_18_2t_g")])),
     ("colesterol", col("composicao:colesterol_mg")),
     ("ag_laurico", col("acidos_graxos:ag_12_0_g")),
     ("ag_miristico", col("acidos_graxos:ag_14_0_g")),
@@ -478,7 +480,8 @@ SPANISH_NOUN_GENDER = {
         "CAMARÓN", "ATÚN", "TÉ", "CAFÉ", "PURÉ", "YOGUR", "AGUACATE", "TOMATE", "CHOCOLATE",
         "MANÍ", "FRIJOL", "CORAZÓN", "RIÑÓN", "PULMÓN", "FILETE", "BISTEC", "ALMIDÓN",
         "CUSCÚS", "ACEITE", "FAISÁN", "ÑANDÚ", "BISONTE", "JABALÍ", "ALCE", "PEZ", "CAZÓN",
-        "BAGRE", "ARENQUE", "BOQUERÓN", "COLÍN", "HALIBUT", "MEJILLÓN", "CALAMAR", "KÉFIR", "REQUESÓN",
+        "BAGRE", "ARENQUE", "BOQUERÓN", "COLÍN", "HALIBUT", "MEJILLÓN", "CALAMAR", "KÉFIR",
+        "REQUESÓN",
         "CHAMPIÑÓN", "KALE", "BRÓCOLI", "CALABACÍN", "CHAYOTE", "QUIMBOMBÓ", "ÑAME", "CAMOTE",
         "KIWI", "CAQUI", "MARACUYÁ", "MARAÑÓN", "ANÓN", "JOCOTE", "GIRASOL", "AJONJOLÍ",
         "PIÑÓN", "ALTRAMUZ", "PÁNCREAS", "TOFU", "MOTE", "PEJIBAYE", "SURUBÍ", "ESCABECHE",
@@ -711,7 +714,9 @@ def build(taco_dir, usda_dir):
         problems.append("TACO: esperados 597 alimentos, lidos %d" % len(taco))
     for number in sorted(taco, key=int):
         row = taco[number]
-        lookup = lambda column, row=row: parse_taco_cell(row[column]) if column in row else None
+
+        def lookup(column, row=row):
+            return parse_taco_cell(row[column]) if column in row else None
         add_food("taco", number, row["descricao"], TACO_SOURCE, compose(TACO_RULES, lookup, order))
 
     selection = read_commented_csv(os.path.join(HERE, "usda_selection.csv"))

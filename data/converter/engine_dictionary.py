@@ -52,29 +52,34 @@ def render():
     words = sorted((pt.upper(), es) for pt, es in read_pairs(WORDS, "pt") if pt.upper() != es)
     phrases = read_pairs(PHRASES, "pt")
     out = [HEADER]
-    out.append("\nconst std::vector<SpanishWord>& SpanishWords() {\n")
-    out.append("  static const auto* const words = new std::vector<SpanishWord>{\n")
+    # One entry per line whatever clang-format would pack, so the file stays
+    # exactly this script's output and its diffs read entry by entry.
+    out.append("\n// clang-format off\n")
+    out.append("const std::vector<SpanishWord>& SpanishWords() {\n")
+    out.append("  static const auto* const kWords = new std::vector<SpanishWord>{\n")
     out.extend("      {%s, %s},\n" % (c_string(pt), c_string(es)) for pt, es in words)
-    out.append("  };\n  return *words;\n}\n")
+    out.append("  };\n  return *kWords;\n}\n")
     out.append("\nconst std::vector<SpanishWord>& SpanishPhrases() {\n")
-    out.append("  static const auto* const phrases = new std::vector<SpanishWord>{\n")
+    out.append("  static const auto* const kPhrases = new std::vector<SpanishWord>{\n")
     out.extend("      {%s, %s},\n" % (c_string(pt), c_string(es)) for pt, es in phrases)
-    out.append("  };\n  return *phrases;\n}\n")
+    out.append("  };\n  return *kPhrases;\n}\n")
+    out.append("// clang-format on\n")
     out.append("\n}  // namespace zelvana::foods\n")
     return "".join(out)
 
 
 def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--check", action="store_true", help="only report whether the file is current")
+    parser.add_argument("--check", action="store_true",
+                        help="only report whether the file is current")
     args = parser.parse_args(argv)
     text = render()
     with open(TARGET, encoding="utf-8") as f:
         current = f.read()
     if args.check:
         if current != text:
-            print("engine_dictionary: %s is stale; run data/converter/engine_dictionary.py" % TARGET,
-                  file=sys.stderr)
+            print("engine_dictionary: %s is stale; run data/converter/engine_dictionary.py"
+                  % TARGET, file=sys.stderr)
             return 1
         return 0
     if current != text:

@@ -105,7 +105,8 @@ class TacoMappingTest(unittest.TestCase):
         foods = b.read_taco(cls.folder)
         cls.values = {}
         for number, row in foods.items():
-            lookup = lambda column, row=row: b.parse_taco_cell(row[column]) if column in row else None
+            def lookup(column, row=row):
+                return b.parse_taco_cell(row[column]) if column in row else None
             cls.values[number] = dict(b.compose(b.TACO_RULES, lookup, order))
 
     @classmethod
@@ -220,7 +221,8 @@ class CookingFactorTest(unittest.TestCase):
         self.assertEqual(b.cooking_factor(rice_raw, rice_cooked, "materia_seca"), Decimal("2.809"))
         chicken_raw = {"umidade": Decimal("74.8"), "proteina": Decimal("21.5")}
         chicken_cooked = {"umidade": Decimal("63.8"), "proteina": Decimal("32.0")}
-        self.assertEqual(b.cooking_factor(chicken_raw, chicken_cooked, "proteina"), Decimal("0.672"))
+        self.assertEqual(b.cooking_factor(chicken_raw, chicken_cooked, "proteina"),
+                         Decimal("0.672"))
 
     def test_missing_or_zero_inputs_give_no_factor(self):
         self.assertIsNone(b.cooking_factor({"umidade": Decimal(70)}, {}, "materia_seca"))
@@ -343,8 +345,10 @@ class CatalogueTest(unittest.TestCase):
         self.assertEqual([g["code"] for g in self.groups],
                          ["geral", "lipidios", "carboidratos", "fibras", "minerais", "vitaminas",
                           "omegas", "aminoacidos", "aminoacidos_ne", "outros"])
-        evaluation = {g["code"] for g in read_rows(os.path.join(NUTRIENTS, "evaluation_groups.csv"))}
-        supplement = {g["code"] for g in read_rows(os.path.join(NUTRIENTS, "supplement_groups.csv"))}
+        evaluation = {g["code"]
+                      for g in read_rows(os.path.join(NUTRIENTS, "evaluation_groups.csv"))}
+        supplement = {g["code"]
+                      for g in read_rows(os.path.join(NUTRIENTS, "supplement_groups.csv"))}
         self.assertEqual(len(evaluation), 7)
         self.assertEqual(len(supplement), 5)
         for group in self.groups:

@@ -15,7 +15,8 @@ class EngineDictionaryTest(unittest.TestCase):
         folder = os.path.dirname(engine_dictionary.WORDS)
         with open(engine_dictionary.WORDS, encoding="utf-8", newline="") as f:
             words = {row["pt"].strip().upper() for row in csv.DictReader(f)}
-        with open(os.path.join(folder, "untranslated_words.csv"), encoding="utf-8", newline="") as f:
+        untranslated = os.path.join(folder, "untranslated_words.csv")
+        with open(untranslated, encoding="utf-8", newline="") as f:
             kept = {row["word"].strip().upper() for row in csv.DictReader(f)}
         self.assertEqual(words & kept, set())
 

@@ -60,11 +60,11 @@ void BM_BuildFoodIndex20kSpanish(benchmark::State& state) {
 BENCHMARK(BM_BuildFoodIndex20kSpanish)->Unit(benchmark::kMillisecond);
 
 void Search(benchmark::State& state, const char* query) {
-  static const zelvana::foods::FoodIndex* const index =
+  static const zelvana::foods::FoodIndex* const kIndex =
       new zelvana::foods::FoodIndex(zelvana::foods::Language::kPortuguese, SyntheticFoods(20000));
   zelvana::foods::SearchFilters filters;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(index->Search(query, filters));
+    benchmark::DoNotOptimize(kIndex->Search(query, filters));
   }
 }
 BENCHMARK_CAPTURE(Search, typical_two_words, "frango cozido")->Unit(benchmark::kMicrosecond);

@@ -176,6 +176,7 @@ Figures Run(const Target& t, int clients, std::chrono::seconds length,
   std::vector<std::vector<double>> each(static_cast<size_t>(clients));
   std::atomic<int> failures{0};
   std::vector<std::thread> threads;
+  threads.reserve(static_cast<size_t>(clients));
   const auto until = Clock::now() + length;
   for (int i = 0; i < clients; ++i) {
     threads.emplace_back(Client, std::cref(t), until, pause, 1000u + static_cast<unsigned>(i),
@@ -268,6 +269,7 @@ int main(int argc, char** argv) {
     size_t closed = 0;
     char sink[4096];
     std::vector<pollfd> fds;
+    fds.reserve(slow.size());
     for (int fd : slow) {
       fds.push_back({fd, POLLIN, 0});
     }

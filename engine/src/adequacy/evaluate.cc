@@ -21,10 +21,10 @@ std::string_view StatusLabel(std::string_view status) {
 Evaluation Evaluate(const menu::MenuComposition& composition,
                     const requirements::RequirementTable& table,
                     const std::vector<guidelines::Change>& changes) {
-  static const int linoleic = nutrients::NutrientPosition("ag_linoleico");
-  static const int omega6_la = nutrients::NutrientPosition("omega6_la");
-  static const int arachidic = nutrients::NutrientPosition("ag_araquidico");
-  static const int omega6_aa = nutrients::NutrientPosition("omega6_aa");
+  static const int kLinoleic = nutrients::NutrientPosition("ag_linoleico");
+  static const int kOmega6La = nutrients::NutrientPosition("omega6_la");
+  static const int kArachidic = nutrients::NutrientPosition("ag_araquidico");
+  static const int kOmega6Aa = nutrients::NutrientPosition("omega6_aa");
 
   // The applied disease change of each nutrient, if any.
   std::array<const guidelines::Change*, kCatalogueSize> change_at{};
@@ -40,7 +40,7 @@ Evaluation Evaluate(const menu::MenuComposition& composition,
   e.unknown_nutrients = table.unknown_codes;
   for (int p = 0; p < kCatalogueSize; ++p) {
     if (!table.Lists(p)) continue;
-    if ((p == linoleic && table.Lists(omega6_la)) || (p == arachidic && table.Lists(omega6_aa))) {
+    if ((p == kLinoleic && table.Lists(kOmega6La)) || (p == kArachidic && table.Lists(kOmega6Aa))) {
       continue;
     }
     Check c;

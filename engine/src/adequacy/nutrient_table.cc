@@ -224,20 +224,20 @@ NutrientTable BuildNutrientTable(const Evaluation& evaluation,
   }
 
   // Fibre, omegas and biotin the table does not list but the menu has.
-  static const int biotin = nutrients::NutrientPosition("biotina");
+  static const int kBiotin = nutrients::NutrientPosition("biotina");
   for (int p = 0; p < kCatalogueSize; ++p) {
     if (checked[p] || !composition.per1000kcal.HasAt(p)) continue;
     const std::string_view group = nutrients::Catalogue()[p].group;
-    if (group == "fibras" || group == "omegas" || p == biotin) {
+    if (group == "fibras" || group == "omegas" || p == kBiotin) {
       t.rows.push_back(base_row(p, "sem_exigencia"));
     }
   }
 
   // Total fibre against a target in % of dry matter.
-  static const int fiber = nutrients::NutrientPosition("fibra_total");
+  static const int kFiber = nutrients::NutrientPosition("fibra_total");
   if (fiber_pct) {
     for (Row& row : t.rows) {
-      if (row.position != fiber) continue;
+      if (row.position != kFiber) continue;
       const double dry_matter_per_day =
           composition.dry_matter_grams * day_kcal / composition.energy_kcal;
       row.target_dm_percent = fiber_pct;
@@ -316,7 +316,7 @@ NutrientTable BuildNutrientTable(const Evaluation& evaluation,
   std::sort(order.begin(), order.end());
   std::vector<Row> sorted;
   sorted.reserve(t.rows.size());
-  for (const auto& [key, i] : order) sorted.push_back(std::move(t.rows[i]));
+  for (const auto& [key, i] : order) sorted.push_back(t.rows[i]);
   t.rows = std::move(sorted);
 
   std::vector<std::string> above, invalid;

@@ -249,7 +249,7 @@ json TableOfNutrientsJson(const NutrientTable& t) {
 }  // namespace
 
 const CallTable& AdequacyCalls() {
-  static const CallTable* const table =
+  static const CallTable* const kTable =
       new CallTable{"adequacy",
                     {
                         {"chooseRequirementTable",
@@ -314,7 +314,7 @@ const CallTable& AdequacyCalls() {
                                ReadTablePercentages(a), partial, obesity, ration));
                          }},
                     }};
-  return *table;
+  return *kTable;
 }
 
 std::vector<guidelines::Change> ReadMergeChanges(const json& args) { return ReadChanges(args); }

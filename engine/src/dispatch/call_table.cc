@@ -8,14 +8,14 @@
 namespace zelvana::dispatch {
 
 std::span<const CallTable* const> CallTables() {
-  static const CallTable* const tables[] = {&ProfileCalls(),   &EnergyCalls(),    &InternalCalls(),
-                                            &NutrientCalls(),  &FoodCalls(),      &MenuCalls(),
-                                            &GuidelineCalls(), &SpecialtyCalls(), &AdequacyCalls()};
-  return tables;
+  static const CallTable* const kTables[] = {
+      &ProfileCalls(), &EnergyCalls(),    &InternalCalls(),  &NutrientCalls(), &FoodCalls(),
+      &MenuCalls(),    &GuidelineCalls(), &SpecialtyCalls(), &AdequacyCalls()};
+  return kTables;
 }
 
 const CallEntry* FindCall(std::string_view name) {
-  static const auto* const by_name = [] {
+  static const auto* const kByName = [] {
     auto* map = new std::map<std::string_view, const CallEntry*, std::less<>>();
     for (const CallTable* table : CallTables()) {
       for (const CallEntry& entry : table->entries) {
@@ -24,8 +24,8 @@ const CallEntry* FindCall(std::string_view name) {
     }
     return map;
   }();
-  const auto it = by_name->find(name);
-  return it == by_name->end() ? nullptr : it->second;
+  const auto it = kByName->find(name);
+  return it == kByName->end() ? nullptr : it->second;
 }
 
 bool Declares(const CallEntry& entry, std::string_view key) {

@@ -385,7 +385,7 @@ json NumberTextsCall(const json& a) {
 namespace dispatch {
 
 const CallTable& ProfileCalls() {
-  static const CallTable* const table = new CallTable{
+  static const CallTable* const kTable = new CallTable{
       "profile",
       {
           // ---- patient clinical profile ----
@@ -398,11 +398,11 @@ const CallTable& ProfileCalls() {
           {"weightPlausibility", {"species", "weightKg"}, WeightPlausibilityCall},
           {"commaNumber", {"value"}, CommaNumberCall},
       }};
-  return *table;
+  return *kTable;
 }
 
 const CallTable& EnergyCalls() {
-  static const CallTable* const table = new CallTable{
+  static const CallTable* const kTable = new CallTable{
       "energy",
       {
           // ---- energy ----
@@ -420,11 +420,11 @@ const CallTable& EnergyCalls() {
           {"waterToOffer", {"needMl?", "moistureG?"}, WaterToOfferCall},
           {"sourceForDisplay", {"text", "lang"}, SourceForDisplayCall},
       }};
-  return *table;
+  return *kTable;
 }
 
 const CallTable& InternalCalls() {
-  static const CallTable* const table = new CallTable{
+  static const CallTable* const kTable = new CallTable{
       "internal",
       {
           // ---- internal entry points: the single formulas and guards, reachable
@@ -445,7 +445,7 @@ const CallTable& InternalCalls() {
           // checks them in both builds (their C libraries print differently).
           {"internal.numberTexts", {"value", "fixedDigits?", "precision?"}, NumberTextsCall},
       }};
-  return *table;
+  return *kTable;
 }
 
 }  // namespace dispatch

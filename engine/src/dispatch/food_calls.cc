@@ -222,7 +222,7 @@ json LoadFoodIndexCall(const json& a) {
   }
   auto index = std::make_unique<foods::FoodIndex>(
       lang == "es" ? foods::Language::kSpanish : foods::Language::kPortuguese, ReadFoods(a));
-  const json out = {{"size", index->size()}, {"tables", index->TablesOnOffer()}};
+  json out = {{"size", index->size()}, {"tables", index->TablesOnOffer()}};
   DietState& state = HeldDietState();
   std::lock_guard lock(state.mutex);
   state.indexes[id] = std::move(index);
@@ -297,8 +297,8 @@ json FoodIndexColumnsCall(const json& a) {
 }  // namespace
 
 DietState& HeldDietState() {
-  static DietState* const state = new DietState();
-  return *state;
+  static DietState& state = *new DietState();
+  return state;
 }
 
 void SearchHeldIndex(const json& a, const std::function<void(const foods::SearchHit&)>& visit) {
@@ -332,7 +332,7 @@ void SearchHeldIndex(const json& a, const std::function<void(const foods::Search
 }
 
 const CallTable& FoodCalls() {
-  static const CallTable* const table = new CallTable{
+  static const CallTable* const kTable = new CallTable{
       "foods",
       {
           // ---- foods ----
@@ -355,7 +355,7 @@ const CallTable& FoodCalls() {
           // the live search answers with), so the interface can name its hits.
           {"foodIndexColumns", {"indexId"}, FoodIndexColumnsCall},
       }};
-  return *table;
+  return *kTable;
 }
 
 }  // namespace zelvana::dispatch

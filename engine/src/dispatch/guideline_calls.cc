@@ -91,7 +91,7 @@ json MergeJson(const MergeResult& r, bool es) {
 }  // namespace
 
 const CallTable& GuidelineCalls() {
-  static const CallTable* const table = new CallTable{
+  static const CallTable* const kTable = new CallTable{
       "guidelines",
       {
           {"guidelines",
@@ -146,7 +146,7 @@ const CallTable& GuidelineCalls() {
                      {"distribution", DistributionJson(*g->distribution)}};
            }},
       }};
-  return *table;
+  return *kTable;
 }
 
 }  // namespace zelvana::dispatch

@@ -27,13 +27,13 @@ constexpr int kN = menu::kCatalogueSize;
 // One caller at a time uses the buffers (the interface has one thread; a
 // native caller has the JSON dispatcher).
 std::vector<double>& Recipe() {
-  static auto* const recipe = new std::vector<double>();
-  return *recipe;
+  static auto& recipe = *new std::vector<double>();
+  return recipe;
 }
 
 CompositionAnswer& Answer() {
-  static auto* const answer = new CompositionAnswer();
-  return *answer;
+  static auto& answer = *new CompositionAnswer();
+  return answer;
 }
 
 // What adequacy holds between keystrokes: the loaded table and settings, and
@@ -52,8 +52,8 @@ struct AdequacyState {
 };
 
 AdequacyState& Adequacy() {
-  static auto* const state = new AdequacyState();
-  return *state;
+  static auto& state = *new AdequacyState();
+  return state;
 }
 
 void WriteMap(const menu::NutrientValues& values, Map map, CompositionAnswer& out) {
@@ -72,8 +72,8 @@ struct SearchBuffers {
 };
 
 SearchBuffers& Search() {
-  static auto* const buffers = new SearchBuffers();
-  return *buffers;
+  static auto& buffers = *new SearchBuffers();
+  return buffers;
 }
 
 }  // namespace

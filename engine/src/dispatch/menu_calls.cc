@@ -552,7 +552,7 @@ json MenuCostCall(const json& a) {
 }  // namespace
 
 const CallTable& MenuCalls() {
-  static const CallTable* const table = new CallTable{
+  static const CallTable* const kTable = new CallTable{
       "menu",
       {
           // ---- compositions held by the engine ----
@@ -593,7 +593,7 @@ const CallTable& MenuCalls() {
           {"flaggedPurines", {"restriction", "names"}, FlaggedPurinesCall},
           {"menuCost", {"items", "scale?", "days?"}, MenuCostCall},
       }};
-  return *table;
+  return *kTable;
 }
 
 }  // namespace zelvana::dispatch

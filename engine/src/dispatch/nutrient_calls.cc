@@ -118,7 +118,7 @@ json CarbohydrateByDifferenceCall(const json& a) {
 }  // namespace
 
 const CallTable& NutrientCalls() {
-  static const CallTable* const table = new CallTable{
+  static const CallTable* const kTable = new CallTable{
       "nutrients",
       {
           // ---- nutrient catalogue ----
@@ -138,7 +138,7 @@ const CallTable& NutrientCalls() {
            {"proteina?", "materia_mineral?", "gordura_total?", "fibra_total?", "umidade?"},
            CarbohydrateByDifferenceCall},
       }};
-  return *table;
+  return *kTable;
 }
 
 }  // namespace zelvana::dispatch

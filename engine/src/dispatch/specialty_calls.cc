@@ -28,7 +28,7 @@ PatientFacts ReadPatientFacts(const json& args) {
 }  // namespace
 
 const CallTable& SpecialtyCalls() {
-  static const CallTable* const table = new CallTable{
+  static const CallTable* const kTable = new CallTable{
       "specialties",
       {
           {"specialties",
@@ -85,7 +85,7 @@ const CallTable& SpecialtyCalls() {
              return PatientFits(ReadPatientFacts(a), RequiredString(a, "code"), today);
            }},
       }};
-  return *table;
+  return *kTable;
 }
 
 }  // namespace zelvana::dispatch

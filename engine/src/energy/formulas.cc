@@ -348,7 +348,6 @@ double OldSystemDefault(Species species, std::optional<Condition> condition) {
     case Condition::kObese:
       return dog ? 70 : 130;
     case Condition::kPregnant:
-      return dog ? 130 : 140;
     case Condition::kLactating:
       return dog ? 130 : 140;
     case Condition::kExotic:

@@ -42,7 +42,7 @@ struct GroupWords {
 };
 
 const std::vector<GroupWords>& WordLists() {
-  static const auto* const lists = new std::vector<GroupWords>{
+  static const auto* const kLists = new std::vector<GroupWords>{
       {"gorduras",
        {"OLEO", "AZEITE", "BANHA", "MANTEIGA", "GORDURA", "TCM", "TCMS", "TOUCINHO", "BACON",
         "SEBO", "GHEE"}},
@@ -102,7 +102,7 @@ const std::vector<GroupWords>& WordLists() {
                     "SALSA",   "SALSINHA",       "SALVIA",     "TOMILHO",   "CEBOLINHA", "CEBOLA",
                     "SAL",     "VINAGRE",        "BAUNILHA",   "EXTRATO",   "ERVA",      "ERVAS"}},
   };
-  return *lists;
+  return *kLists;
 }
 
 bool IsTokenChar(char32_t c) {
@@ -159,7 +159,7 @@ struct WordTable {
 };
 
 const WordTable& Table() {
-  static const auto* const table = [] {
+  static const auto* const kTable = [] {
     auto* t = new WordTable();
     t->lists = &WordLists();
     for (std::size_t i = 0; i < t->lists->size(); ++i) {
@@ -176,7 +176,7 @@ const WordTable& Table() {
     }
     return t;
   }();
-  return *table;
+  return *kTable;
 }
 
 }  // namespace

@@ -193,6 +193,7 @@ FoodRecord Food(std::string id, std::string name, std::string kind = "alimento",
 
 std::vector<std::string> Ids(const std::vector<SearchHit>& hits) {
   std::vector<std::string> ids;
+  ids.reserve(hits.size());
   for (const SearchHit& hit : hits) {
     ids.push_back(hit.entry->food.id);
   }

@@ -299,11 +299,12 @@ bool FoodIndex::PassesFilters(const IndexEntry& entry, const SearchFilters& filt
            entry.table != *filters.table);
 }
 
-std::vector<SearchHit> FoodIndex::Search(std::string_view query, const SearchFilters& given) const {
+std::vector<SearchHit> FoodIndex::Search(std::string_view query,
+                                         const SearchFilters& filters) const {
   // An empty text is no filter: it is how a selector's "all" choice arrives.
-  SearchFilters filters = given;
+  SearchFilters cleaned = filters;
   for (std::optional<std::string>* filter :
-       {&filters.kind, &filters.group, &filters.species, &filters.table}) {
+       {&cleaned.kind, &cleaned.group, &cleaned.species, &cleaned.table}) {
     if (*filter && (*filter)->empty()) {
       filter->reset();
     }
@@ -317,7 +318,7 @@ std::vector<SearchHit> FoodIndex::Search(std::string_view query, const SearchFil
     stems.push_back(Stem(token));
   }
   const std::string phrase = Phrase(normalized);
-  const auto limit = static_cast<std::size_t>(std::max(0, filters.limit));
+  const auto limit = static_cast<std::size_t>(std::max(0, cleaned.limit));
   const std::size_t n = entries_.size();
 
   // Calls `visit(entry index)` for every entry whose key contains `needle`,
@@ -341,10 +342,10 @@ std::vector<SearchHit> FoodIndex::Search(std::string_view query, const SearchFil
 
   // Without a filter other than "active" (the usual keystroke) the compact
   // flags decide, and entries that do not match are never touched.
-  const bool filtered = filters.kind || filters.group || filters.product_only || filters.species ||
-                        (filters.table && *filters.table != "todas");
+  const bool filtered = cleaned.kind || cleaned.group || cleaned.product_only || cleaned.species ||
+                        (cleaned.table && *cleaned.table != "todas");
   auto passes = [&](std::size_t e) {
-    return filtered ? PassesFilters(entries_[e], filters) : active_[e] != 0;
+    return filtered ? PassesFilters(entries_[e], cleaned) : active_[e] != 0;
   };
   // Each hit is one integer, score descending then rank (collation order),
   // so that ordering the hits compares plain integers.
@@ -355,8 +356,8 @@ std::vector<SearchHit> FoodIndex::Search(std::string_view query, const SearchFil
     found.push_back(std::uint64_t{kTop - static_cast<std::uint32_t>(score)} << 32 | ranks_[e]);
   };
 
-  if (filters.mode != SearchMode::kWords) {
-    const bool begins = filters.mode == SearchMode::kBeginsWith;
+  if (cleaned.mode != SearchMode::kWords) {
+    const bool begins = cleaned.mode == SearchMode::kBeginsWith;
     auto keep = [&](std::size_t e) {
       if (!passes(e)) {
         return;
@@ -374,7 +375,7 @@ std::vector<SearchHit> FoodIndex::Search(std::string_view query, const SearchFil
       for_each_containing(phrase, [&](std::size_t e) { keep(e); });
     }
   } else if (stems.empty()) {
-    if (filters.group || filters.product_only || filters.list_all) {
+    if (cleaned.group || cleaned.product_only || cleaned.list_all) {
       for (std::size_t e = 0; e < n; ++e) {
         if (passes(e)) {
           add(e, 0);

@@ -20,7 +20,7 @@ struct Phrase {
 };
 
 const std::vector<Phrase>& Phrases() {
-  static const auto* const phrases = [] {
+  static const auto* const kPhrases = [] {
     auto* list = new std::vector<Phrase>();
     for (const SpanishWord& entry : SpanishPhrases()) {
       Phrase phrase{{}, entry.spanish};
@@ -42,7 +42,7 @@ const std::vector<Phrase>& Phrases() {
     }
     return list;
   }();
-  return *phrases;
+  return *kPhrases;
 }
 
 struct Dictionary {
@@ -52,7 +52,7 @@ struct Dictionary {
 };
 
 const Dictionary& GetDictionary() {
-  static const auto* const dictionary = [] {
+  static const auto* const kDictionary = [] {
     auto* d = new Dictionary();
     for (const SpanishWord& word : SpanishWords()) {
       d->exact.emplace(std::string(word.portuguese), word.spanish);
@@ -69,7 +69,7 @@ const Dictionary& GetDictionary() {
     }
     return d;
   }();
-  return *dictionary;
+  return *kDictionary;
 }
 
 char32_t Simple(char32_t c) { return text::ToLowerChar(text::FoldChar(c)); }

@@ -11,8 +11,9 @@
 
 namespace zelvana::foods {
 
+// clang-format off
 const std::vector<SpanishWord>& SpanishWords() {
-  static const auto* const words = new std::vector<SpanishWord>{
+  static const auto* const kWords = new std::vector<SpanishWord>{
       {"ABACATE", "AGUACATE"},
       {"ABACAXI", "PIÑA"},
       {"ABAFADO", "ESTOFADO"},
@@ -797,11 +798,11 @@ const std::vector<SpanishWord>& SpanishWords() {
       {"ÚMIDA", "HÚMEDA"},
       {"ÚMIDO", "HÚMEDO"},
   };
-  return *words;
+  return *kWords;
 }
 
 const std::vector<SpanishWord>& SpanishPhrases() {
-  static const auto* const phrases = new std::vector<SpanishWord>{
+  static const auto* const kPhrases = new std::vector<SpanishWord>{
       {"batata doce", "CAMOTE"},
       {"grão de bico", "GARBANZO"},
       {"batata inglesa", "PAPA"},
@@ -809,7 +810,8 @@ const std::vector<SpanishWord>& SpanishPhrases() {
       {"leite de coco", "LECHE DE COCO"},
       {"óleo de peixe", "ACEITE DE PESCADO"},
   };
-  return *phrases;
+  return *kPhrases;
 }
+// clang-format on
 
 }  // namespace zelvana::foods

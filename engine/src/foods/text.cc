@@ -408,7 +408,7 @@ struct AsciiWeights {
 };
 
 const AsciiWeights& AsciiTable() {
-  static const AsciiWeights table = [] {
+  static const AsciiWeights kTable = [] {
     AsciiWeights t{};
     for (char32_t c = 0; c < 128; ++c) {
       std::uint16_t weights[2];
@@ -418,7 +418,7 @@ const AsciiWeights& AsciiTable() {
     }
     return t;
   }();
-  return table;
+  return kTable;
 }
 
 }  // namespace

@@ -396,7 +396,7 @@ std::vector<Guideline> Build() {
     std::string_view code;
     Names names;
   };
-  static const Registry registry[] = {
+  static const Registry kRegistry[] = {
       {"alergia", {kDerma, "Alergia", "Alergia", kDermaEs, "Alergia", "Alergia"}},
       {"hipersens_alimentar",
        {kDerma, "Hipersensibilidade alimentar", "Hipersens. alimentar", kDermaEs,
@@ -429,7 +429,7 @@ std::vector<Guideline> Build() {
         "Impactación de glándula anal", "Glándula anal"}},
   };
   static std::deque<std::string> codes;  // owns the "{species}_{code}" texts
-  for (const Registry& r : registry) {
+  for (const Registry& r : kRegistry) {
     for (std::string_view species : {"cao", "gato"}) {
       codes.push_back(std::string(species) + "_" + std::string(r.code));
       Guideline g;
@@ -451,8 +451,8 @@ std::vector<Guideline> Build() {
 }  // namespace
 
 std::span<const Guideline> Catalogue() {
-  static const std::vector<Guideline>* const all = new std::vector<Guideline>(Build());
-  return *all;
+  static const std::vector<Guideline>* const kAll = new std::vector<Guideline>(Build());
+  return *kAll;
 }
 
 std::vector<const Guideline*> GuidelinesOf(std::string_view species) {

@@ -44,8 +44,8 @@ struct Positions {
 };
 
 const Positions& At() {
-  static const Positions* const positions = new Positions();
-  return *positions;
+  static const Positions* const kPositions = new Positions();
+  return *kPositions;
 }
 
 // The catalogue position of a code, or -1 outside the catalogue.

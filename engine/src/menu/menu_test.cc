@@ -198,9 +198,7 @@ TEST(Compose, RefusesBadGramsAndAnotherPatientsMenu) {
 // 2.041333 g.
 TEST(Compose, RealRecipeFromTheSeedAgreesWithTheHandComputation) {
   std::ifstream rows(std::string(ZELVANA_REPO_ROOT) + "/data/foods/food_nutrients.csv");
-  if (!rows) {
-    GTEST_SKIP() << "seed tables not present";
-  }
+  ASSERT_TRUE(rows) << "data/foods/food_nutrients.csv missing";
   const std::string chicken = "2d7e0930-2482-51e0-874c-a15e9859cc9a";
   const std::string rice = "df96ae10-9074-5848-a4de-b105ba27505e";
   CompositionStore store;

@@ -16,7 +16,7 @@ struct PurineList {
 };
 
 const std::vector<PurineList>& Levels() {
-  static const auto* const levels = new std::vector<PurineList>{
+  static const auto* const kLevels = new std::vector<PurineList>{
       {"muito_alta",
        "Purinas muito altas",
        {"figado",
@@ -59,7 +59,7 @@ const std::vector<PurineList>& Levels() {
         "batata",  "mandioca", "aipim",     "macaxeira", "inhame", "arroz",   "aveia",
         "abobora", "chuchu",   "abobrinha", "cenoura",   "maca",   "pera"}},
   };
-  return *levels;
+  return *kLevels;
 }
 
 constexpr std::string_view kFatsAndMilk[] = {"oleo",    "azeite", "banha",   "manteiga",

@@ -166,14 +166,14 @@ constexpr std::array<Group, 5> kSupplementGroups = {{
 constexpr int kUnknownPosition = 9999;
 
 const std::unordered_map<std::string_view, int>& PositionByCode() {
-  static const auto* const positions = [] {
+  static const auto* const kPositions = [] {
     auto* map = new std::unordered_map<std::string_view, int>();
     for (int i = 0; i < static_cast<int>(kCatalogue.size()); ++i) {
       map->emplace(kCatalogue[i].code, i);
     }
     return map;
   }();
-  return *positions;
+  return *kPositions;
 }
 
 int CatalogueGroupPosition(std::string_view group) {
@@ -264,13 +264,13 @@ int DisplaySortKey(std::string_view code, bool taurine_as_nonessential) {
 }
 
 const std::vector<Composite>& CompositeNutrients() {
-  static const auto* const composites = new std::vector<Composite>{
+  static const auto* const kComposites = new std::vector<Composite>{
       {"omega3_total", {"omega3_ala", "omega3_epa", "omega3_dha"}},
       {"omega6_total", {"omega6_la", "omega6_gla", "omega6_aa"}},
       {"metionina_cistina", {"metionina", "cistina"}},
       {"fenilalanina_tirosina", {"fenilalanina", "tirosina"}},
   };
-  return *composites;
+  return *kComposites;
 }
 
 std::vector<std::string_view> CompositeParts(std::string_view code) {

@@ -64,10 +64,9 @@ std::vector<std::string> CsvFields(const std::string& line) {
 
 // The seed data carries the catalogue as a table too; the two must agree.
 TEST(Catalogue, AgreesWithTheSeedCatalogueFile) {
+  // The seed is part of the repository: a missing file is a fault, not a skip.
   std::ifstream file(std::string(ZELVANA_REPO_ROOT) + "/data/nutrients/catalogue.csv");
-  if (!file) {
-    GTEST_SKIP() << "data/nutrients/catalogue.csv not present";
-  }
+  ASSERT_TRUE(file) << "data/nutrients/catalogue.csv missing";
   std::string line;
   std::getline(file, line);
   const std::vector<std::string> header = CsvFields(line);
@@ -108,6 +107,7 @@ std::vector<std::map<std::string, std::string>> SeedTable(const std::string& nam
   std::ifstream file(std::string(ZELVANA_REPO_ROOT) + "/data/nutrients/" + name);
   std::string line;
   if (!file || !std::getline(file, line)) {
+    ADD_FAILURE() << "data/nutrients/" << name << " missing or empty";
     return rows;
   }
   const std::vector<std::string> header = CsvFields(line);
@@ -129,9 +129,7 @@ std::vector<std::map<std::string, std::string>> SeedTable(const std::string& nam
 // compiled catalogue too.
 TEST(Catalogue, AgreesWithTheSeedGroupUnitAndCompositeTables) {
   const auto groups = SeedTable("groups.csv");
-  if (groups.empty()) {
-    GTEST_SKIP() << "data/nutrients not present";
-  }
+  ASSERT_FALSE(groups.empty());
   ASSERT_EQ(groups.size(), CatalogueGroups().size());
   for (std::size_t i = 0; i < groups.size(); ++i) {
     SCOPED_TRACE(groups[i].at("code"));

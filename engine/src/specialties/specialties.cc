@@ -10,7 +10,7 @@ namespace zelvana::specialties {
 namespace {
 
 const std::vector<Specialty>& All() {
-  static const auto* const all = new std::vector<Specialty>{
+  static const auto* const kAll = new std::vector<Specialty>{
       {"renal", "Renal", {"Doença renal (DRC)"}, R"(renal|\bdrc\b|iris|fósforo|fosforo)"},
       {"urinario",
        "Trato urinário",
@@ -55,7 +55,7 @@ const std::vector<Specialty>& All() {
        "trabalho|velocidade|atividade física|performance|mitocond"},
       {"intensivo", "Internação e paciente crítico", {}, "intern|crític|critic|cicatriza"},
   };
-  return *all;
+  return *kAll;
 }
 
 // JavaScript's case folding for a regular expression with "i" and without
