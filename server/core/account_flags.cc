@@ -28,8 +28,8 @@ void SetAccountFlag(store::Connection& c, const Schema& schema, const std::strin
     throw std::runtime_error("unknown flag " + flag);
   }
   store::InTransaction(c, true, [&] {
-    store::ResultSet user = c.Query("SELECT \"id\" FROM \"auth_users\" WHERE \"email_lower\" = ?",
-                                    {AsciiLower(email)});
+    store::ResultSet user =
+        c.Query("SELECT \"id\" FROM \"auth_users\" WHERE \"email_lower\" = ?", {AsciiLower(email)});
     if (user.rows.empty()) {
       throw std::runtime_error("no account with that e-mail address");
     }

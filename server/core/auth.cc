@@ -237,7 +237,8 @@ Json AuthService::SignUp(const std::string& raw_email, const std::string& passwo
                          const Json& data, const std::string& redirect_to, const std::string& ip) {
   const std::string email = Trim(raw_email);
   if (!PlausibleEmail(email)) {
-    throw ApiError::Auth(400, "validation_failed", "Unable to validate email address: invalid format");
+    throw ApiError::Auth(400, "validation_failed",
+                         "Unable to validate email address: invalid format");
   }
   if (!signin_ip_limiter_.Allow("signup|" + ip)) {
     throw RateLimited();
@@ -344,7 +345,7 @@ Json AuthService::PasswordGrant(const std::string& raw_email, const std::string&
 Json AuthService::RefreshGrant(const std::string& refresh_token) {
   if (refresh_token.empty() || refresh_token.size() > 256) {
     throw ApiError::Auth(400, "refresh_token_not_found",
-                    "Invalid Refresh Token: Refresh Token Not Found");
+                         "Invalid Refresh Token: Refresh Token Not Found");
   }
   auto c = store_.Acquire();
   enum class Outcome { kIssued, kNotFound, kReused };
@@ -384,7 +385,7 @@ Json AuthService::RefreshGrant(const std::string& refresh_token) {
   });
   if (outcome == Outcome::kNotFound) {
     throw ApiError::Auth(400, "refresh_token_not_found",
-                    "Invalid Refresh Token: Refresh Token Not Found");
+                         "Invalid Refresh Token: Refresh Token Not Found");
   }
   if (outcome == Outcome::kReused) {
     throw ApiError::Auth(400, "refresh_token_already_used", "Invalid Refresh Token: Already Used");
@@ -439,7 +440,7 @@ Json AuthService::UpdateUser(const Caller& caller, const Json& body) {
     }
     if (body.contains("email")) {
       throw ApiError::Auth(422, "email_change_not_supported",
-                      "Changing the e-mail address is not supported");
+                           "Changing the e-mail address is not supported");
     }
   });
   return UserJson(caller.user_id);
@@ -449,7 +450,8 @@ void AuthService::Recover(const std::string& raw_email, const std::string& redir
                           const std::string& ip) {
   const std::string email = AsciiLower(Trim(raw_email));
   if (!PlausibleEmail(email)) {
-    throw ApiError::Auth(400, "validation_failed", "Unable to validate email address: invalid format");
+    throw ApiError::Auth(400, "validation_failed",
+                         "Unable to validate email address: invalid format");
   }
   if (!signin_ip_limiter_.Allow("recover|" + ip)) {
     throw RateLimited();
@@ -458,7 +460,7 @@ void AuthService::Recover(const std::string& raw_email, const std::string& redir
   // the account exists.
   if (!mail_limiter_.Allow(Sha256Hex(email))) {
     throw ApiError::Auth(429, "over_email_send_rate_limit",
-                    "For security purposes, you can only request this after 60 seconds.");
+                         "For security purposes, you can only request this after 60 seconds.");
   }
   auto c = store_.Acquire();
   store::InTransaction(*c, true, [&] {

@@ -18,7 +18,8 @@ struct Caller {
   bool email_confirmed = false;
   std::string session_id;
   std::map<std::string, Role> roles;  // clinic id → role there
-  std::set<std::string> flags;       // the account's true flags (boolean columns of user_flags): "platform_admin", "food_editor", "content_reviewer"
+  std::set<std::string> flags;        // the account's true flags (boolean columns of user_flags):
+                                      // "platform_admin", "food_editor", "content_reviewer"
 
   bool HasFlag(const std::string& flag) const { return flags.count(flag) > 0; }
   // The caller's role in a clinic; nullopt when not a member.

@@ -21,10 +21,10 @@ struct ApiError : std::runtime_error {
   // A PostgREST-vocabulary error (the form every table and procedure raises).
   ApiError(int status, std::string code, std::string message, std::string details = "",
            std::string hint = "")
-      : ApiError(ErrorKind::kRest, status, std::move(code), std::move(message),
-                 std::move(details), std::move(hint)) {}
-  ApiError(ErrorKind kind, int status, std::string code, std::string message,
-           std::string details, std::string hint)
+      : ApiError(ErrorKind::kRest, status, std::move(code), std::move(message), std::move(details),
+                 std::move(hint)) {}
+  ApiError(ErrorKind kind, int status, std::string code, std::string message, std::string details,
+           std::string hint)
       : std::runtime_error(message),
         kind(kind),
         status(status),

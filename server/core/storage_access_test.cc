@@ -101,10 +101,16 @@ TEST(ParseObjectKey, NamesAreDataNeverPaths) {
     int status;
     const char* error;
   } cases[] = {
-      {"nope/a.png", 404, "Bucket not found"}, {"fotos", 400, "InvalidKey"},
-      {"fotos/", 400, "InvalidKey"},           {"fotos/a/../b", 400, "InvalidKey"},
-      {"fotos/a//b", 400, "InvalidKey"},       {"fotos/./b", 400, "InvalidKey"},
-      {"fotos/a\\b", 400, "InvalidKey"},       {"fotos/a\x01""b", 400, "InvalidKey"},
+      {"nope/a.png", 404, "Bucket not found"},
+      {"fotos", 400, "InvalidKey"},
+      {"fotos/", 400, "InvalidKey"},
+      {"fotos/a/../b", 400, "InvalidKey"},
+      {"fotos/a//b", 400, "InvalidKey"},
+      {"fotos/./b", 400, "InvalidKey"},
+      {"fotos/a\\b", 400, "InvalidKey"},
+      {"fotos/a\x01"
+       "b",
+       400, "InvalidKey"},
       {"fotos/a\xff", 400, "InvalidKey"},
   };
   for (const Case& c : cases) {

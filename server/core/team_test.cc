@@ -14,9 +14,9 @@ namespace zelvana::core {
 namespace {
 
 constexpr char kClinic[] = "c0000000-0000-4000-8000-000000000001";
-constexpr char kAna[] = "a0000000-0000-4000-8000-000000000001";    // acting member
-constexpr char kBeto[] = "b0000000-0000-4000-8000-000000000002";   // colleague
-constexpr char kCaio[] = "c1000000-0000-4000-8000-000000000003";   // second colleague
+constexpr char kAna[] = "a0000000-0000-4000-8000-000000000001";   // acting member
+constexpr char kBeto[] = "b0000000-0000-4000-8000-000000000002";  // colleague
+constexpr char kCaio[] = "c1000000-0000-4000-8000-000000000003";  // second colleague
 
 // A real SQLite database with the server's schema and one clinic whose team
 // each case declares.
@@ -56,9 +56,10 @@ class TeamTest : public testing::Test {
             "INSERT INTO \"auth_users\" (\"id\", \"email\", \"email_lower\", \"created_at\", "
             "\"updated_at\") VALUES (?, ?, ?, ?, ?)",
             {user, user + "@x.test", user + "@x.test", now, now});
-        c_->Execute("INSERT INTO \"profiles\" (\"user_id\", \"created_at\", \"updated_at\") "
-                    "VALUES (?, ?, ?)",
-                    {user, now, now});
+        c_->Execute(
+            "INSERT INTO \"profiles\" (\"user_id\", \"created_at\", \"updated_at\") "
+            "VALUES (?, ?, ?)",
+            {user, now, now});
         c_->Execute(
             "INSERT INTO \"clinic_members\" (\"clinic_id\", \"user_id\", \"role\", "
             "\"created_at\") VALUES (?, ?, ?, ?)",
@@ -133,8 +134,7 @@ TEST_F(TeamTest, AdministeredClinicsAreTheCallersAdminRolesOnly) {
 TEST_F(TeamTest, EveryPathThatRemovesOrDemotesAnAdministratorKeepsOne) {
   const TableService tables(schema_, db_->dialect(), TableLimits{});
   const Table& members = *schema_.Find("clinic_members");
-  const std::string ana_row =
-      std::string("clinic_id=eq.") + kClinic + "&user_id=eq." + kAna;
+  const std::string ana_row = std::string("clinic_id=eq.") + kClinic + "&user_id=eq." + kAna;
   auto demote = [&] {
     tables.Update(*c_, Member(kAna, Role::kAdmin), members, ParseQuery(ana_row),
                   Json{{"role", "veterinario"}}, WriteOptions{});
@@ -154,20 +154,37 @@ TEST_F(TeamTest, EveryPathThatRemovesOrDemotesAnAdministratorKeepsOne) {
     bool refused;
     size_t admins_after;
   } cases[] = {
-      {"demoting the only administrator", demote,
-       {{kAna, Role::kAdmin}, {kBeto, Role::kVeterinarian}}, true, 1},
-      {"demoting one of two administrators", demote,
-       {{kAna, Role::kAdmin}, {kBeto, Role::kAdmin}}, false, 1},
-      {"removing the only administrator", remove,
-       {{kAna, Role::kAdmin}, {kBeto, Role::kAuxiliary}}, true, 1},
-      {"removing one of two administrators", remove,
-       {{kAna, Role::kAdmin}, {kBeto, Role::kAdmin}}, false, 1},
-      {"deleting the account of the only administrator", delete_account,
-       {{kAna, Role::kAdmin}, {kBeto, Role::kVeterinarian}, {kCaio, Role::kAuxiliary}}, true, 1},
-      {"deleting the account of one of two administrators", delete_account,
-       {{kAna, Role::kAdmin}, {kBeto, Role::kAdmin}}, false, 1},
-      {"deleting the account of the only member", delete_account, {{kAna, Role::kAdmin}}, false,
-       0},
+      {"demoting the only administrator",
+       demote,
+       {{kAna, Role::kAdmin}, {kBeto, Role::kVeterinarian}},
+       true,
+       1},
+      {"demoting one of two administrators",
+       demote,
+       {{kAna, Role::kAdmin}, {kBeto, Role::kAdmin}},
+       false,
+       1},
+      {"removing the only administrator",
+       remove,
+       {{kAna, Role::kAdmin}, {kBeto, Role::kAuxiliary}},
+       true,
+       1},
+      {"removing one of two administrators",
+       remove,
+       {{kAna, Role::kAdmin}, {kBeto, Role::kAdmin}},
+       false,
+       1},
+      {"deleting the account of the only administrator",
+       delete_account,
+       {{kAna, Role::kAdmin}, {kBeto, Role::kVeterinarian}, {kCaio, Role::kAuxiliary}},
+       true,
+       1},
+      {"deleting the account of one of two administrators",
+       delete_account,
+       {{kAna, Role::kAdmin}, {kBeto, Role::kAdmin}},
+       false,
+       1},
+      {"deleting the account of the only member", delete_account, {{kAna, Role::kAdmin}}, false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

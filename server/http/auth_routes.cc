@@ -154,11 +154,11 @@ void Server::Impl::HandleAuth(const httplib::Request& req, httplib::Response& re
     Step step;
   };
   static constexpr Route kRoutes[] = {
-      {"GET", "health", &Impl::AuthHealth},       {"GET", "settings", &Impl::AuthSettings},
-      {"POST", "signup", &Impl::AuthSignUp},      {"POST", "token", &Impl::AuthToken},
-      {"POST", "logout", &Impl::AuthLogout},      {"GET", "user", &Impl::AuthGetUser},
-      {"PUT", "user", &Impl::AuthUpdateUser},     {"POST", "recover", &Impl::AuthRecover},
-      {"GET", "verify", &Impl::AuthVerifyLink},   {"POST", "verify", &Impl::AuthVerify},
+      {"GET", "health", &Impl::AuthHealth},     {"GET", "settings", &Impl::AuthSettings},
+      {"POST", "signup", &Impl::AuthSignUp},    {"POST", "token", &Impl::AuthToken},
+      {"POST", "logout", &Impl::AuthLogout},    {"GET", "user", &Impl::AuthGetUser},
+      {"PUT", "user", &Impl::AuthUpdateUser},   {"POST", "recover", &Impl::AuthRecover},
+      {"GET", "verify", &Impl::AuthVerifyLink}, {"POST", "verify", &Impl::AuthVerify},
   };
   res.set_header("X-Supabase-Api-Version", "2024-01-01");
   for (const Route& route : kRoutes) {

@@ -20,8 +20,8 @@ TEST(ReplyFor, EachErrorOnEachSurface) {
   const ApiError weak = ApiError::Auth(422, "weak_password", "Password is weak", "length");
   const ApiError auth_failure = ApiError::Auth(500, "unexpected_failure", "could not hash");
   const ApiError storage = ApiError::Storage(404, "not_found", "Object not found");
-  const ApiError key = ApiError(core::ErrorKind::kApiKey, 401, "", "Invalid API key", "",
-                                "Double check your key.");
+  const ApiError key =
+      ApiError(core::ErrorKind::kApiKey, 401, "", "Invalid API key", "", "Double check your key.");
   struct Case {
     const char* name;
     Surface surface;
@@ -73,7 +73,8 @@ TEST(ReplyFor, SurfaceOfAPath) {
 TEST(AsApiError, StoreAndLibraryFailuresKeepTheirCauseOutOfTheAnswer) {
   std::string cause;
   ApiError e = AsApiError(
-      std::make_exception_ptr(store::StoreError(store::StoreError::Kind::kBusy, "", "locked")), &cause);
+      std::make_exception_ptr(store::StoreError(store::StoreError::Kind::kBusy, "", "locked")),
+      &cause);
   EXPECT_EQ(e.status, 503);
   EXPECT_EQ(e.code, "PGRST000");
   EXPECT_EQ(cause, "locked");

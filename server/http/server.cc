@@ -65,9 +65,7 @@ std::string PublishableKey() {
   return key;
 }
 
-bool IsApiPath(const std::string& path) {
-  return SurfaceOf(path) != Surface::kOther;
-}
+bool IsApiPath(const std::string& path) { return SurfaceOf(path) != Surface::kOther; }
 
 bool IsLoopback(const std::string& host) {
   return host == "127.0.0.1" || host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0;
@@ -129,8 +127,7 @@ void SetUserFlag(Options options, const std::string& email, const std::string& f
   }
   fs::create_directories(options.data_dir);
   const core::Schema schema = core::LoadServerSchema(options.schema_file);
-  std::unique_ptr<store::Store> db =
-      store::OpenDatabase(options.data_dir, options.database_url, 1);
+  std::unique_ptr<store::Store> db = store::OpenDatabase(options.data_dir, options.database_url, 1);
   migrations::Migrate(*db, schema);
   core::SetAccountFlag(*db->Acquire(), schema, email, flag, on);
 }
@@ -248,9 +245,9 @@ void Server::Impl::CheckGateway(const httplib::Request& req) const {
   }
   // Links opened outside the application carry no key: e-mail links,
   // signed and public storage URLs.
-  const bool keyless = req.method == "GET" &&
-                       (under("/auth/v1/verify") || under("/storage/v1/object/sign/") ||
-                        under("/storage/v1/object/public/"));
+  const bool keyless =
+      req.method == "GET" && (under("/auth/v1/verify") || under("/storage/v1/object/sign/") ||
+                              under("/storage/v1/object/public/"));
   if (!keyless && !core::SafeEquals(req.get_header_value("apikey"), secrets.publishable_key)) {
     throw core::ApiError(core::ErrorKind::kApiKey, 401, "", "Invalid API key", "",
                          "Double check your Supabase `anon` or `service_role` API key.");
