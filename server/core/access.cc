@@ -22,8 +22,8 @@ std::vector<std::string> ClinicsWith(const Caller& caller, Permission permission
   std::vector<std::string> clinics;
   for (const auto& [clinic, role] : caller.roles) {
     const bool ok = permission == Permission::kMember || permission == Permission::kAny ||
-                    (permission == Permission::kEditor && role != "auxiliar") ||
-                    (permission == Permission::kAdmin && role == "admin");
+                    (permission == Permission::kEditor && role != Role::kAuxiliary) ||
+                    (permission == Permission::kAdmin && role == Role::kAdmin);
     if (ok) {
       clinics.push_back(clinic);
     }

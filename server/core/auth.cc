@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/ddl.h"
 #include "core/errors.h"
 #include "core/jwt.h"
 
@@ -62,7 +63,7 @@ std::string HashPassword(const std::string& password) {
   if (crypto_pwhash_str_alg(out, password.c_str(), password.size(),
                             crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE,
                             crypto_pwhash_ALG_ARGON2ID13) != 0) {
-    throw AuthError(500, "unexpected_failure", "could not hash the password");
+    throw ApiError::Auth(500, "unexpected_failure", "could not hash the password");
   }
   return out;
 }
@@ -71,15 +72,16 @@ bool VerifyPassword(const std::string& hash, const std::string& password) {
   return crypto_pwhash_str_verify(hash.c_str(), password.c_str(), password.size()) == 0;
 }
 
-AuthError RateLimited() {
-  return AuthError(429, "over_request_rate_limit", "Request rate limit reached");
+ApiError RateLimited() {
+  return ApiError::Auth(429, "over_request_rate_limit", "Request rate limit reached");
 }
 
 }  // namespace
 
-AuthService::AuthService(store::Store& store, AuthConfig config)
+AuthService::AuthService(store::Store& store, const Schema& schema, AuthConfig config)
     : store_(store),
       config_(std::move(config)),
+      flag_names_(AccountFlagNames(schema)),
       policy_(config_.password_word_list),
       signin_email_limiter_(config_.signin_per_email, std::chrono::seconds(300)),
       signin_ip_limiter_(config_.signin_per_ip, std::chrono::seconds(300)),
@@ -123,7 +125,7 @@ Json AuthService::UserJson(const std::string& user_id) {
   auto c = store_.Acquire();
   store::ResultSet rs = c->Query(std::string(kUserColumns) + "WHERE \"id\" = ?", {user_id});
   if (rs.rows.empty()) {
-    throw AuthError(403, "user_not_found", "User from sub claim in JWT does not exist");
+    throw ApiError::Auth(403, "user_not_found", "User from sub claim in JWT does not exist");
   }
   return UserFromRow(rs, 0);
 }
@@ -235,20 +237,21 @@ Json AuthService::SignUp(const std::string& raw_email, const std::string& passwo
                          const Json& data, const std::string& redirect_to, const std::string& ip) {
   const std::string email = Trim(raw_email);
   if (!PlausibleEmail(email)) {
-    throw AuthError(400, "validation_failed", "Unable to validate email address: invalid format");
+    throw ApiError::Auth(400, "validation_failed",
+                         "Unable to validate email address: invalid format");
   }
   if (!signin_ip_limiter_.Allow("signup|" + ip)) {
     throw RateLimited();
   }
   if (auto problem = policy_.Check(password)) {
-    throw AuthError(422, "weak_password", problem->message, problem->reason);
+    throw ApiError::Auth(422, "weak_password", problem->message, problem->reason);
   }
   Json metadata = data.is_object() ? data : Json::object();
   if (!JsonIsStorable(metadata)) {
-    throw AuthError(400, "validation_failed", "Invalid user metadata");
+    throw ApiError::Auth(400, "validation_failed", "Invalid user metadata");
   }
   if (metadata.dump().size() > 4096) {
-    throw AuthError(400, "validation_failed", "User metadata is too large");
+    throw ApiError::Auth(400, "validation_failed", "User metadata is too large");
   }
   auto c = store_.Acquire();
   const std::string now = NowTimestamp();
@@ -291,7 +294,7 @@ Json AuthService::SignUp(const std::string& raw_email, const std::string& passwo
   });
   if (existing) {
     if (config_.autoconfirm) {
-      throw AuthError(422, "user_already_exists", "User already registered");
+      throw ApiError::Auth(422, "user_already_exists", "User already registered");
     }
     // Same shape as a new account, without identities, so the answer does
     // not tell whether the address is registered; nothing is sent.
@@ -322,14 +325,14 @@ Json AuthService::PasswordGrant(const std::string& raw_email, const std::string&
   static const std::string kDummy = HashPassword("zelvana-dummy-password-1A");
   if (rs.rows.empty() || password.empty()) {
     VerifyPassword(kDummy, password.empty() ? std::string("x") : password);  // same cost either way
-    throw AuthError(400, "invalid_credentials", "Invalid login credentials");
+    throw ApiError::Auth(400, "invalid_credentials", "Invalid login credentials");
   }
   const std::string user_id = Text(rs.rows[0][0]);
   if (!VerifyPassword(Text(rs.rows[0][7]), password)) {
-    throw AuthError(400, "invalid_credentials", "Invalid login credentials");
+    throw ApiError::Auth(400, "invalid_credentials", "Invalid login credentials");
   }
   if (std::holds_alternative<std::monostate>(rs.rows[0][2])) {
-    throw AuthError(400, "email_not_confirmed", "Email not confirmed");
+    throw ApiError::Auth(400, "email_not_confirmed", "Email not confirmed");
   }
   return store::InTransaction(*c, true, [&] {
     const std::string now = NowTimestamp();
@@ -341,8 +344,8 @@ Json AuthService::PasswordGrant(const std::string& raw_email, const std::string&
 
 Json AuthService::RefreshGrant(const std::string& refresh_token) {
   if (refresh_token.empty() || refresh_token.size() > 256) {
-    throw AuthError(400, "refresh_token_not_found",
-                    "Invalid Refresh Token: Refresh Token Not Found");
+    throw ApiError::Auth(400, "refresh_token_not_found",
+                         "Invalid Refresh Token: Refresh Token Not Found");
   }
   auto c = store_.Acquire();
   enum class Outcome { kIssued, kNotFound, kReused };
@@ -381,21 +384,21 @@ Json AuthService::RefreshGrant(const std::string& refresh_token) {
     return IssueSession(*c, user_id, session_id, token_id);
   });
   if (outcome == Outcome::kNotFound) {
-    throw AuthError(400, "refresh_token_not_found",
-                    "Invalid Refresh Token: Refresh Token Not Found");
+    throw ApiError::Auth(400, "refresh_token_not_found",
+                         "Invalid Refresh Token: Refresh Token Not Found");
   }
   if (outcome == Outcome::kReused) {
-    throw AuthError(400, "refresh_token_already_used", "Invalid Refresh Token: Already Used");
+    throw ApiError::Auth(400, "refresh_token_already_used", "Invalid Refresh Token: Already Used");
   }
   return session;
 }
 
-void AuthService::Logout(const Caller& caller, const std::string& scope) {
+void AuthService::Logout(const Caller& caller, LogoutScope scope) {
   auto c = store_.Acquire();
-  if (scope == "others") {
+  if (scope == LogoutScope::kOthers) {
     c->Execute("DELETE FROM \"auth_sessions\" WHERE \"user_id\" = ? AND \"id\" <> ?",
                {caller.user_id, caller.session_id});
-  } else if (scope == "local") {
+  } else if (scope == LogoutScope::kLocal) {
     c->Execute("DELETE FROM \"auth_sessions\" WHERE \"id\" = ?", {caller.session_id});
   } else {
     c->Execute("DELETE FROM \"auth_sessions\" WHERE \"user_id\" = ?", {caller.user_id});
@@ -404,18 +407,18 @@ void AuthService::Logout(const Caller& caller, const std::string& scope) {
 
 Json AuthService::UpdateUser(const Caller& caller, const Json& body) {
   if (!body.is_object()) {
-    throw AuthError(400, "validation_failed", "Invalid body");
+    throw ApiError::Auth(400, "validation_failed", "Invalid body");
   }
   auto c = store_.Acquire();
   store::InTransaction(*c, true, [&] {
     const std::string now = NowTimestamp();
     if (body.contains("password")) {
       if (!body["password"].is_string()) {
-        throw AuthError(400, "validation_failed", "Invalid password");
+        throw ApiError::Auth(400, "validation_failed", "Invalid password");
       }
       const std::string password = body["password"].get<std::string>();
       if (auto problem = policy_.Check(password)) {
-        throw AuthError(422, "weak_password", problem->message, problem->reason);
+        throw ApiError::Auth(422, "weak_password", problem->message, problem->reason);
       }
       c->Execute(
           "UPDATE \"auth_users\" SET \"password_hash\" = ?, \"updated_at\" = ? WHERE \"id\" = ?",
@@ -429,15 +432,15 @@ Json AuthService::UpdateUser(const Caller& caller, const Json& body) {
     if (body.contains("data")) {
       if (!body["data"].is_object() || !JsonIsStorable(body["data"]) ||
           body["data"].dump().size() > 4096) {
-        throw AuthError(400, "validation_failed", "Invalid user metadata");
+        throw ApiError::Auth(400, "validation_failed", "Invalid user metadata");
       }
       c->Execute(
           "UPDATE \"auth_users\" SET \"user_metadata\" = ?, \"updated_at\" = ? WHERE \"id\" = ?",
           {body["data"].dump(), now, caller.user_id});
     }
     if (body.contains("email")) {
-      throw AuthError(422, "email_change_not_supported",
-                      "Changing the e-mail address is not supported");
+      throw ApiError::Auth(422, "email_change_not_supported",
+                           "Changing the e-mail address is not supported");
     }
   });
   return UserJson(caller.user_id);
@@ -447,7 +450,8 @@ void AuthService::Recover(const std::string& raw_email, const std::string& redir
                           const std::string& ip) {
   const std::string email = AsciiLower(Trim(raw_email));
   if (!PlausibleEmail(email)) {
-    throw AuthError(400, "validation_failed", "Unable to validate email address: invalid format");
+    throw ApiError::Auth(400, "validation_failed",
+                         "Unable to validate email address: invalid format");
   }
   if (!signin_ip_limiter_.Allow("recover|" + ip)) {
     throw RateLimited();
@@ -455,8 +459,8 @@ void AuthService::Recover(const std::string& raw_email, const std::string& redir
   // One mail a minute per address; the answer is the same whether or not
   // the account exists.
   if (!mail_limiter_.Allow(Sha256Hex(email))) {
-    throw AuthError(429, "over_email_send_rate_limit",
-                    "For security purposes, you can only request this after 60 seconds.");
+    throw ApiError::Auth(429, "over_email_send_rate_limit",
+                         "For security purposes, you can only request this after 60 seconds.");
   }
   auto c = store_.Acquire();
   store::InTransaction(*c, true, [&] {
@@ -477,10 +481,10 @@ void AuthService::Recover(const std::string& raw_email, const std::string& redir
 Json AuthService::Verify(const std::string& token, const std::string& type) {
   std::string kind = type == "email" ? "signup" : type;
   if (kind != "signup" && kind != "recovery") {
-    throw AuthError(400, "validation_failed", "Verify requires a verification type");
+    throw ApiError::Auth(400, "validation_failed", "Verify requires a verification type");
   }
   if (token.empty() || token.size() > 128) {
-    throw AuthError(403, "otp_expired", "Email link is invalid or has expired");
+    throw ApiError::Auth(403, "otp_expired", "Email link is invalid or has expired");
   }
   auto c = store_.Acquire();
   Json session = store::InTransaction(*c, true, [&]() -> Json {
@@ -504,7 +508,7 @@ Json AuthService::Verify(const std::string& token, const std::string& type) {
     return StartSession(*c, user_id, now);
   });
   if (session.is_null()) {
-    throw AuthError(403, "otp_expired", "Email link is invalid or has expired");
+    throw ApiError::Auth(403, "otp_expired", "Email link is invalid or has expired");
   }
   return session;
 }
@@ -556,17 +560,21 @@ Caller AuthService::Authenticate(store::Connection& c, const std::string& bearer
        c.Query("SELECT \"clinic_id\", \"role\" FROM \"clinic_members\" WHERE \"user_id\" = ?",
                {sub})
            .rows) {
-    caller.roles[Text(row[0])] = Text(row[1]);
+    // The schema's check keeps roles to the known three.
+    if (const std::optional<Role> role = ParseRole(Text(row[1]))) {
+      caller.roles[Text(row[0])] = *role;
+    }
   }
-  store::ResultSet flags = c.Query(
-      "SELECT \"platform_admin\", \"food_editor\", \"content_reviewer\" FROM \"user_flags\" WHERE "
-      "\"user_id\" = ?",
-      {sub});
-  if (!flags.rows.empty()) {
-    const char* names[] = {"platform_admin", "food_editor", "content_reviewer"};
-    for (int i = 0; i < 3; ++i) {
+  if (!flag_names_.empty()) {
+    std::string columns;
+    for (const std::string& name : flag_names_) {
+      columns += (columns.empty() ? "" : ", ") + Quote(name);
+    }
+    store::ResultSet flags =
+        c.Query("SELECT " + columns + " FROM \"user_flags\" WHERE \"user_id\" = ?", {sub});
+    for (size_t i = 0; !flags.rows.empty() && i < flag_names_.size(); ++i) {
       if (ToJson(ColumnType::kBool, flags.rows[0][i]).get<bool>()) {
-        caller.flags.insert(names[i]);
+        caller.flags.insert(flag_names_[i]);
       }
     }
   }

@@ -8,8 +8,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "core/account_flags.h"
 #include "core/caller.h"
+#include "core/errors.h"
 #include "core/password_policy.h"
 #include "core/rate_limit.h"
 #include "core/values.h"
@@ -31,30 +34,18 @@ struct AuthConfig {
   std::string password_word_list = "/usr/share/dict/cracklib-small";
 };
 
-// GoTrue-shaped failure: status, error code and message.
-struct AuthError : std::runtime_error {
-  AuthError(int status, std::string code, std::string message, std::string weak_reason = "")
-      : std::runtime_error(message),
-        status(status),
-        code(std::move(code)),
-        message(std::move(message)),
-        weak_reason(std::move(weak_reason)) {}
-  int status;
-  std::string code;
-  std::string message;
-  std::string weak_reason;
-};
-
 class AuthService {
  public:
-  AuthService(store::Store& store, AuthConfig config);
+  // The account flags a Caller can hold are the schema's (core/account_flags).
+  AuthService(store::Store& store, const Schema& schema, AuthConfig config);
 
-  // Answers for /auth/v1. Sessions are GoTrue session objects.
+  // Answers for /auth/v1. Sessions are GoTrue session objects. Failures are
+  // ApiError of kind kAuth (GoTrue codes).
   Json SignUp(const std::string& email, const std::string& password, const Json& data,
               const std::string& redirect_to, const std::string& ip);
   Json PasswordGrant(const std::string& email, const std::string& password, const std::string& ip);
   Json RefreshGrant(const std::string& refresh_token);
-  void Logout(const Caller& caller, const std::string& scope);
+  void Logout(const Caller& caller, LogoutScope scope);
   Json UserJson(const std::string& user_id);
   Json UpdateUser(const Caller& caller, const Json& body);
   void Recover(const std::string& email, const std::string& redirect_to, const std::string& ip);
@@ -86,6 +77,7 @@ class AuthService {
 
   store::Store& store_;
   AuthConfig config_;
+  std::vector<std::string> flag_names_;
   PasswordPolicy policy_;
   RateLimiter signin_email_limiter_;
   RateLimiter signin_ip_limiter_;

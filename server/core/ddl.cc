@@ -22,7 +22,7 @@ std::string SqlType(ColumnType type, store::Dialect dialect) {
       return pg ? "boolean" : "INTEGER";
     case ColumnType::kDate:
       return pg ? "date" : "TEXT";
-    // Instants are canonical UTC text on both sides (see values.h).
+    // Instants are canonical UTC text on both sides (see instants.h).
     case ColumnType::kTimestamp:
       return pg ? "text" : "TEXT";
     case ColumnType::kJson:

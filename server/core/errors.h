@@ -1,6 +1,7 @@
-// The server's error vocabulary. A handler throws ApiError for a failure that
-// ends the request; http/ turns it into the PostgREST- or GoTrue-shaped body.
-// Causes that must not reach the client are logged, never sent.
+// The server's one error vocabulary. A handler throws ApiError for a failure
+// that ends the request; http/errors turns it into the reply of the API family
+// the request came through (PostgREST, GoTrue or Storage shape). Causes that
+// must not reach the client are logged, never sent.
 #pragma once
 
 #include <stdexcept>
@@ -8,15 +9,43 @@
 
 namespace zelvana::core {
 
+// The vocabulary an error's code belongs to, which decides its wire shape.
+enum class ErrorKind {
+  kRest,     // PostgREST: SQLSTATE or PGRSTnnn codes, {"code","details","hint","message"}
+  kAuth,     // GoTrue: snake_case error codes, {"code","error_code","msg"}
+  kStorage,  // Storage: error names, {"statusCode","error","message"}
+  kApiKey,   // the gateway's refusal of a missing or wrong API key, {"message","hint"}
+};
+
 struct ApiError : std::runtime_error {
+  // A PostgREST-vocabulary error (the form every table and procedure raises).
   ApiError(int status, std::string code, std::string message, std::string details = "",
            std::string hint = "")
+      : ApiError(ErrorKind::kRest, status, std::move(code), std::move(message), std::move(details),
+                 std::move(hint)) {}
+  ApiError(ErrorKind kind, int status, std::string code, std::string message, std::string details,
+           std::string hint)
       : std::runtime_error(message),
+        kind(kind),
         status(status),
         code(std::move(code)),
         message(std::move(message)),
         details(std::move(details)),
         hint(std::move(hint)) {}
+
+  // GoTrue: code such as "weak_password"; weak_reason (kept in details) names
+  // why a password was refused ("length", "characters", "pwned").
+  static ApiError Auth(int status, std::string code, std::string message,
+                       std::string weak_reason = "") {
+    return ApiError(ErrorKind::kAuth, status, std::move(code), std::move(message),
+                    std::move(weak_reason), "");
+  }
+  // Storage: error is the Storage error name ("not_found", "InvalidKey", …).
+  static ApiError Storage(int status, std::string error, std::string message) {
+    return ApiError(ErrorKind::kStorage, status, std::move(error), std::move(message), "", "");
+  }
+
+  ErrorKind kind;
   int status;
   std::string code;
   std::string message;
@@ -47,5 +76,7 @@ inline ApiError InvalidValue(const std::string& type, const std::string& value) 
 }
 // A transient fault (busy database, lost connection): the client may retry.
 inline ApiError Transient(const std::string& what) { return ApiError(503, "PGRST000", what); }
+// A failure whose cause stays in the log.
+inline ApiError Internal() { return ApiError(500, "XX000", "internal error"); }
 
 }  // namespace zelvana::core

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <fstream>
 
-#include "core/values.h"
+#include "core/text.h"
 
 namespace zelvana::core {
 

@@ -7,6 +7,7 @@
 #include "core/errors.h"
 #include "core/rate_limit.h"
 #include "core/tables.h"
+#include "core/team.h"
 
 namespace zelvana::core {
 namespace {
@@ -103,10 +104,11 @@ Json MyFeatures(ProcedureContext& ctx, const Json&) {
   Json on = Json::array();
   Json testing = Json::array();
   for (const auto& [name, state] : states) {
-    if (state == "on") {
+    const FeatureState feature = ParseFeatureState(state);
+    if (feature == FeatureState::kOn) {
       on.push_back(name);
     }
-    if (state == "testing") {
+    if (feature == FeatureState::kTesting) {
       testing.push_back(name);
     }
   }
@@ -142,8 +144,8 @@ Json CreateClinic(ProcedureContext& ctx, const Json& args) {
       {ctx.caller.user_id, full_name, Nullable(crmv), now, now});
   c.Execute(
       "INSERT INTO \"clinic_members\" (\"clinic_id\", \"user_id\", \"role\", \"created_at\") "
-      "VALUES (?, ?, 'admin', ?)",
-      {clinic_id, ctx.caller.user_id, now});
+      "VALUES (?, ?, ?, ?)",
+      {clinic_id, ctx.caller.user_id, std::string(RoleText(Role::kAdmin)), now});
   return clinic_id;
 }
 
@@ -155,7 +157,7 @@ Json AcceptTerms(ProcedureContext& ctx, const Json& args) {
   }
   std::optional<std::string> clinic = ArgText(args, "p_clinic", 36);
   if (clinic) {
-    if (!IsUuid(*clinic) || ctx.caller.RoleIn(*clinic) == nullptr) {
+    if (!IsUuid(*clinic) || !ctx.caller.RoleIn(*clinic)) {
       throw RowSecurity("terms_acceptances");
     }
   }
@@ -196,27 +198,10 @@ Json DeleteMyAccount(ProcedureContext& ctx, const Json& args) {
   auto& c = ctx.connection;
   // A clinic that keeps other members must keep an administrator; the teams
   // are locked so a colleague's demotion cannot pass at the same moment.
-  std::vector<std::string> administered;
-  for (const auto& [clinic, role] : ctx.caller.roles) {
-    if (role == "admin") {
-      administered.push_back(clinic);
-    }
-  }
+  const std::vector<std::string> administered = AdministeredClinics(ctx.caller);
   LockClinicTeams(c, ctx.dialect, administered);
-  for (const auto& [clinic, role] : ctx.caller.roles) {
-    if (role != "admin") {
-      continue;
-    }
-    store::ResultSet others = c.Query(
-        "SELECT \"role\" FROM \"clinic_members\" WHERE \"clinic_id\" = ? AND \"user_id\" <> ?",
-        {clinic, ctx.caller.user_id});
-    const bool another_admin = std::any_of(others.rows.begin(), others.rows.end(),
-                                           [](const auto& row) { return Text(row[0]) == "admin"; });
-    if (!others.rows.empty() && !another_admin) {
-      Refuse("A clínica precisa de pelo menos um administrador.");
-    }
-  }
   ctx.auth.DeleteUser(c, ctx.caller.user_id);
+  CheckTeamsKeepAnAdmin(c, administered);
   return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 
@@ -436,6 +438,18 @@ void Schema::Validate() const {
       }
     }
   }
+}
+
+Schema LoadServerSchema(const std::string& application_file) {
+  std::string application = ApplicationSchemaText();
+  if (!application_file.empty()) {
+    std::ifstream in(application_file);
+    if (!in) {
+      throw std::runtime_error("cannot read schema file " + application_file);
+    }
+    application.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  return Schema::Parse(AccountsSchemaText() + "\n" + application);
 }
 
 }  // namespace zelvana::core

@@ -110,4 +110,9 @@ class Schema {
 const std::string& AccountsSchemaText();
 const std::string& ApplicationSchemaText();
 
+// The server's schema: the accounts declaration with the application's, or
+// with the declaration in application_file instead when one is named (a test
+// fixture). Throws std::runtime_error when the file cannot be read or parsed.
+Schema LoadServerSchema(const std::string& application_file);
+
 }  // namespace zelvana::core

@@ -42,7 +42,7 @@ struct Fixture : ::testing::Test {
     Caller c;
     c.signed_in = true;
     c.user_id = "11111111-1111-4111-8111-111111111111";
-    c.roles["aaaaaaaa-aaaa-4aaa-8aaa-aaaaaaaaaaaa"] = "veterinario";
+    c.roles["aaaaaaaa-aaaa-4aaa-8aaa-aaaaaaaaaaaa"] = Role::kVeterinarian;
     return c;
   }();
   SqlText Select(const std::string& query) {

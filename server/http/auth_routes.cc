@@ -1,17 +1,11 @@
-// /auth/v1: the GoTrue request forms that @supabase/auth-js sends.
+// /auth/v1: the GoTrue request forms that @supabase/auth-js sends. One named
+// step per route; failures are ApiError (kind kAuth for GoTrue's own codes)
+// and become replies in http/errors.
 #include "core/jwt.h"
 #include "http/internal.h"
 
 namespace zelvana::server {
 namespace {
-
-void SendAuthError(httplib::Response& res, const core::AuthError& e) {
-  Json body = {{"code", e.code}, {"error_code", e.code}, {"msg", e.message}};
-  if (!e.weak_reason.empty()) {
-    body["weak_password"] = {{"reasons", Json::array({e.weak_reason})}};
-  }
-  SendJson(res, e.status, body);
-}
 
 std::string QueryParam(const httplib::Request& req, const std::string& name) {
   return req.has_param(name.c_str()) ? req.get_param_value(name.c_str()) : "";
@@ -21,124 +15,159 @@ std::string Text(const Json& body, const char* key) {
   return body.contains(key) && body[key].is_string() ? body[key].get<std::string>() : "";
 }
 
+// The session of a verified link as the fragment the browser client reads.
+std::string SessionFragment(const Json& session, const std::string& type) {
+  return "access_token=" + session["access_token"].get<std::string>() +
+         "&expires_at=" + std::to_string(session["expires_at"].get<int64_t>()) +
+         "&expires_in=" + std::to_string(session["expires_in"].get<int64_t>()) +
+         "&refresh_token=" + session["refresh_token"].get<std::string>() +
+         "&token_type=bearer&type=" +
+         core::PercentEncode(type == "recovery" ? "recovery" : "signup");
+}
+
 }  // namespace
+
+// The signed-in caller for the endpoints that need one, with GoTrue's wording
+// of a missing, invalid or ended token.
+core::Caller Server::Impl::AuthCaller(const httplib::Request& req) {
+  auto c = store->Acquire();
+  core::Caller caller;
+  try {
+    caller = Authenticate(*c, req);
+  } catch (const core::ApiError& e) {
+    if (e.code == "PGRST303") {
+      throw core::ApiError::Auth(
+          401, "bad_jwt", "invalid JWT: unable to parse or verify signature, token is expired");
+    }
+    if (e.message.find("ended") != std::string::npos) {
+      throw core::ApiError::Auth(403, "session_not_found",
+                                 "Session from session_id claim in JWT does not exist");
+    }
+    throw core::ApiError::Auth(401, "bad_jwt", "invalid JWT: unable to parse or verify signature");
+  }
+  if (!caller.signed_in) {
+    throw core::ApiError::Auth(401, "no_authorization",
+                               "This endpoint requires a valid Bearer token");
+  }
+  return caller;
+}
+
+void Server::Impl::AuthHealth(const httplib::Request&, httplib::Response& res) {
+  SendJson(res, 200,
+           Json{{"name", "zelvana-auth"}, {"version", "1"}, {"description", "Zelvana accounts"}});
+}
+
+void Server::Impl::AuthSettings(const httplib::Request&, httplib::Response& res) {
+  SendJson(res, 200,
+           Json{{"external", {{"email", true}, {"phone", false}}},
+                {"disable_signup", false},
+                {"mailer_autoconfirm", autoconfirm},
+                {"phone_autoconfirm", false},
+                {"sms_provider", ""},
+                {"saml_enabled", false}});
+}
+
+void Server::Impl::AuthSignUp(const httplib::Request& req, httplib::Response& res) {
+  const Json body = ParseBody(req.body);
+  SendJson(res, 200,
+           auth->SignUp(Text(body, "email"), Text(body, "password"),
+                        body.contains("data") ? body["data"] : Json::object(),
+                        QueryParam(req, "redirect_to"), ClientIp(req)));
+}
+
+void Server::Impl::AuthToken(const httplib::Request& req, httplib::Response& res) {
+  const Json body = ParseBody(req.body);
+  const std::string grant = QueryParam(req, "grant_type");
+  if (grant == "password") {
+    SendJson(res, 200,
+             auth->PasswordGrant(Text(body, "email"), Text(body, "password"), ClientIp(req)));
+  } else if (grant == "refresh_token") {
+    SendJson(res, 200, auth->RefreshGrant(Text(body, "refresh_token")));
+  } else {
+    throw core::ApiError::Auth(400, "validation_failed", "unsupported_grant_type");
+  }
+}
+
+void Server::Impl::AuthLogout(const httplib::Request& req, httplib::Response& res) {
+  const core::Caller caller = AuthCaller(req);
+  const std::string text = QueryParam(req, "scope");
+  const std::optional<core::LogoutScope> scope =
+      text.empty() ? core::LogoutScope::kGlobal : core::ParseLogoutScope(text);
+  if (!scope) {
+    throw core::ApiError::Auth(400, "validation_failed", "Unsupported logout scope");
+  }
+  auth->Logout(caller, *scope);
+  res.status = 204;
+}
+
+void Server::Impl::AuthGetUser(const httplib::Request& req, httplib::Response& res) {
+  SendJson(res, 200, auth->UserJson(AuthCaller(req).user_id));
+}
+
+void Server::Impl::AuthUpdateUser(const httplib::Request& req, httplib::Response& res) {
+  const core::Caller caller = AuthCaller(req);
+  SendJson(res, 200, auth->UpdateUser(caller, ParseBody(req.body)));
+}
+
+void Server::Impl::AuthRecover(const httplib::Request& req, httplib::Response& res) {
+  const Json body = ParseBody(req.body);
+  auth->Recover(Text(body, "email"), QueryParam(req, "redirect_to"), ClientIp(req));
+  SendJson(res, 200, Json::object());
+}
+
+// The link of an e-mail: a redirect that carries the session (or GoTrue's
+// error) in the fragment, as the browser client expects.
+void Server::Impl::AuthVerifyLink(const httplib::Request& req, httplib::Response& res) {
+  const std::string type = QueryParam(req, "type");
+  const std::string target = auth->SafeRedirect(QueryParam(req, "redirect_to"));
+  std::string fragment;
+  try {
+    fragment = SessionFragment(auth->Verify(QueryParam(req, "token"), type), type);
+  } catch (const core::ApiError& e) {
+    if (e.kind != core::ErrorKind::kAuth) {
+      throw;
+    }
+    fragment = "error=access_denied&error_code=" + e.code +
+               "&error_description=" + core::PercentEncode(e.message);
+  }
+  res.status = 303;
+  res.set_header("Location", target.substr(0, target.find('#')) + "#" + fragment);
+  res.set_header("Cache-Control", "no-store");
+  res.set_header("Referrer-Policy", "no-referrer");
+}
+
+void Server::Impl::AuthVerify(const httplib::Request& req, httplib::Response& res) {
+  const Json body = ParseBody(req.body);
+  std::string token = Text(body, "token_hash");
+  if (token.empty()) {
+    token = Text(body, "token");
+  }
+  SendJson(res, 200, auth->Verify(token, Text(body, "type")));
+}
 
 void Server::Impl::HandleAuth(const httplib::Request& req, httplib::Response& res,
                               const std::string& auth_path) {
-  res.set_header("X-Supabase-Api-Version", "2024-01-01");
-  const std::string& m = req.method;
-  const std::string ip = ClientIp(req);
-  // The signed-in caller for the endpoints that need one; GoTrue's wording.
-  auto signed_in = [&]() -> core::Caller {
-    auto c = store->Acquire();
-    core::Caller caller;
-    try {
-      caller = Authenticate(*c, req);
-    } catch (const core::ApiError& e) {
-      if (e.code == "PGRST303") {
-        throw core::AuthError(401, "bad_jwt",
-                              "invalid JWT: unable to parse or verify signature, token is expired");
-      }
-      if (e.message.find("ended") != std::string::npos) {
-        throw core::AuthError(403, "session_not_found",
-                              "Session from session_id claim in JWT does not exist");
-      }
-      throw core::AuthError(401, "bad_jwt", "invalid JWT: unable to parse or verify signature");
-    }
-    if (!caller.signed_in) {
-      throw core::AuthError(401, "no_authorization", "This endpoint requires a valid Bearer token");
-    }
-    return caller;
+  using Step = void (Server::Impl::*)(const httplib::Request&, httplib::Response&);
+  struct Route {
+    const char* method;
+    const char* path;
+    Step step;
   };
-  try {
-    if (auth_path == "health" && m == "GET") {
-      SendJson(
-          res, 200,
-          Json{{"name", "zelvana-auth"}, {"version", "1"}, {"description", "Zelvana accounts"}});
-    } else if (auth_path == "settings" && m == "GET") {
-      SendJson(res, 200,
-               Json{{"external", {{"email", true}, {"phone", false}}},
-                    {"disable_signup", false},
-                    {"mailer_autoconfirm", autoconfirm},
-                    {"phone_autoconfirm", false},
-                    {"sms_provider", ""},
-                    {"saml_enabled", false}});
-    } else if (auth_path == "signup" && m == "POST") {
-      const Json body = ParseBody(req.body);
-      SendJson(res, 200,
-               auth->SignUp(Text(body, "email"), Text(body, "password"),
-                            body.contains("data") ? body["data"] : Json::object(),
-                            QueryParam(req, "redirect_to"), ip));
-    } else if (auth_path == "token" && m == "POST") {
-      const Json body = ParseBody(req.body);
-      const std::string grant = QueryParam(req, "grant_type");
-      if (grant == "password") {
-        SendJson(res, 200, auth->PasswordGrant(Text(body, "email"), Text(body, "password"), ip));
-      } else if (grant == "refresh_token") {
-        SendJson(res, 200, auth->RefreshGrant(Text(body, "refresh_token")));
-      } else {
-        throw core::AuthError(400, "validation_failed", "unsupported_grant_type");
-      }
-    } else if (auth_path == "logout" && m == "POST") {
-      const core::Caller caller = signed_in();
-      std::string scope = QueryParam(req, "scope");
-      if (scope.empty()) {
-        scope = "global";
-      }
-      if (scope != "global" && scope != "local" && scope != "others") {
-        throw core::AuthError(400, "validation_failed", "Unsupported logout scope");
-      }
-      auth->Logout(caller, scope);
-      res.status = 204;
-    } else if (auth_path == "user" && m == "GET") {
-      SendJson(res, 200, auth->UserJson(signed_in().user_id));
-    } else if (auth_path == "user" && m == "PUT") {
-      const core::Caller caller = signed_in();
-      SendJson(res, 200, auth->UpdateUser(caller, ParseBody(req.body)));
-    } else if (auth_path == "recover" && m == "POST") {
-      const Json body = ParseBody(req.body);
-      auth->Recover(Text(body, "email"), QueryParam(req, "redirect_to"), ip);
-      SendJson(res, 200, Json::object());
-    } else if (auth_path == "verify" && m == "GET") {
-      // The link of an e-mail: answer with a redirect that carries the
-      // session in the fragment, as the browser client expects.
-      const std::string type = QueryParam(req, "type");
-      const std::string target = auth->SafeRedirect(QueryParam(req, "redirect_to"));
-      std::string fragment;
-      try {
-        const Json session = auth->Verify(QueryParam(req, "token"), type);
-        fragment = "access_token=" + session["access_token"].get<std::string>() +
-                   "&expires_at=" + std::to_string(session["expires_at"].get<int64_t>()) +
-                   "&expires_in=" + std::to_string(session["expires_in"].get<int64_t>()) +
-                   "&refresh_token=" + session["refresh_token"].get<std::string>() +
-                   "&token_type=bearer&type=" +
-                   core::PercentEncode(type == "recovery" ? "recovery" : "signup");
-      } catch (const core::AuthError& e) {
-        fragment = "error=access_denied&error_code=" + e.code +
-                   "&error_description=" + core::PercentEncode(e.message);
-      }
-      res.status = 303;
-      res.set_header("Location", target.substr(0, target.find('#')) + "#" + fragment);
-      res.set_header("Cache-Control", "no-store");
-      res.set_header("Referrer-Policy", "no-referrer");
-    } else if (auth_path == "verify" && m == "POST") {
-      const Json body = ParseBody(req.body);
-      std::string token = Text(body, "token_hash");
-      if (token.empty()) {
-        token = Text(body, "token");
-      }
-      SendJson(res, 200, auth->Verify(token, Text(body, "type")));
-    } else {
-      throw core::AuthError(404, "not_found", "Not found");
+  static constexpr Route kRoutes[] = {
+      {"GET", "health", &Impl::AuthHealth},     {"GET", "settings", &Impl::AuthSettings},
+      {"POST", "signup", &Impl::AuthSignUp},    {"POST", "token", &Impl::AuthToken},
+      {"POST", "logout", &Impl::AuthLogout},    {"GET", "user", &Impl::AuthGetUser},
+      {"PUT", "user", &Impl::AuthUpdateUser},   {"POST", "recover", &Impl::AuthRecover},
+      {"GET", "verify", &Impl::AuthVerifyLink}, {"POST", "verify", &Impl::AuthVerify},
+  };
+  res.set_header("X-Supabase-Api-Version", "2024-01-01");
+  for (const Route& route : kRoutes) {
+    if (req.method == route.method && auth_path == route.path) {
+      (this->*route.step)(req, res);
+      return;
     }
-  } catch (const core::AuthError& e) {
-    SendAuthError(res, e);
-  } catch (const core::ApiError& e) {
-    if (e.status >= 500) {
-      throw;
-    }
-    SendAuthError(res, core::AuthError(e.status, "validation_failed", e.message));
   }
+  throw core::ApiError::Auth(404, "not_found", "Not found");
 }
 
 }  // namespace zelvana::server

@@ -17,6 +17,7 @@
 #include "core/tables.h"
 #include "http/connections.h"
 #include "http/server.h"
+#include "store/blob_store.h"
 #include "store/store.h"
 
 namespace zelvana::server {
@@ -34,6 +35,7 @@ struct Server::Impl {
   Secrets secrets;
   bool autoconfirm = false;
   std::unique_ptr<store::Store> store;
+  std::unique_ptr<store::BlobStore> blobs;  // the bytes of stored files
   std::unique_ptr<core::Schema> schema;
   std::unique_ptr<core::TableService> tables;
   std::unique_ptr<core::AuthService> auth;
@@ -51,12 +53,40 @@ struct Server::Impl {
   std::map<std::string, std::string> static_files;
   std::chrono::steady_clock::time_point static_scanned{};
 
+  // Every request: the gateway checks, the family's handler, and the one
+  // conversion of a failure into its reply (http/errors).
+  // The steps of Server::Start, in order.
+  void OpenDataFolder();  // libsodium, the data folder (0700) and its secrets
+  void OpenDatabase();    // schema, store, blob store, migrations, catalogue seed
+  void ConfigureHttp();   // keep-alive, body limit, common headers, the one handler
+  void Bind();            // the port (a free one for 0)
+  void StartServices(const std::string& listening_url);  // tables, procedures, auth
+  void Serve();  // the connection poller and the listening thread
+
   void Handle(const httplib::Request& req, httplib::Response& res);
+  // Refuses oversized bodies (413) and requests without the publishable key
+  // (401), but for the links opened outside the application.
+  void CheckGateway(const httplib::Request& req) const;
+  // Hands an API request to its family's handler.
+  void Dispatch(const httplib::Request& req, httplib::Response& res);
+  void SendConfig(const httplib::Request& req, httplib::Response& res) const;
   void HandleRest(const httplib::Request& req, httplib::Response& res,
                   const std::string& rest_path);
   void HandleRpc(const httplib::Request& req, httplib::Response& res, const std::string& name);
   void HandleAuth(const httplib::Request& req, httplib::Response& res,
                   const std::string& auth_path);
+  // The routes of /auth/v1 (http/auth_routes.cc), one step each.
+  void AuthHealth(const httplib::Request& req, httplib::Response& res);
+  void AuthSettings(const httplib::Request& req, httplib::Response& res);
+  void AuthSignUp(const httplib::Request& req, httplib::Response& res);
+  void AuthToken(const httplib::Request& req, httplib::Response& res);
+  void AuthLogout(const httplib::Request& req, httplib::Response& res);
+  void AuthGetUser(const httplib::Request& req, httplib::Response& res);
+  void AuthUpdateUser(const httplib::Request& req, httplib::Response& res);
+  void AuthRecover(const httplib::Request& req, httplib::Response& res);
+  void AuthVerifyLink(const httplib::Request& req, httplib::Response& res);
+  void AuthVerify(const httplib::Request& req, httplib::Response& res);
+  core::Caller AuthCaller(const httplib::Request& req);
   void HandleStorage(const httplib::Request& req, httplib::Response& res,
                      const std::string& storage_path);
   void HandleFunctions(const httplib::Request& req, httplib::Response& res,
@@ -72,8 +102,6 @@ struct Server::Impl {
 
 // Writes a JSON answer.
 void SendJson(httplib::Response& res, int status, const Json& body);
-// The PostgREST error shape {"code","details","hint","message"}.
-void SendApiError(httplib::Response& res, const core::ApiError& error);
 // The raw query string of a request ("a=1&b=2"), still percent-encoded.
 std::string RawQuery(const httplib::Request& req);
 // The bearer token of the Authorization header, or "".

@@ -8,14 +8,16 @@
 #include <fstream>
 #include <iostream>
 
-#include "core/ddl.h"
+#include "core/account_flags.h"
 #include "core/json_text.h"
 #include "core/jwt.h"
 #include "core/memory.h"
 #include "core/query.h"
 #include "core/seed.h"
+#include "http/errors.h"
 #include "http/internal.h"
 #include "migrations/migrations.h"
+#include "store/open.h"
 
 namespace zelvana::server {
 namespace fs = std::filesystem;
@@ -64,6 +66,8 @@ std::string PublishableKey() {
   return key;
 }
 
+bool IsApiPath(const std::string& path) { return SurfaceOf(path) != Surface::kOther; }
+
 bool IsLoopback(const std::string& host) {
   return host == "127.0.0.1" || host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0;
 }
@@ -83,6 +87,31 @@ std::string LogPath(const std::string& path) {
   return out.size() > 80 ? out.substr(0, 80) : out;
 }
 
+// CORS for the allowed browser origins (any when none is configured), and no
+// content sniffing, on every answer.
+void SetCommonHeaders(const std::vector<std::string>& allowed, const httplib::Request& req,
+                      httplib::Response& res) {
+  const std::string origin = req.get_header_value("Origin");
+  if (!origin.empty() &&
+      (allowed.empty() || std::find(allowed.begin(), allowed.end(), origin) != allowed.end())) {
+    res.set_header("Access-Control-Allow-Origin", allowed.empty() ? "*" : origin);
+    if (!allowed.empty()) {
+      res.set_header("Vary", "Origin");
+    }
+    res.set_header("Access-Control-Allow-Methods", "GET, HEAD, POST, PUT, PATCH, DELETE, OPTIONS");
+    res.set_header(
+        "Access-Control-Allow-Headers",
+        "apikey, authorization, prefer, range, range-unit, x-client-info, content-type, "
+        "accept-profile, content-profile, x-supabase-api-version, x-upsert, cache-control, "
+        "accept");
+    res.set_header(
+        "Access-Control-Expose-Headers",
+        "Content-Range, Preference-Applied, X-Supabase-Api-Version, Content-Location, Location");
+    res.set_header("Access-Control-Max-Age", "86400");
+  }
+  res.set_header("X-Content-Type-Options", "nosniff");
+}
+
 void Log(const Json& entry) {
   static std::mutex mutex;
   std::lock_guard lock(mutex);
@@ -91,54 +120,17 @@ void Log(const Json& entry) {
 
 }  // namespace
 
-namespace {
-
-core::Schema LoadSchema(const Options& o) {
-  std::string application = core::ApplicationSchemaText();
-  if (!o.schema_file.empty()) {
-    std::ifstream in(o.schema_file);
-    if (!in) {
-      throw std::runtime_error("cannot read schema file " + o.schema_file);
-    }
-    application.assign(std::istreambuf_iterator<char>(in), {});
-  }
-  return core::Schema::Parse(core::AccountsSchemaText() + "\n" + application);
-}
-
-std::unique_ptr<store::Store> OpenStore(const Options& o, int pool_size) {
-  return o.database_url.empty() ? store::OpenSqlite(o.data_dir + "/zelvana.db", pool_size)
-                                : store::OpenPostgres(o.database_url, pool_size);
-}
-
-}  // namespace
-
 void SetUserFlag(Options options, const std::string& email, const std::string& flag, bool on) {
+  // The command itself is core/account_flags; here only the database the
+  // options name is opened and brought to the current schema.
   if (options.data_dir.empty()) {
     options.data_dir = DefaultDataDir();
   }
   fs::create_directories(options.data_dir);
-  const core::Schema schema = LoadSchema(options);
-  const core::Table* flags = schema.Find("user_flags");
-  const core::Column* column = flags == nullptr ? nullptr : flags->FindColumn(flag);
-  // The flag names a column, so only the boolean columns of the table qualify.
-  if (column == nullptr || column->type != core::ColumnType::kBool) {
-    throw std::runtime_error("unknown flag " + flag);
-  }
-  std::unique_ptr<store::Store> db = OpenStore(options, 1);
+  const core::Schema schema = core::LoadServerSchema(options.schema_file);
+  std::unique_ptr<store::Store> db = store::OpenDatabase(options.data_dir, options.database_url, 1);
   migrations::Migrate(*db, schema);
-  auto c = db->Acquire();
-  store::InTransaction(*c, true, [&] {
-    store::ResultSet user = c->Query("SELECT \"id\" FROM \"auth_users\" WHERE \"email_lower\" = ?",
-                                     {core::AsciiLower(email)});
-    if (user.rows.empty()) {
-      throw std::runtime_error("no account with that e-mail address");
-    }
-    const std::string column_sql = core::Quote(column->name);
-    c->Execute("INSERT INTO \"user_flags\" (\"user_id\", " + column_sql +
-                   ") VALUES (?, ?) ON CONFLICT (\"user_id\") DO UPDATE SET " + column_sql +
-                   " = excluded." + column_sql,
-               {user.rows[0][0], on});
-  });
+  core::SetAccountFlag(*db->Acquire(), schema, email, flag, on);
 }
 
 std::string DefaultDataDir() {
@@ -155,15 +147,6 @@ void SendJson(httplib::Response& res, int status, const Json& body) {
   res.status = status;
   res.set_content(body.dump(-1, ' ', false, Json::error_handler_t::replace),
                   "application/json; charset=utf-8");
-}
-
-void SendApiError(httplib::Response& res, const core::ApiError& error) {
-  auto nullable = [](const std::string& s) { return s.empty() ? Json(nullptr) : Json(s); };
-  SendJson(res, error.status,
-           Json{{"code", error.code},
-                {"details", nullable(error.details)},
-                {"hint", nullable(error.hint)},
-                {"message", error.message}});
 }
 
 std::string RawQuery(const httplib::Request& req) {
@@ -219,70 +202,79 @@ core::Caller Server::Impl::Authenticate(store::Connection& c, const httplib::Req
 
 void Server::Impl::Handle(const httplib::Request& req, httplib::Response& res) {
   const auto start = std::chrono::steady_clock::now();
-  const std::string& path = req.path;
+  // Errors raised before a request reaches its family (size, API key) keep
+  // the gateway's own shape.
+  Surface surface = Surface::kOther;
   try {
-    auto under = [&](const char* prefix) { return path.rfind(prefix, 0) == 0; };
-    const bool api = under("/rest/v1/") || under("/auth/v1/") || under("/storage/v1/") ||
-                     under("/functions/v1/");
-    if (api && req.method != "OPTIONS") {
-      const size_t limit = under("/storage/v1/") ? kMaxStorageBody : kMaxApiBody;
-      if (req.body.size() > limit) {
-        throw core::ApiError(413, "PGRST413", "Payload Too Large");
-      }
-      // Links opened outside the application carry no key: e-mail links,
-      // signed and public storage URLs.
-      const bool keyless = (req.method == "GET" && under("/auth/v1/verify")) ||
-                           (req.method == "GET" && (under("/storage/v1/object/sign/") ||
-                                                    under("/storage/v1/object/public/")));
-      if (!keyless && !core::SafeEquals(req.get_header_value("apikey"), secrets.publishable_key)) {
-        SendJson(res, 401,
-                 Json{{"message", "Invalid API key"},
-                      {"hint", "Double check your Supabase `anon` or `service_role` API key."}});
-      } else if (under("/rest/v1/")) {
-        HandleRest(req, res, path.substr(9));
-      } else if (under("/auth/v1/")) {
-        HandleAuth(req, res, path.substr(9));
-      } else if (under("/storage/v1/")) {
-        HandleStorage(req, res, path.substr(12));
-      } else {
-        HandleFunctions(req, res, path.substr(14));
-      }
+    if (IsApiPath(req.path) && req.method != "OPTIONS") {
+      CheckGateway(req);
+      surface = SurfaceOf(req.path);
+      Dispatch(req, res);
     } else if (req.method == "OPTIONS") {
       res.status = 204;
-    } else if (path == "/config.json" && (req.method == "GET" || req.method == "HEAD")) {
-      res.set_header("Cache-Control", "no-store");
-      SendJson(res, 200,
-               Json{{"backendUrl", BackendUrl(req)},
-                    {"publishableKey", secrets.publishable_key},
-                    {"publicWebAddress", PublicUrl(req)}});
+    } else if (req.path == "/config.json" && (req.method == "GET" || req.method == "HEAD")) {
+      SendConfig(req, res);
     } else {
       HandleStatic(req, res);
     }
-  } catch (const core::ApiError& e) {
-    if (!e.cause.empty()) {
-      Log(Json{{"level", "error"}, {"path", LogPath(path)}, {"cause", e.cause}});
+  } catch (...) {
+    std::string cause;
+    const core::ApiError error = AsApiError(std::current_exception(), &cause);
+    if (!cause.empty()) {
+      Log(Json{{"level", "error"}, {"path", LogPath(req.path)}, {"cause", cause}});
     }
-    SendApiError(res, e);
-  } catch (const store::StoreError& e) {
-    Log(Json{{"level", "error"}, {"path", LogPath(path)}, {"cause", e.what()}});
-    if (e.kind == store::StoreError::Kind::kBusy) {
-      SendApiError(res, core::Transient("the database is busy, try again"));
-    } else {
-      SendApiError(res, core::ApiError(500, "XX000", "internal error"));
-    }
-  } catch (const std::exception& e) {
-    Log(Json{{"level", "error"}, {"path", LogPath(path)}, {"cause", e.what()}});
-    SendApiError(res, core::ApiError(500, "XX000", "internal error"));
+    const ErrorReply reply = ReplyFor(surface, error);
+    SendJson(res, reply.status, reply.body);
   }
   if (options.log_requests) {
     const auto ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     Log(Json{{"level", "info"},
              {"method", req.method},
-             {"path", LogPath(path)},
+             {"path", LogPath(req.path)},
              {"status", res.status},
              {"ms", std::round(ms * 10) / 10}});
   }
+}
+
+void Server::Impl::CheckGateway(const httplib::Request& req) const {
+  const std::string& path = req.path;
+  auto under = [&](const char* prefix) { return path.rfind(prefix, 0) == 0; };
+  const size_t limit = under("/storage/v1/") ? kMaxStorageBody : kMaxApiBody;
+  if (req.body.size() > limit) {
+    throw core::ApiError(413, "PGRST413", "Payload Too Large");
+  }
+  // Links opened outside the application carry no key: e-mail links,
+  // signed and public storage URLs.
+  const bool keyless =
+      req.method == "GET" && (under("/auth/v1/verify") || under("/storage/v1/object/sign/") ||
+                              under("/storage/v1/object/public/"));
+  if (!keyless && !core::SafeEquals(req.get_header_value("apikey"), secrets.publishable_key)) {
+    throw core::ApiError(core::ErrorKind::kApiKey, 401, "", "Invalid API key", "",
+                         "Double check your Supabase `anon` or `service_role` API key.");
+  }
+}
+
+void Server::Impl::Dispatch(const httplib::Request& req, httplib::Response& res) {
+  const std::string& path = req.path;
+  auto under = [&](const char* prefix) { return path.rfind(prefix, 0) == 0; };
+  if (under("/rest/v1/")) {
+    HandleRest(req, res, path.substr(9));
+  } else if (under("/auth/v1/")) {
+    HandleAuth(req, res, path.substr(9));
+  } else if (under("/storage/v1/")) {
+    HandleStorage(req, res, path.substr(12));
+  } else {
+    HandleFunctions(req, res, path.substr(14));
+  }
+}
+
+void Server::Impl::SendConfig(const httplib::Request& req, httplib::Response& res) const {
+  res.set_header("Cache-Control", "no-store");
+  SendJson(res, 200,
+           Json{{"backendUrl", BackendUrl(req)},
+                {"publishableKey", secrets.publishable_key},
+                {"publicWebAddress", PublicUrl(req)}});
 }
 
 Server::Server(Options options) : impl_(std::make_unique<Impl>()) {
@@ -292,110 +284,113 @@ Server::Server(Options options) : impl_(std::make_unique<Impl>()) {
 Server::~Server() { Stop(); }
 
 void Server::Start() {
+  Impl& s = *impl_;
+  s.OpenDataFolder();
+  s.OpenDatabase();
+  s.ConfigureHttp();
+  s.Bind();
+  s.StartServices(base_url());
+  s.Serve();
+  Log(Json{{"level", "info"},
+           {"event", "listening"},
+           {"url", base_url()},
+           {"database", s.options.database_url.empty() ? "sqlite" : "postgresql"},
+           {"autoconfirm", s.autoconfirm}});
+}
+
+void Server::Impl::OpenDataFolder() {
   if (sodium_init() < 0) {
     throw std::runtime_error("libsodium could not start");
   }
   core::LimitAllocatorArenas();
-  Impl& s = *impl_;
-  Options& o = s.options;
-  if (o.data_dir.empty()) {
-    o.data_dir = DefaultDataDir();
+  if (options.data_dir.empty()) {
+    options.data_dir = DefaultDataDir();
   }
-  fs::create_directories(o.data_dir);
-  ::chmod(o.data_dir.c_str(), 0700);
-  const std::string keys = o.data_dir + "/keys";
+  fs::create_directories(options.data_dir);
+  ::chmod(options.data_dir.c_str(), 0700);
+  const std::string keys = options.data_dir + "/keys";
   fs::create_directories(keys);
   ::chmod(keys.c_str(), 0700);
-  s.secrets.jwt_key = LoadSecret(keys, "jwt-signing.key", [] { return core::RandomHex(64); });
-  s.secrets.signed_url_key = LoadSecret(keys, "signed-url.key", [] { return core::RandomHex(64); });
-  s.secrets.publishable_key = LoadSecret(keys, "publishable.key", PublishableKey);
+  secrets.jwt_key = LoadSecret(keys, "jwt-signing.key", [] { return core::RandomHex(64); });
+  secrets.signed_url_key = LoadSecret(keys, "signed-url.key", [] { return core::RandomHex(64); });
+  secrets.publishable_key = LoadSecret(keys, "publishable.key", PublishableKey);
+}
 
-  s.schema = std::make_unique<core::Schema>(LoadSchema(o));
-  s.store = OpenStore(o, std::max(1, o.db_connections));
-  migrations::Migrate(*s.store, *s.schema);
-  for (const std::string& table : core::LoadSeed(*s.store, *s.schema, o.seed_dir)) {
+void Server::Impl::OpenDatabase() {
+  schema = std::make_unique<core::Schema>(core::LoadServerSchema(options.schema_file));
+  store = store::OpenDatabase(options.data_dir, options.database_url,
+                              std::max(1, options.db_connections));
+  blobs = store::OpenBlobStore(store->dialect(), options.data_dir + "/objects");
+  migrations::Migrate(*store, *schema);
+  for (const std::string& table : core::LoadSeed(*store, *schema, options.seed_dir)) {
     Log(Json{{"level", "info"}, {"event", "seed loaded"}, {"table", table}});
   }
   core::ReturnFreeMemory();  // what the seed load read and built
-  s.tables = std::make_unique<core::TableService>(*s.schema, s.store->dialect(),
-                                                  core::TableLimits{o.max_rows});
-  core::RegisterAccountProcedures(s.procedures);
-  core::RegisterDietProcedures(s.procedures);
+}
 
-  s.autoconfirm = o.autoconfirm.value_or(IsLoopback(o.host));
+void Server::Impl::ConfigureHttp() {
   // The library announces these in Keep-Alive headers; http/connections
   // enforces them.
-  s.http.set_keep_alive_max_count(1000);
-  s.http.set_keep_alive_timeout(5);
-  s.http.set_payload_max_length(kMaxStorageBody + size_t{1024} * 1024);
-  s.http.set_tcp_nodelay(true);
-  s.http.set_pre_routing_handler([&s](const httplib::Request& req, httplib::Response& res) {
-    const std::string origin = req.get_header_value("Origin");
-    const auto& allowed = s.options.cors_origins;
-    if (!origin.empty() &&
-        (allowed.empty() || std::find(allowed.begin(), allowed.end(), origin) != allowed.end())) {
-      res.set_header("Access-Control-Allow-Origin", allowed.empty() ? "*" : origin);
-      if (!allowed.empty()) {
-        res.set_header("Vary", "Origin");
-      }
-      res.set_header("Access-Control-Allow-Methods",
-                     "GET, HEAD, POST, PUT, PATCH, DELETE, OPTIONS");
-      res.set_header(
-          "Access-Control-Allow-Headers",
-          "apikey, authorization, prefer, range, range-unit, x-client-info, content-type, "
-          "accept-profile, content-profile, x-supabase-api-version, x-upsert, cache-control, "
-          "accept");
-      res.set_header(
-          "Access-Control-Expose-Headers",
-          "Content-Range, Preference-Applied, X-Supabase-Api-Version, Content-Location, Location");
-      res.set_header("Access-Control-Max-Age", "86400");
-    }
-    res.set_header("X-Content-Type-Options", "nosniff");
+  http.set_keep_alive_max_count(1000);
+  http.set_keep_alive_timeout(5);
+  http.set_payload_max_length(kMaxStorageBody + size_t{1024} * 1024);
+  http.set_tcp_nodelay(true);
+  http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+    SetCommonHeaders(options.cors_origins, req, res);
     return httplib::Server::HandlerResponse::Unhandled;
   });
-  auto handler = [&s](const httplib::Request& req, httplib::Response& res) { s.Handle(req, res); };
-  s.http.Get(".*", handler);
-  s.http.Post(".*", handler);
-  s.http.Put(".*", handler);
-  s.http.Patch(".*", handler);
-  s.http.Delete(".*", handler);
-  s.http.Options(".*", handler);
+  auto handler = [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); };
+  http.Get(".*", handler);
+  http.Post(".*", handler);
+  http.Put(".*", handler);
+  http.Patch(".*", handler);
+  http.Delete(".*", handler);
+  http.Options(".*", handler);
+}
 
-  if (o.port == 0) {
-    s.bound_port = s.http.bind_to_any_port(o.host);
-  } else if (s.http.bind_to_port(o.host, o.port)) {
-    s.bound_port = o.port;
+void Server::Impl::Bind() {
+  if (options.port == 0) {
+    bound_port = http.bind_to_any_port(options.host);
+  } else if (http.bind_to_port(options.host, options.port)) {
+    bound_port = options.port;
   }
-  if (s.bound_port <= 0) {
-    throw std::runtime_error("cannot listen on " + o.host + ":" + std::to_string(o.port));
+  if (bound_port <= 0) {
+    throw std::runtime_error("cannot listen on " + options.host + ":" +
+                             std::to_string(options.port));
   }
-  s.auth = std::make_unique<core::AuthService>(
-      *s.store,
-      core::AuthConfig{s.secrets.jwt_key, s.secrets.publishable_key,
-                       o.backend_url.empty() ? base_url() : o.backend_url,
-                       o.public_url.empty() ? (o.backend_url.empty() ? base_url() : o.backend_url)
-                                            : o.public_url,
-                       o.data_dir + "/outbox", s.autoconfirm, o.access_ttl_seconds,
-                       o.refresh_reuse_grace_seconds, o.signin_per_email, o.signin_per_ip,
-                       o.password_word_list});
+}
+
+void Server::Impl::StartServices(const std::string& listening_url) {
+  const Options& o = options;
+  tables = std::make_unique<core::TableService>(*schema, store->dialect(),
+                                                core::TableLimits{o.max_rows});
+  core::RegisterAccountProcedures(procedures);
+  core::RegisterDietProcedures(procedures);
+  autoconfirm = o.autoconfirm.value_or(IsLoopback(o.host));
+  // E-mail links need the public addresses, known only once bound.
+  const std::string backend = o.backend_url.empty() ? listening_url : o.backend_url;
+  auth = std::make_unique<core::AuthService>(
+      *store, *schema,
+      core::AuthConfig{secrets.jwt_key, secrets.publishable_key, backend,
+                       o.public_url.empty() ? backend : o.public_url, o.data_dir + "/outbox",
+                       autoconfirm, o.access_ttl_seconds, o.refresh_reuse_grace_seconds,
+                       o.signin_per_email, o.signin_per_ip, o.password_word_list});
+}
+
+void Server::Impl::Serve() {
   ConnectionLimits limits;
-  limits.workers = o.workers;
+  limits.workers = options.workers;
   limits.idle_timeout = std::chrono::seconds(5);
   // A request target may carry a whole query (the query parser's limit)
   // after its path.
   limits.max_target = core::kMaxQueryBytes + 2048;
   limits.max_head = limits.max_target + 32 * 1024;
-  s.http.Begin(limits);
-  s.running = true;
-  s.thread = std::thread([&s] { s.http.listen_after_bind(); });
-  while (!s.http.is_running()) {
+  http.Begin(limits);
+  running = true;
+  thread = std::thread([this] { http.listen_after_bind(); });
+  while (!http.is_running()) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  Log(Json{{"level", "info"},
-           {"event", "listening"},
-           {"url", base_url()},
-           {"database", o.database_url.empty() ? "sqlite" : "postgresql"},
-           {"autoconfirm", s.autoconfirm}});
 }
 
 void Server::Stop() {

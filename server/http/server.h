@@ -68,9 +68,10 @@ class Server {
   std::unique_ptr<Impl> impl_;
 };
 
-// Turns an account's flag ("platform_admin", "food_editor",
-// "content_reviewer") on or off in the database the options name, without
-// serving. Throws std::runtime_error for an unknown account or flag.
+// Turns an account's flag (a boolean column of user_flags: "platform_admin",
+// "food_editor", "content_reviewer") on or off in the database the options
+// name, without serving; the command itself is core::SetAccountFlag. Throws
+// std::runtime_error for an unknown account or flag.
 void SetUserFlag(Options options, const std::string& email, const std::string& flag, bool on);
 
 // The user's data folder: $XDG_DATA_HOME/zelvana, else ~/.local/share/zelvana.

@@ -2,457 +2,303 @@
 // overwrite, downloads by the signed-in member or through signed URLs with
 // expiry, removal, and the public bucket of the update feed.
 //
-// Object names are checked and stored as data; the bytes live in a content
-// store addressed by their SHA-256 (files under DATA/objects on SQLite, the
-// storage_blobs table on PostgreSQL), so a request path never becomes a
-// file-system path.
-#include <sodium.h>
-#include <sys/stat.h>
-
-#include <filesystem>
-#include <fstream>
+// Who may do what is the storage policy of core/storage_access; the bytes live
+// in the blob store of store/blob_store, addressed by their SHA-256, so a
+// request path never becomes a file-system path. Failures are ApiError of
+// kind kStorage and become replies in http/errors.
+#include <chrono>
+#include <functional>
 
 #include "core/jwt.h"
+#include "core/storage_access.h"
 #include "http/internal.h"
+#include "store/blob_store.h"
 
 namespace zelvana::server {
-namespace fs = std::filesystem;
 namespace {
 
-struct Bucket {
-  const char* name;
-  bool is_public;
-  size_t max_bytes;
-  std::vector<std::string> types;
-};
+using core::ApiError;
+using core::ObjectAct;
+using core::ObjectKey;
 
-const std::vector<Bucket>& Buckets() {
-  static const std::vector<std::string> kImages = {"image/jpeg", "image/png", "image/webp",
-                                                   "image/heic"};
-  static const std::vector<Bucket> kBuckets = {
-      {"fotos", false, 10 << 20, kImages},
-      {"exames",
-       false,
-       25 << 20,
-       {"application/pdf", "image/jpeg", "image/png", "image/webp", "image/heic"}},
-      {"tutor", false, 10 << 20, kImages},
-      {"envios", false, 10 << 20, kImages},
-      {"atualizacoes",
-       true,
-       400 << 20,
-       {"application/json", "application/octet-stream", "application/x-msi",
-        "application/x-msdownload", "application/gzip", "text/plain"}},
-  };
-  return kBuckets;
+ApiError NotFound() { return ApiError::Storage(404, "not_found", "Object not found"); }
+ApiError InvalidRequest(const std::string& message) {
+  return ApiError::Storage(400, "InvalidRequest", message);
 }
 
-const Bucket* FindBucket(const std::string& name) {
-  for (const Bucket& b : Buckets()) {
-    if (name == b.name) {
-      return &b;
+int64_t NowSeconds() {
+  return std::chrono::duration_cast<std::chrono::seconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+bool Under(const std::string& path, const char* prefix) { return path.rfind(prefix, 0) == 0; }
+
+std::string Text(const core::SqlValue& v) { return std::get<std::string>(v); }
+
+// One storage request, one step per request form.
+class StorageRequest {
+ public:
+  StorageRequest(store::Connection& c, store::BlobStore& blobs, const std::string& signed_url_key,
+                 const httplib::Request& req, httplib::Response& res)
+      : c_(c), blobs_(blobs), signed_url_key_(signed_url_key), req_(req), res_(res) {}
+
+  // GET /object/public/BUCKET/NAME: objects of the public bucket.
+  void DownloadPublic(const std::string& key_path) {
+    const ObjectKey key = core::ParseObjectKey(key_path);
+    if (!key.bucket->is_public) {
+      throw NotFound();
     }
+    Serve(key);
   }
-  return nullptr;
-}
 
-struct StorageError : std::runtime_error {
-  StorageError(int status, std::string error, std::string message)
-      : std::runtime_error(message),
-        status(status),
-        error(std::move(error)),
-        message(std::move(message)) {}
-  int status;
-  std::string error;
-  std::string message;
-};
-
-void SendStorageError(httplib::Response& res, const StorageError& e) {
-  SendJson(
-      res, e.status,
-      Json{{"statusCode", std::to_string(e.status)}, {"error", e.error}, {"message", e.message}});
-}
-
-StorageError NotFound() { return StorageError(404, "not_found", "Object not found"); }
-StorageError Denied() {
-  return StorageError(403, "Unauthorized", "new row violates row-level security policy");
-}
-
-// "bucket/a/b.png" → bucket and checked object name.
-std::pair<const Bucket*, std::string> SplitObject(const std::string& rest) {
-  const size_t slash = rest.find('/');
-  const Bucket* bucket = FindBucket(rest.substr(0, slash));
-  if (bucket == nullptr) {
-    throw StorageError(404, "Bucket not found", "Bucket not found");
-  }
-  const std::string name = slash == std::string::npos ? "" : rest.substr(slash + 1);
-  if (name.empty() || name.size() > 512) {
-    throw StorageError(400, "InvalidKey", "Invalid key");
-  }
-  size_t start = 0;
-  while (start <= name.size()) {
-    size_t end = name.find('/', start);
-    if (end == std::string::npos) {
-      end = name.size();
+  // GET /object/sign/BUCKET/NAME?token=JWT: a signed URL before its expiry.
+  void DownloadSigned(const std::string& key_path) {
+    const ObjectKey key = core::ParseObjectKey(key_path);
+    auto claims = core::VerifyJwt(req_.get_param_value("token"), signed_url_key_);
+    if (!claims || claims->value("url", "") != KeyText(key)) {
+      throw ApiError::Storage(400, "InvalidSignature", "Invalid signature");
     }
-    const std::string segment = name.substr(start, end - start);
-    if (segment.empty() || segment == "." || segment == ".." || segment.size() > 255) {
-      throw StorageError(400, "InvalidKey", "Invalid key");
+    if (claims->value("exp", int64_t{0}) <= NowSeconds()) {
+      throw ApiError::Storage(400, "InvalidJWT", "\"exp\" claim timestamp check failed");
     }
-    start = end + 1;
+    Serve(key);
   }
-  for (unsigned char c : name) {
-    if (c < 0x20 || c == 0x7f || c == '\\') {
-      throw StorageError(400, "InvalidKey", "Invalid key");
+
+  // POST /object/sign/BUCKET/NAME {expiresIn}, or /object/sign/BUCKET
+  // {expiresIn, paths}: signed URLs of objects the caller may read.
+  void Sign(const core::Caller& caller, const std::string& rest) {
+    const Json body = ParseBody(req_.body);
+    const int64_t expires_in = body.value("expiresIn", int64_t{0});
+    if (expires_in <= 0 || expires_in > int64_t{7} * 86400) {
+      throw InvalidRequest("expiresIn must be 1 to 604800 seconds");
     }
-  }
-  if (!core::IsStorableText(name)) {
-    throw StorageError(400, "InvalidKey", "Invalid key");
-  }
-  return {bucket, name};
-}
-
-std::string FirstSegment(const std::string& name) { return name.substr(0, name.find('/')); }
-
-bool MagicMatches(const std::string& type, const std::string& bytes) {
-  auto starts = [&](std::string_view magic, size_t at = 0) {
-    return bytes.size() >= at + magic.size() && bytes.compare(at, magic.size(), magic) == 0;
-  };
-  if (type == "image/png") {
-    return starts("\x89PNG\r\n\x1a\n");
-  }
-  if (type == "image/jpeg") {
-    return starts("\xff\xd8\xff");
-  }
-  if (type == "image/webp") {
-    return starts("RIFF") && starts("WEBP", 8);
-  }
-  if (type == "image/heic") {
-    return starts("ftyp", 4);
-  }
-  if (type == "application/pdf") {
-    return starts("%PDF-");
-  }
-  return true;
-}
-
-}  // namespace
-
-void Server::Impl::HandleStorage(const httplib::Request& req, httplib::Response& res,
-                                 const std::string& storage_path) {
-  try {
-    const std::string& m = req.method;
-    auto connection = store->Acquire();
-    auto& c = *connection;
-    const bool pg = store->dialect() == store::Dialect::kPostgres;
-    auto text = [](const core::SqlValue& v) { return std::get<std::string>(v); };
-
-    // May the caller act on objects under this name's first segment?
-    enum class Act { kRead, kWrite, kDelete };
-    auto allowed = [&](const core::Caller& caller, const Bucket& bucket, const std::string& name,
-                       Act act) {
-      const std::string first = FirstSegment(name);
-      if (bucket.is_public) {
-        return act == Act::kRead || caller.HasFlag("platform_admin");
-      }
-      if (std::string(bucket.name) == "tutor") {
-        // Owners' files live under their link token; the clinic of an active
-        // link reads them. Owners' uploads come with the portal's procedures.
-        if (act != Act::kRead) {
-          return false;
-        }
-        store::ResultSet link =
-            c.Query("SELECT \"clinic_id\" FROM \"tutor_links\" WHERE \"token\" = ?", {first});
-        return !link.rows.empty() && caller.RoleIn(text(link.rows[0][0])) != nullptr;
-      }
-      const std::string* role = caller.RoleIn(first);
-      if (role == nullptr) {
-        return false;
-      }
-      return act != Act::kDelete || *role != "auxiliar";
-    };
-    auto read_bytes = [&](const std::string& sha) -> std::string {
-      if (pg) {
-        store::ResultSet rs =
-            c.Query("SELECT \"data\" FROM \"storage_blobs\" WHERE \"sha256\" = ?", {sha});
-        if (rs.rows.empty()) {
-          throw NotFound();
-        }
-        const std::string b64 = text(rs.rows[0][0]);
-        std::string out(b64.size(), '\0');
-        size_t len = 0;
-        sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), b64.data(),
-                          b64.size(), nullptr, &len, nullptr, sodium_base64_VARIANT_ORIGINAL);
-        out.resize(len);
-        return out;
-      }
-      std::ifstream in(options.data_dir + "/objects/" + sha.substr(0, 2) + "/" + sha,
-                       std::ios::binary);
-      if (!in) {
-        throw NotFound();
-      }
-      return std::string((std::istreambuf_iterator<char>(in)), {});
-    };
-    auto serve = [&](const std::string& bucket, const std::string& name) {
-      store::ResultSet rs = c.Query(
-          "SELECT \"sha256\", \"mime_type\" FROM \"storage_objects\" WHERE \"bucket\" = ? AND "
-          "\"name\" = ?",
-          {bucket, name});
-      if (rs.rows.empty()) {
-        throw NotFound();
-      }
-      std::string bytes = read_bytes(text(rs.rows[0][0]));
-      const std::string type = std::holds_alternative<std::string>(rs.rows[0][1])
-                                   ? text(rs.rows[0][1])
-                                   : "application/octet-stream";
-      res.set_header("Cache-Control", "private, max-age=3600");
-      res.set_header("Content-Security-Policy", "sandbox; default-src 'none'");
-      SendBytes(req, res, std::move(bytes), type);
-    };
-
-    // Public objects: /object/public/BUCKET/NAME
-    if (storage_path.rfind("object/public/", 0) == 0 && (m == "GET" || m == "HEAD")) {
-      auto [bucket, name] = SplitObject(storage_path.substr(14));
-      if (!bucket->is_public) {
-        throw NotFound();
-      }
-      serve(bucket->name, name);
+    if (rest.find('/') == std::string::npos && body.contains("paths")) {
+      SendJson(res_, 200, SignMany(caller, rest, body["paths"], expires_in));
       return;
     }
-    // Signed URLs: GET /object/sign/BUCKET/NAME?token=JWT
-    if (storage_path.rfind("object/sign/", 0) == 0 && (m == "GET" || m == "HEAD")) {
-      const std::string object = storage_path.substr(12);
-      auto [bucket, name] = SplitObject(object);
-      auto claims = core::VerifyJwt(req.get_param_value("token"), secrets.signed_url_key);
-      const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
-                              std::chrono::system_clock::now().time_since_epoch())
-                              .count();
-      if (!claims || claims->value("url", "") != std::string(bucket->name) + "/" + name) {
-        throw StorageError(400, "InvalidSignature", "Invalid signature");
-      }
-      if (claims->value("exp", int64_t{0}) <= now) {
-        throw StorageError(400, "InvalidJWT", "\"exp\" claim timestamp check failed");
-      }
-      serve(bucket->name, name);
-      return;
-    }
+    SendJson(res_, 200,
+             Json{{"signedURL", SignOne(caller, core::ParseObjectKey(rest), expires_in)}});
+  }
 
-    const core::Caller caller = Authenticate(c, req);
-    if (!caller.signed_in) {
-      throw StorageError(403, "Unauthorized", "Invalid Compact JWS");
+  // DELETE /object/BUCKET {prefixes}: removes the named objects the caller may
+  // delete and answers them; a blob no object names any more goes too.
+  void Remove(const core::Caller& caller, const std::string& bucket_name) {
+    if (core::FindBucket(bucket_name) == nullptr) {
+      throw ApiError::Storage(404, "Bucket not found", "Bucket not found");
     }
+    const Json body = ParseBody(req_.body);
+    if (!body.contains("prefixes") || !body["prefixes"].is_array() ||
+        body["prefixes"].size() > 1000) {
+      throw InvalidRequest("prefixes must be a list");
+    }
+    Json removed = Json::array();
+    std::vector<std::string> unreferenced;
+    store::InTransaction(c_, true, [&] {
+      for (const Json& p : body["prefixes"]) {
+        if (!p.is_string()) {
+          continue;
+        }
+        const ObjectKey key = core::ParseObjectKey(bucket_name + "/" + p.get<std::string>());
+        if (!core::MayAccessObject(c_, caller, *key.bucket, key.name, ObjectAct::kDelete)) {
+          continue;
+        }
+        store::ResultSet gone = c_.Query(
+            "DELETE FROM \"storage_objects\" WHERE \"bucket\" = ? AND \"name\" = ? RETURNING "
+            "\"id\", \"sha256\"",
+            {std::string(key.bucket->name), key.name});
+        if (gone.rows.empty()) {
+          continue;
+        }
+        const std::string sha = Text(gone.rows[0][1]);
+        if (c_.Query("SELECT 1 FROM \"storage_objects\" WHERE \"sha256\" = ?", {sha})
+                .rows.empty()) {
+          blobs_.ForgetInTransaction(c_, sha);
+          unreferenced.push_back(sha);
+        }
+        removed.push_back(
+            {{"name", key.name}, {"bucket_id", key.bucket->name}, {"id", Text(gone.rows[0][0])}});
+      }
+    });
+    blobs_.CollectAfterCommit(c_, unreferenced);
+    SendJson(res_, 200, removed);
+  }
 
-    if (storage_path.rfind("object/sign/", 0) == 0 && m == "POST") {
-      const Json body = ParseBody(req.body);
-      const std::string rest = storage_path.substr(12);
-      const int64_t expires_in = body.value("expiresIn", int64_t{0});
-      if (expires_in <= 0 || expires_in > int64_t{7} * 86400) {
-        throw StorageError(400, "InvalidRequest", "expiresIn must be 1 to 604800 seconds");
-      }
-      const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
-                              std::chrono::system_clock::now().time_since_epoch())
-                              .count();
-      auto sign = [&](const Bucket& bucket, const std::string& name) -> std::string {
-        if (!allowed(caller, bucket, name, Act::kRead)) {
-          throw NotFound();
-        }
-        store::ResultSet rs =
-            c.Query("SELECT 1 FROM \"storage_objects\" WHERE \"bucket\" = ? AND \"name\" = ?",
-                    {std::string(bucket.name), name});
-        if (rs.rows.empty()) {
-          throw NotFound();
-        }
-        const std::string key = std::string(bucket.name) + "/" + name;
-        const std::string token = core::SignJwt(
-            Json{{"url", key}, {"iat", now}, {"exp", now + expires_in}}, secrets.signed_url_key);
-        return "/object/sign/" + key + "?token=" + token;
-      };
-      if (rest.find('/') == std::string::npos && body.contains("paths")) {
-        const Bucket* bucket = FindBucket(rest);
-        if (bucket == nullptr || !body["paths"].is_array() || body["paths"].size() > 1000) {
-          throw StorageError(400, "InvalidRequest", "Invalid request");
-        }
-        Json out = Json::array();
-        for (const Json& p : body["paths"]) {
-          const std::string path = p.is_string() ? p.get<std::string>() : "";
-          try {
-            auto [b, name] = SplitObject(std::string(rest).append("/").append(path));
-            out.push_back({{"path", path}, {"signedURL", sign(*b, name)}, {"error", nullptr}});
-          } catch (const StorageError& e) {
-            out.push_back(
-                {{"path", path},
-                 {"signedURL", nullptr},
-                 {"error", "Either the object does not exist or you do not have access to it"}});
-          }
-        }
-        SendJson(res, 200, out);
-        return;
-      }
-      auto [bucket, name] = SplitObject(rest);
-      SendJson(res, 200, Json{{"signedURL", sign(*bucket, name)}});
-      return;
+  // GET /object/BUCKET/NAME by a member who may read it.
+  void Download(const core::Caller& caller, const ObjectKey& key) {
+    if (!core::MayAccessObject(c_, caller, *key.bucket, key.name, ObjectAct::kRead)) {
+      throw NotFound();
     }
+    Serve(key);
+  }
 
-    if (storage_path.rfind("object/", 0) != 0) {
-      throw StorageError(404, "not_found", "Not found");
+  // POST /object/BUCKET/NAME: a new object; an existing name is never
+  // overwritten (409).
+  void Upload(const core::Caller& caller, const ObjectKey& key) {
+    if (!core::MayAccessObject(c_, caller, *key.bucket, key.name, ObjectAct::kWrite)) {
+      throw ApiError::Storage(403, "Unauthorized", "new row violates row-level security policy");
     }
-    const std::string rest = storage_path.substr(7);
-
-    if (m == "DELETE" && rest.find('/') == std::string::npos) {
-      const Bucket* bucket = FindBucket(rest);
-      if (bucket == nullptr) {
-        throw StorageError(404, "Bucket not found", "Bucket not found");
-      }
-      const Json body = ParseBody(req.body);
-      if (!body.contains("prefixes") || !body["prefixes"].is_array() ||
-          body["prefixes"].size() > 1000) {
-        throw StorageError(400, "InvalidRequest", "prefixes must be a list");
-      }
-      Json removed = Json::array();
-      std::vector<std::string> unreferenced;  // files to remove once the removal is committed
-      store::InTransaction(c, true, [&] {
-        for (const Json& p : body["prefixes"]) {
-          if (!p.is_string()) {
-            continue;
-          }
-          auto [b, name] = SplitObject(rest + "/" + p.get<std::string>());
-          if (!allowed(caller, *b, name, Act::kDelete)) {
-            continue;
-          }
-          store::ResultSet gone = c.Query(
-              "DELETE FROM \"storage_objects\" WHERE \"bucket\" = ? AND \"name\" = ? RETURNING "
-              "\"id\", \"sha256\"",
-              {std::string(b->name), name});
-          if (gone.rows.empty()) {
-            continue;
-          }
-          const std::string sha = text(gone.rows[0][1]);
-          store::ResultSet still =
-              c.Query("SELECT 1 FROM \"storage_objects\" WHERE \"sha256\" = ?", {sha});
-          if (still.rows.empty()) {
-            if (pg) {
-              c.Execute("DELETE FROM \"storage_blobs\" WHERE \"sha256\" = ?", {sha});
-            } else {
-              unreferenced.push_back(sha);
-            }
-          }
-          removed.push_back(
-              {{"name", name}, {"bucket_id", b->name}, {"id", text(gone.rows[0][0])}});
+    auto [bytes, type] = UploadedFile();
+    core::CheckUpload(*key.bucket, type, bytes);
+    const std::string sha = core::Sha256Hex(bytes);
+    const std::string id = core::NewUuid();
+    store::InTransaction(c_, true, [&] {
+      try {
+        c_.Execute(
+            "INSERT INTO \"storage_objects\" (\"id\", \"bucket\", \"name\", \"owner_id\", "
+            "\"mime_type\", \"size_bytes\", \"sha256\", \"created_at\") VALUES (?, ?, ?, ?, ?, ?, "
+            "?, ?)",
+            {id, std::string(key.bucket->name), key.name, caller.user_id, type,
+             static_cast<int64_t>(bytes.size()), sha, core::NowTimestamp()});
+      } catch (const store::StoreError& e) {
+        if (e.kind == store::StoreError::Kind::kUniqueViolation) {
+          throw ApiError::Storage(409, "Duplicate", "The resource already exists");
         }
-      });
-      // Files are not part of the transaction: they go only after it has
-      // committed, each under the write lock (which uploads also hold while
-      // they add a file) and only while no object names them again.
-      for (const std::string& sha : unreferenced) {
-        store::InTransaction(c, true, [&] {
-          if (c.Query("SELECT 1 FROM \"storage_objects\" WHERE \"sha256\" = ?", {sha})
-                  .rows.empty()) {
-            std::error_code ignored;
-            fs::remove(options.data_dir + "/objects/" + sha.substr(0, 2) + "/" + sha, ignored);
-          }
-        });
+        throw;
       }
-      SendJson(res, 200, removed);
-      return;
-    }
+      blobs_.Write(c_, sha, bytes);
+    });
+    SendJson(res_, 200, Json{{"Id", id}, {"Key", KeyText(key)}});
+  }
 
-    // Plain variables: lambdas below capture them (clang 14 cannot capture bindings).
-    const auto object = SplitObject(rest);
-    const Bucket* bucket = object.first;
-    const std::string& name = object.second;
-    if (m == "GET" || m == "HEAD") {
-      if (!allowed(caller, *bucket, name, Act::kRead)) {
-        throw NotFound();
+ private:
+  static std::string KeyText(const ObjectKey& key) {
+    return std::string(key.bucket->name) + "/" + key.name;
+  }
+
+  // The object's bytes with its stored content type (200, or 206 for ranges).
+  void Serve(const ObjectKey& key) {
+    store::ResultSet rs = c_.Query(
+        "SELECT \"sha256\", \"mime_type\" FROM \"storage_objects\" WHERE \"bucket\" = ? AND "
+        "\"name\" = ?",
+        {std::string(key.bucket->name), key.name});
+    if (rs.rows.empty()) {
+      throw NotFound();
+    }
+    std::optional<std::string> bytes = blobs_.Read(c_, Text(rs.rows[0][0]));
+    if (!bytes) {
+      throw NotFound();
+    }
+    const std::string type = std::holds_alternative<std::string>(rs.rows[0][1])
+                                 ? Text(rs.rows[0][1])
+                                 : "application/octet-stream";
+    res_.set_header("Cache-Control", "private, max-age=3600");
+    res_.set_header("Content-Security-Policy", "sandbox; default-src 'none'");
+    SendBytes(req_, res_, std::move(*bytes), type);
+  }
+
+  std::string SignOne(const core::Caller& caller, const ObjectKey& key, int64_t expires_in) {
+    if (!core::MayAccessObject(c_, caller, *key.bucket, key.name, ObjectAct::kRead)) {
+      throw NotFound();
+    }
+    if (c_.Query("SELECT 1 FROM \"storage_objects\" WHERE \"bucket\" = ? AND \"name\" = ?",
+                 {std::string(key.bucket->name), key.name})
+            .rows.empty()) {
+      throw NotFound();
+    }
+    const int64_t now = NowSeconds();
+    const std::string token = core::SignJwt(
+        Json{{"url", KeyText(key)}, {"iat", now}, {"exp", now + expires_in}}, signed_url_key_);
+    return "/object/sign/" + KeyText(key) + "?token=" + token;
+  }
+
+  // One answer per path; a path that cannot be signed answers its error in
+  // place, without telling a missing object from a forbidden one.
+  Json SignMany(const core::Caller& caller, const std::string& bucket_name, const Json& paths,
+                int64_t expires_in) {
+    if (core::FindBucket(bucket_name) == nullptr || !paths.is_array() || paths.size() > 1000) {
+      throw InvalidRequest("Invalid request");
+    }
+    Json out = Json::array();
+    for (const Json& p : paths) {
+      const std::string path = p.is_string() ? p.get<std::string>() : "";
+      try {
+        const ObjectKey key = core::ParseObjectKey(bucket_name + "/" + path);
+        out.push_back(
+            {{"path", path}, {"signedURL", SignOne(caller, key, expires_in)}, {"error", nullptr}});
+      } catch (const ApiError& e) {
+        if (e.kind != core::ErrorKind::kStorage) {
+          throw;
+        }
+        out.push_back(
+            {{"path", path},
+             {"signedURL", nullptr},
+             {"error", "Either the object does not exist or you do not have access to it"}});
       }
-      serve(bucket->name, name);
-      return;
     }
-    if (m == "PUT") {
-      throw StorageError(400, "InvalidRequest", "Stored files are never overwritten");
-    }
-    if (m != "POST") {
-      throw StorageError(405, "InvalidRequest", "Method not allowed");
-    }
-    if (!allowed(caller, *bucket, name, Act::kWrite)) {
-      throw Denied();
-    }
+    return out;
+  }
+
+  // The uploaded bytes and their content type (without parameters), from a
+  // multipart form's file or the raw body.
+  std::pair<std::string, std::string> UploadedFile() const {
     std::string bytes;
     std::string type;
-    if (req.is_multipart_form_data()) {
-      for (const auto& [field, part] : req.files) {
+    if (req_.is_multipart_form_data()) {
+      for (const auto& [field, part] : req_.files) {
         if (!part.filename.empty() || field.empty()) {
           bytes = part.content;
           type = part.content_type;
         }
       }
     } else {
-      bytes = req.body;
-      type = req.get_header_value("Content-Type");
+      bytes = req_.body;
+      type = req_.get_header_value("Content-Type");
     }
-    type = type.substr(0, type.find(';'));
-    if (bytes.empty()) {
-      throw StorageError(400, "InvalidRequest", "Empty file");
-    }
-    if (bytes.size() > bucket->max_bytes) {
-      throw StorageError(413, "Payload too large", "The object exceeded the maximum allowed size");
-    }
-    if (std::find(bucket->types.begin(), bucket->types.end(), type) == bucket->types.end() ||
-        !MagicMatches(type, bytes)) {
-      throw StorageError(415, "invalid_mime_type",
-                         "mime type " + type.substr(0, 60) + " is not supported");
-    }
-    const std::string sha = core::Sha256Hex(bytes);
-    const std::string id = core::NewUuid();
-    store::InTransaction(c, true, [&] {
-      try {
-        c.Execute(
-            "INSERT INTO \"storage_objects\" (\"id\", \"bucket\", \"name\", \"owner_id\", "
-            "\"mime_type\", \"size_bytes\", "
-            "\"sha256\", \"created_at\") VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-            {id, std::string(bucket->name), name, caller.user_id, type,
-             static_cast<int64_t>(bytes.size()), sha, core::NowTimestamp()});
-      } catch (const store::StoreError& e) {
-        if (e.kind == store::StoreError::Kind::kUniqueViolation) {
-          throw StorageError(409, "Duplicate", "The resource already exists");
-        }
-        throw;
-      }
-      if (pg) {
-        std::string b64(sodium_base64_encoded_len(bytes.size(), sodium_base64_VARIANT_ORIGINAL),
-                        '\0');
-        sodium_bin2base64(b64.data(), b64.size(),
-                          reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
-                          sodium_base64_VARIANT_ORIGINAL);
-        b64.resize(b64.size() - 1);
-        c.Execute(
-            "INSERT INTO \"storage_blobs\" (\"sha256\", \"data\") VALUES (?, ?) ON CONFLICT "
-            "(\"sha256\") DO NOTHING",
-            {sha, b64});
-      } else {
-        const std::string dir = options.data_dir + "/objects/" + sha.substr(0, 2);
-        const std::string path = dir + "/" + sha;
-        if (!fs::exists(path)) {
-          fs::create_directories(dir);
-          const std::string temp = path + ".tmp-" + id;
-          {
-            std::ofstream out(temp, std::ios::binary);
-            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-            if (!out) {
-              throw std::runtime_error("cannot write object");
-            }
-          }
-          ::chmod(temp.c_str(), 0600);
-          fs::rename(temp, path);
-        }
-      }
-    });
-    SendJson(res, 200, Json{{"Id", id}, {"Key", std::string(bucket->name) + "/" + name}});
-  } catch (const StorageError& e) {
-    SendStorageError(res, e);
-  } catch (const core::ApiError& e) {
-    if (e.status >= 500) {
-      throw;
-    }
-    SendStorageError(res, StorageError(e.status, e.code, e.message));
+    return {std::move(bytes), type.substr(0, type.find(';'))};
+  }
+
+  store::Connection& c_;
+  store::BlobStore& blobs_;
+  const std::string& signed_url_key_;
+  const httplib::Request& req_;
+  httplib::Response& res_;
+};
+
+}  // namespace
+
+void Server::Impl::HandleStorage(const httplib::Request& req, httplib::Response& res,
+                                 const std::string& storage_path) {
+  const std::string& m = req.method;
+  const bool reading = m == "GET" || m == "HEAD";
+  auto connection = store->Acquire();
+  StorageRequest request(*connection, *blobs, secrets.signed_url_key, req, res);
+
+  // Links opened outside the application: no sign-in.
+  if (Under(storage_path, "object/public/") && reading) {
+    request.DownloadPublic(storage_path.substr(14));
+    return;
+  }
+  if (Under(storage_path, "object/sign/") && reading) {
+    request.DownloadSigned(storage_path.substr(12));
+    return;
+  }
+
+  const core::Caller caller = Authenticate(*connection, req);
+  if (!caller.signed_in) {
+    throw ApiError::Storage(403, "Unauthorized", "Invalid Compact JWS");
+  }
+  if (Under(storage_path, "object/sign/") && m == "POST") {
+    request.Sign(caller, storage_path.substr(12));
+    return;
+  }
+  if (!Under(storage_path, "object/")) {
+    throw ApiError::Storage(404, "not_found", "Not found");
+  }
+  const std::string rest = storage_path.substr(7);
+  if (m == "DELETE" && rest.find('/') == std::string::npos) {
+    request.Remove(caller, rest);
+    return;
+  }
+  const ObjectKey key = core::ParseObjectKey(rest);
+  if (reading) {
+    request.Download(caller, key);
+  } else if (m == "PUT") {
+    throw InvalidRequest("Stored files are never overwritten");
+  } else if (m != "POST") {
+    throw ApiError::Storage(405, "InvalidRequest", "Method not allowed");
+  } else {
+    request.Upload(caller, key);
   }
 }
 

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "core/ddl.h"
-#include "core/values.h"
+#include "core/instants.h"
 
 namespace zelvana::migrations {
 
