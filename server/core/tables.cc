@@ -10,6 +10,7 @@
 #include "core/json_text.h"
 #include "core/jwt.h"
 #include "core/sql_builder.h"
+#include "core/team.h"
 
 namespace zelvana::core {
 
@@ -583,29 +584,6 @@ void LockClinicTeams(store::Connection& c, store::Dialect dialect,
 
 namespace {
 
-// A team keeps an administrator: a role change or a removal that would leave
-// a clinic's remaining members without one is refused (and rolled back). The
-// caller holds the lock of LockClinicTeams, so two administrators demoting
-// each other at once cannot both see the other still in place.
-void CheckTeamKeepsAnAdmin(store::Connection& c, const Caller& caller) {
-  std::vector<std::string> clinics = ClinicsWith(caller, Permission::kAdmin);
-  if (clinics.empty()) {
-    return;
-  }
-  SqlText q;
-  q << "SELECT \"clinic_id\" FROM \"clinic_members\" WHERE \"clinic_id\" IN (";
-  for (size_t i = 0; i < clinics.size(); ++i) {
-    if (i) {
-      q << ", ";
-    }
-    q.Bind(clinics[i]);
-  }
-  q << ") GROUP BY \"clinic_id\" HAVING SUM(CASE WHEN \"role\" = 'admin' THEN 1 ELSE 0 END) = 0";
-  if (!c.Query(q.sql, q.params).rows.empty()) {
-    throw ApiError(400, "P0001", "A clínica precisa de pelo menos um administrador.");
-  }
-}
-
 // The clinic-owned (or shared-catalogue) table a foreign key of a clinic row
 // (or of a child row, whose clinic is its parent's) points to, when the
 // referenced row must belong to the same clinic (or be shared): a clinic
@@ -992,7 +970,7 @@ WriteResult TableService::Update(store::Connection& c, const Caller& caller, con
     store::ResultSet rs = c.Query(out.sql, out.params);
     result.affected = static_cast<int64_t>(rs.rows.size());
     if (table.name == "clinic_members" && result.affected > 0) {
-      CheckTeamKeepsAnAdmin(c, caller);
+      CheckTeamsKeepAnAdmin(c, AdministeredClinics(caller));
     }
     if (plan) {
       result.rows = Materialize(c, caller, *plan, query, rs);
@@ -1032,7 +1010,7 @@ WriteResult TableService::Delete(store::Connection& c, const Caller& caller, con
     store::ResultSet rs = c.Query(out.sql, out.params);
     result.affected = static_cast<int64_t>(rs.rows.size());
     if (table.name == "clinic_members" && result.affected > 0) {
-      CheckTeamKeepsAnAdmin(c, caller);
+      CheckTeamsKeepAnAdmin(c, AdministeredClinics(caller));
     }
     if (plan) {
       result.rows = Materialize(c, caller, *plan, query, rs);
