@@ -111,6 +111,24 @@ GtkWindow* WaitForDialog(const char* title) {
   return dialog;
 }
 
+// Saves what the window shows as a PNG in $ZELVANA_TEST_SHOTS (when set), for a person to look at.
+void SaveWindowShot(GtkWindow* window, const std::string& name) {
+  const char* folder = g_getenv("ZELVANA_TEST_SHOTS");
+  if (folder == nullptr) {
+    return;
+  }
+  // The page's DOM is ahead of the screen: its frames are composited (in software under Xvfb)
+  // a little later.
+  RunFor(1500);
+  GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window));
+  GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk_window, 0, 0, gdk_window_get_width(gdk_window),
+                                               gdk_window_get_height(gdk_window));
+  ASSERT_NE(shot, nullptr);
+  const std::string path = std::string(folder) + "/" + name + ".png";
+  EXPECT_TRUE(gdk_pixbuf_save(shot, path.c_str(), "png", nullptr, nullptr)) << path;
+  g_object_unref(shot);
+}
+
 class HostWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -607,6 +625,9 @@ TEST_F(HostWindowTest, ClosingTheWindowAsksThePageFirst) {
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(std::string(gtk_button_get_label(GTK_BUTTON(button))),
                   response == GTK_RESPONSE_CANCEL ? kLeaveStayLabel : kLeaveDiscardLabel);
+      }
+      if (!c.closes) {
+        SaveWindowShot(question, "desktop-leave-question");
       }
       gtk_dialog_response(GTK_DIALOG(question), c.answer);
     }
@@ -1147,24 +1168,6 @@ TEST_F(StartingBackendTest, ARequestCutOffByANavigationDoesNotDisturbTheNextPage
 }
 
 // --- the built interface in the window -------------------------------------------------------
-
-// Saves what the window shows as a PNG in $ZELVANA_TEST_SHOTS (when set), for a person to look at.
-void SaveWindowShot(GtkWindow* window, const std::string& name) {
-  const char* folder = g_getenv("ZELVANA_TEST_SHOTS");
-  if (folder == nullptr) {
-    return;
-  }
-  // The page's DOM is ahead of the screen: its frames are composited (in software under Xvfb)
-  // a little later.
-  RunFor(1500);
-  GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window));
-  GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk_window, 0, 0, gdk_window_get_width(gdk_window),
-                                               gdk_window_get_height(gdk_window));
-  ASSERT_NE(shot, nullptr);
-  const std::string path = std::string(folder) + "/" + name + ".png";
-  EXPECT_TRUE(gdk_pixbuf_save(shot, path.c_str(), "png", nullptr, nullptr)) << path;
-  g_object_unref(shot);
-}
 
 class BuiltInterfaceWindowTest : public StartingBackendTest {
  protected:
