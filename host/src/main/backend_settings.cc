@@ -142,4 +142,10 @@ std::string ContentSecurityPolicyFor(std::string_view backend_url) {
   return AddSource(std::move(policy), "img-src", *origin);
 }
 
+std::string StartingBackendPolicy() {
+  const std::string source(kStartingEmbeddedBackendSource);
+  return AddSource(AddSource(std::string(kContentSecurityPolicy), "connect-src", source), "img-src",
+                   source);
+}
+
 }  // namespace zelvana::host

@@ -59,6 +59,10 @@ std::string NoBackendJson(std::string_view reason);
 // plain http is reachable too. An unusable address leaves the base policy unchanged.
 std::string ContentSecurityPolicyFor(std::string_view backend_url);
 
+// The policy of answers sent while the embedded backend still starts: the base policy with any
+// loopback port on 127.0.0.1 in connect-src and img-src, since the port is not known yet.
+std::string StartingBackendPolicy();
+
 }  // namespace zelvana::host
 
 #endif  // ZELVANA_HOST_MAIN_BACKEND_SETTINGS_H_

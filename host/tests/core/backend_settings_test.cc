@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -117,6 +120,71 @@ TEST(ContentSecurityPolicyForTest, AddsTheBackendToConnectAndImages) {
   // An unusable address cannot widen or break the policy.
   EXPECT_EQ(ContentSecurityPolicyFor("https://x.org; script-src *"), kContentSecurityPolicy);
   EXPECT_EQ(ContentSecurityPolicyFor(""), kContentSecurityPolicy);
+}
+
+// The sources of one directive of `policy` ("connect-src" -> {"'self'", ...}).
+std::vector<std::string> Sources(std::string_view policy, std::string_view directive) {
+  std::vector<std::string> sources;
+  const std::string key = std::string(directive) + " ";
+  const size_t at = policy.find(key);
+  if (at == std::string_view::npos || (at > 0 && policy[at - 2] != ';')) {
+    return sources;
+  }
+  const size_t end = std::min(policy.find(';', at), policy.size());
+  std::string_view rest = policy.substr(at + key.size(), end - at - key.size());
+  while (!rest.empty()) {
+    const size_t space = std::min(rest.find(' '), rest.size());
+    sources.emplace_back(rest.substr(0, space));
+    rest.remove_prefix(std::min(space + 1, rest.size()));
+  }
+  return sources;
+}
+
+// The page may reach only itself and the backend it was given: no other host, no scheme-wide
+// source, no loopback port that is not the backend's, as the browser build's server sends.
+TEST(ContentSecurityPolicyForTest, ReachesOnlyTheInterfaceAndItsBackend) {
+  using Sourcelist = std::vector<std::string>;
+  struct Case {
+    const char* name;
+    std::string policy;
+    Sourcelist connect;
+    Sourcelist img;
+  };
+  const Case cases[] = {
+      {"no backend", std::string(kContentSecurityPolicy), {"'self'"}, {"'self'", "data:", "blob:"}},
+      {"embedded backend",
+       ContentSecurityPolicyFor("http://127.0.0.1:41234"),
+       {"http://127.0.0.1:41234", "'self'"},
+       {"http://127.0.0.1:41234", "'self'", "data:", "blob:"}},
+      {"remote backend",
+       ContentSecurityPolicyFor("https://api.zelvana.example/"),
+       {"https://api.zelvana.example", "'self'"},
+       {"https://api.zelvana.example", "'self'", "data:", "blob:"}},
+      {"embedded backend still starting",
+       StartingBackendPolicy(),
+       {"http://127.0.0.1:*", "'self'"},
+       {"http://127.0.0.1:*", "'self'", "data:", "blob:"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Sources(c.policy, "connect-src"), c.connect) << c.policy;
+    EXPECT_EQ(Sources(c.policy, "img-src"), c.img) << c.policy;
+    EXPECT_EQ(Sources(c.policy, "default-src"), Sourcelist{"'self'"});
+    EXPECT_EQ(Sources(c.policy, "script-src"), (Sourcelist{"'self'", "'wasm-unsafe-eval'"}));
+    EXPECT_EQ(Sources(c.policy, "object-src"), Sourcelist{"'none'"});
+    EXPECT_EQ(Sources(c.policy, "base-uri"), Sourcelist{"'none'"});
+    EXPECT_EQ(Sources(c.policy, "frame-ancestors"), Sourcelist{"'none'"});
+    // No directive names a whole scheme, any host, or another loopback name.
+    std::string tokens = c.policy;
+    std::replace(tokens.begin(), tokens.end(), ';', ' ');
+    for (const std::string& token : Sources("x " + tokens, "x")) {
+      for (const char* wide : {"https:", "http:", "ws:", "wss:", "*"}) {
+        EXPECT_NE(token, wide) << c.policy;
+      }
+      EXPECT_EQ(token.find("localhost"), std::string::npos) << c.policy;
+      EXPECT_EQ(token.find("[::1]"), std::string::npos) << c.policy;
+    }
+  }
 }
 
 }  // namespace

@@ -111,6 +111,24 @@ GtkWindow* WaitForDialog(const char* title) {
   return dialog;
 }
 
+// Saves what the window shows as a PNG in $ZELVANA_TEST_SHOTS (when set), for a person to look at.
+void SaveWindowShot(GtkWindow* window, const std::string& name) {
+  const char* folder = g_getenv("ZELVANA_TEST_SHOTS");
+  if (folder == nullptr) {
+    return;
+  }
+  // The page's DOM is ahead of the screen: its frames are composited (in software under Xvfb)
+  // a little later.
+  RunFor(1500);
+  GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(window));
+  GdkPixbuf* shot = gdk_pixbuf_get_from_window(gdk_window, 0, 0, gdk_window_get_width(gdk_window),
+                                               gdk_window_get_height(gdk_window));
+  ASSERT_NE(shot, nullptr);
+  const std::string path = std::string(folder) + "/" + name + ".png";
+  EXPECT_TRUE(gdk_pixbuf_save(shot, path.c_str(), "png", nullptr, nullptr)) << path;
+  g_object_unref(shot);
+}
+
 class HostWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -363,40 +381,6 @@ TEST_F(HostWindowTest, ContentSecurityPolicyKeepsScriptsToTheApplication) {
   EXPECT_EQ(csp["ok"], std::string(kContentSecurityPolicy));
 }
 
-TEST_F(HostWindowTest, ThePageReachesABackendOnLoopback) {
-  // A stand-in for the embedded backend: answers JSON and allows the application's origin.
-  SoupServer* server = soup_server_new(nullptr, nullptr);
-  soup_server_add_handler(
-      server, "/rest/v1/ping",
-      [](SoupServer*, SoupServerMessage* message, const char*, GHashTable*, gpointer) {
-        SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
-        soup_message_headers_append(headers, "Access-Control-Allow-Origin", "zelvana://app");
-        const char* body = R"({"pong":true})";
-        soup_server_message_set_response(message, "application/json", SOUP_MEMORY_STATIC, body,
-                                         strlen(body));
-        soup_server_message_set_status(message, 200, nullptr);
-      },
-      nullptr, nullptr);
-  ASSERT_TRUE(soup_server_listen_local(server, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, nullptr));
-  GSList* uris = soup_server_get_uris(server);
-  ASSERT_NE(uris, nullptr);
-  std::string base =
-      "http://127.0.0.1:" + std::to_string(g_uri_get_port(static_cast<GUri*>(uris->data)));
-  g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
-
-  EXPECT_EQ(
-      Script("const r = await fetch('" + base + "/rest/v1/ping'); return (await r.json()).pong;"),
-      Ok(true));
-  // Plain http elsewhere is outside the content security policy.
-  EXPECT_EQ(Script("const seen = new Promise((r) => document.addEventListener("
-                   "'securitypolicyviolation', (e) => r(e.effectiveDirective), {once: true}));"
-                   "const fetched = await fetch('http://example.invalid/').then(() => 'fetched', "
-                   "() => 'refused');"
-                   "return [fetched, await seen];"),
-            Ok({"refused", "connect-src"}));
-  g_object_unref(server);
-}
-
 // --- the bridge -----------------------------------------------------------------------------
 
 TEST_F(HostWindowTest, BridgeObjectIsReadOnly) {
@@ -593,6 +577,76 @@ TEST_F(HostWindowTest, TheWebViewNeverLeavesTheApplication) {
   EXPECT_EQ(Script("const w = window.open('https://example.org/'); return w === null;"), Ok(true));
 }
 
+// --- closing the window ---------------------------------------------------------------------
+
+// Closing the window asks the page: a page without a leave question closes at once; one whose
+// beforeunload handler asks (unsaved changes) gets a native question, and the window stays unless
+// the person chooses to leave.
+TEST_F(HostWindowTest, ClosingTheWindowAsksThePageFirst) {
+  struct Case {
+    const char* name;
+    bool dirty;
+    gint answer;  // to the native question, when asked
+    bool closes;
+  };
+  const Case cases[] = {
+      {"clean page", false, GTK_RESPONSE_NONE, true},
+      {"unsaved changes, stay", true, GTK_RESPONSE_CANCEL, false},
+      {"unsaved changes, leave", true, GTK_RESPONSE_ACCEPT, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (window_ == nullptr) {
+      window_ = std::make_unique<MainWindow>(Context(), MainWindowOptions{});
+      gtk_widget_show_all(GTK_WIDGET(window_->window()));
+      ASSERT_TRUE(Load(std::string(kStartUrl)));
+    }
+    if (c.dirty) {
+      // As the interface's guard does while a form has unsaved changes.
+      ASSERT_EQ(Script("window.addEventListener('beforeunload', (e) => {"
+                       "  e.preventDefault(); e.returnValue = ''; });"
+                       "return true;"),
+                Ok(true));
+    }
+    bool destroyed = false;
+    g_signal_connect(window_->window(), "destroy", G_CALLBACK(+[](GtkWidget*, gpointer flag) {
+                       *static_cast<bool*>(flag) = true;
+                     }),
+                     &destroyed);
+    gtk_window_close(window_->window());
+    if (c.dirty) {
+      GtkWindow* question = WaitForDialog(std::string(kLeaveQuestionTitle).c_str());
+      ASSERT_NE(question, nullptr) << "the window closed without asking";
+      EXPECT_FALSE(destroyed);
+      EXPECT_TRUE(gtk_window_get_modal(question));
+      EXPECT_EQ(gtk_window_get_transient_for(question), window_->window());
+      for (gint response : {GTK_RESPONSE_CANCEL, GTK_RESPONSE_ACCEPT}) {
+        GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(question), response);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(std::string(gtk_button_get_label(GTK_BUTTON(button))),
+                  response == GTK_RESPONSE_CANCEL ? kLeaveStayLabel : kLeaveDiscardLabel);
+      }
+      if (!c.closes) {
+        SaveWindowShot(question, "desktop-leave-question");
+      }
+      gtk_dialog_response(GTK_DIALOG(question), c.answer);
+    }
+    if (c.closes) {
+      EXPECT_TRUE(RunUntil([&] { return destroyed; })) << "the window did not close";
+      EXPECT_EQ(window_->web_view(), nullptr);
+      window_.reset();
+    } else {
+      // The page goes on working, and a later close asks again.
+      EXPECT_TRUE(RunUntil(
+          [&] { return FindDialog(std::string(kLeaveQuestionTitle).c_str()) == nullptr; }));
+      EXPECT_EQ(Script("return document.title;"), Ok("Fixture entry page"));
+      EXPECT_FALSE(destroyed);
+      EXPECT_TRUE(gtk_widget_get_visible(GTK_WIDGET(window_->window())));
+      g_signal_handlers_disconnect_by_data(window_->window(), &destroyed);
+    }
+  }
+}
+
 // --- salvar_pdf and imprimir_sistema --------------------------------------------------------
 
 TEST_F(HostWindowTest, SalvarPdfWritesTheCleanedNameAsARealA4Pdf) {
@@ -769,6 +823,62 @@ class BackendPageTest : public HostWindowTest {
   WebKitWebContext* context_ = nullptr;
 };
 
+// A stand-in backend on loopback: answers JSON and allows the application's origin.
+SoupServer* StartStandInBackend(std::string& base) {
+  SoupServer* server = soup_server_new(nullptr, nullptr);
+  soup_server_add_handler(
+      server, "/rest/v1/ping",
+      [](SoupServer*, SoupServerMessage* message, const char*, GHashTable*, gpointer) {
+        SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
+        soup_message_headers_append(headers, "Access-Control-Allow-Origin", "zelvana://app");
+        const char* body = R"({"pong":true})";
+        soup_server_message_set_response(message, "application/json", SOUP_MEMORY_STATIC, body,
+                                         strlen(body));
+        soup_server_message_set_status(message, 200, nullptr);
+      },
+      nullptr, nullptr);
+  EXPECT_TRUE(soup_server_listen_local(server, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, nullptr));
+  GSList* uris = soup_server_get_uris(server);
+  EXPECT_NE(uris, nullptr);
+  base = "http://127.0.0.1:" + std::to_string(g_uri_get_port(static_cast<GUri*>(uris->data)));
+  g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+  return server;
+}
+
+// What the page may fetch: its configured backend only (here one on loopback); another loopback
+// port and any https host are refused by the content security policy.
+TEST_F(BackendPageTest, ThePageReachesOnlyItsConfiguredBackend) {
+  std::string base;
+  std::string other;
+  SoupServer* backend = StartStandInBackend(base);
+  SoupServer* elsewhere = StartStandInBackend(other);
+  BackendChoice choice;
+  choice.settings = DeploymentSettings{base, "pk", base};
+  Open(choice);
+
+  EXPECT_EQ(
+      Script("const r = await fetch('" + base + "/rest/v1/ping'); return (await r.json()).pong;"),
+      Ok(true));
+  for (const std::string& refused : {other + "/rest/v1/ping", std::string("https://example.org/"),
+                                     std::string("http://example.invalid/")}) {
+    SCOPED_TRACE(refused);
+    EXPECT_EQ(Script("const seen = new Promise((r) => document.addEventListener("
+                     "'securitypolicyviolation', (e) => r(e.effectiveDirective), {once: true}));"
+                     "const fetched = await fetch('" +
+                     refused +
+                     "').then(() => 'fetched', () => 'refused');"
+                     "return [fetched, await seen];"),
+              Ok({"refused", "connect-src"}));
+  }
+  EXPECT_EQ(Script("const seen = new Promise((r) => document.addEventListener("
+                   "'securitypolicyviolation', (e) => r(e.effectiveDirective), {once: true}));"
+                   "const img = new Image(); img.src = 'https://example.org/x.png';"
+                   "return await seen;"),
+            Ok("img-src"));
+  g_object_unref(elsewhere);
+  g_object_unref(backend);
+}
+
 // The page reads config.json and talks to the embedded backend with the key it found there, as
 // the interface does; the backend answers the zelvana://app origin.
 TEST_F(BackendPageTest, PageReachesTheEmbeddedBackendThroughConfigJson) {
@@ -935,10 +1045,10 @@ class StartingBackendTest : public BackendPageTest {
 
   // Starts `plan` behind the gate, builds the context and window on it, loads the start page and
   // waits for its first frame after the load (what the start benchmark times).
-  void OpenStarting(const BackendPlan& plan) {
+  void OpenStarting(const BackendPlan& plan, const ResourceTable& table = FixtureResources()) {
     startup_ =
         std::make_unique<BackendStartup>(gate_.Before([plan] { return StartBackend(plan); }));
-    context_ = CreateWebContext(FixtureResources(), StorageFolders{}, *startup_);
+    context_ = CreateWebContext(table, StorageFolders{}, *startup_);
     window_ = std::make_unique<MainWindow>(context_, MainWindowOptions{});
     struct Paint {
       bool loaded = false;
@@ -1006,6 +1116,9 @@ TEST_F(StartingBackendTest, PagePaintsBeforeTheBackendAndConfigJsonWaitsForIt) {
   EXPECT_EQ(Script("return (await fetch('/sobre.html')).status;"), Ok(200))
       << "other resources are served while config.json waits";
   EXPECT_FALSE(config->done) << "config.json was answered before the backend started";
+  // Its port is not known yet: the page may reach loopback on any port, and nothing else.
+  EXPECT_EQ(Script("return (await fetch('/sobre.html')).headers.get('content-security-policy');"),
+            Ok(StartingBackendPolicy()));
 
   gate_.Open();
   nlohmann::json answer = Finish(config);
@@ -1052,6 +1165,96 @@ TEST_F(StartingBackendTest, ARequestCutOffByANavigationDoesNotDisturbTheNextPage
   auto config = StartConfigRead();
   gate_.Open();
   EXPECT_EQ(Finish(config)["ok"]["status"], 200);
+}
+
+// --- the built interface in the window -------------------------------------------------------
+
+class BuiltInterfaceWindowTest : public StartingBackendTest {
+ protected:
+  // Polls `condition` (a script expression) in the page until it is true; false after 60 s.
+  bool WaitInPage(const std::string& condition) {
+    return RunUntil(
+        [&] {
+          nlohmann::json answer = Script("return Boolean(" + condition + ");");
+          if (answer.contains("ok") && answer["ok"] == true) {
+            return true;
+          }
+          RunFor(100);
+          return false;
+        },
+        60000);
+  }
+
+  std::string PageText() {
+    nlohmann::json text = Script("return document.body.innerText;");
+    return text.contains("ok") ? text["ok"].get<std::string>() : text.dump();
+  }
+};
+
+// What a person sees in the program: the built interface (app/dist, as packed into zelvana) on
+// the embedded backend started beside the window shows the sign-in form, under the host's policy;
+// signing in through the form leads to the frame with its sidebar.
+TEST_F(BuiltInterfaceWindowTest, ShowsTheSignInFormAndAfterSigningInTheFrame) {
+  if (!EmbeddedBackend::Available()) {
+    GTEST_SKIP() << "built without the server (-DZELVANA_BUILD_SERVER=OFF)";
+  }
+  gate_.Open();
+  OpenStarting(EmbeddedPlan(test_root + "/interface-data"), EmbeddedResources());
+  ASSERT_TRUE(Script("window.__violations = []; document.addEventListener("
+                     "'securitypolicyviolation', (e) => window.__violations.push("
+                     "e.effectiveDirective + ' ' + e.blockedURI)); return true;")
+                  .contains("ok"));
+
+  const std::string sign_in_form =
+      "[...document.querySelectorAll('h1, h2')].some((h) => h.textContent.trim() === 'Entrar')"
+      " && document.querySelector('input[type=email]') &&"
+      " document.querySelector('input[type=password]') && [...document.querySelectorAll("
+      "'form button[type=submit]')].some((b) => b.textContent.trim() === 'Entrar')";
+  ASSERT_TRUE(WaitInPage(sign_in_form)) << "no sign-in form; the window shows: " << PageText();
+  SaveWindowShot(window_->window(), "desktop-sign-in");
+
+  // A clinic owner made through the real backend's own API, as the account screens will.
+  nlohmann::json owner = Script(R"(
+    const c = await (await fetch('/config.json')).json();
+    const json = {'content-type': 'application/json', apikey: c.publishableKey};
+    const email = 'dona' + Date.now() + '@example.com';
+    const signUp = await fetch(c.backendUrl + '/auth/v1/signup', {method: 'POST', headers: json,
+        body: JSON.stringify({email, password: 'Senha-forte-123'})});
+    const session = await signUp.json();
+    if (!session.access_token) throw new Error('sign-up: ' + signUp.status + ' ' +
+        JSON.stringify(session));
+    const clinic = await fetch(c.backendUrl + '/rest/v1/rpc/create_clinic', {method: 'POST',
+        headers: {...json, authorization: 'Bearer ' + session.access_token},
+        body: JSON.stringify({p_clinic_name: 'Clínica Boa Vista', p_full_name: 'Ana de Souza',
+                              p_crmv: null})});
+    if (!clinic.ok) throw new Error('create_clinic: ' + clinic.status + ' ' + await clinic.text());
+    return email;)");
+  ASSERT_TRUE(owner.contains("ok")) << owner;
+
+  // Filled as typing does (the form's inputs are React-controlled), then sent with its button.
+  nlohmann::json sent = Script(
+      "const type = (input, text) => {"
+      "  Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set"
+      "      .call(input, text);"
+      "  input.dispatchEvent(new Event('input', {bubbles: true}));"
+      "};"
+      "type(document.querySelector('input[type=email]'), " +
+      owner["ok"].dump() +
+      ");"
+      "type(document.querySelector('input[type=password]'), 'Senha-forte-123');"
+      "[...document.querySelectorAll('form button[type=submit]')]"
+      "    .find((b) => b.textContent.trim() === 'Entrar').click();"
+      "return true;");
+  ASSERT_EQ(sent, Ok(true));
+
+  const std::string frame =
+      "(() => { const nav = document.querySelector('nav[aria-label=\"Navegação principal\"]');"
+      "  const links = nav ? [...nav.querySelectorAll('a')].map((a) => a.textContent.trim()) : [];"
+      "  return ['Pacientes', 'Agenda', 'Alimentos'].every((name) => links.includes(name)); })()";
+  ASSERT_TRUE(WaitInPage(frame)) << "no frame after signing in; the window shows: " << PageText();
+  EXPECT_NE(PageText().find("Clínica Boa Vista"), std::string::npos) << PageText();
+  SaveWindowShot(window_->window(), "desktop-frame");
+  EXPECT_EQ(Script("return window.__violations;"), Ok(nlohmann::json::array()));
 }
 
 }  // namespace

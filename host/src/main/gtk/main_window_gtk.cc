@@ -57,7 +57,9 @@ MainWindow::MainWindow(WebKitWebContext* context, MainWindowOptions options)
   webkit_settings_set_enable_developer_extras(settings, g_getenv("ZELVANA_DEVTOOLS") != nullptr);
   g_signal_connect(web_view_, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
   g_signal_connect(web_view_, "script-dialog", G_CALLBACK(OnScriptDialog), this);
+  g_signal_connect(web_view_, "close", G_CALLBACK(OnWebViewClose), this);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(web_view_));
+  g_signal_connect(window_, "delete-event", G_CALLBACK(OnDeleteEvent), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(OnDestroy), this);
 
   pdf_exporter_ = std::make_unique<PdfExporter>(web_view_, window_);
@@ -78,7 +80,9 @@ MainWindow::~MainWindow() {
   }
   if (window_ != nullptr) {
     g_signal_handlers_disconnect_by_data(window_, this);
-    gtk_widget_destroy(GTK_WIDGET(window_));
+    if (!destroyed_) {
+      gtk_widget_destroy(GTK_WIDGET(window_));
+    }
     g_object_unref(window_);
   }
 }
@@ -89,6 +93,25 @@ void MainWindow::OnDestroy(GtkWidget*, gpointer self) {
   auto* main_window = static_cast<MainWindow*>(self);
   // Nothing may reach the web view after this.
   main_window->web_view_ = nullptr;
+  main_window->destroyed_ = true;
+}
+
+gboolean MainWindow::OnDeleteEvent(GtkWidget*, GdkEvent*, gpointer self) {
+  auto* main_window = static_cast<MainWindow*>(self);
+  if (main_window->web_view_ == nullptr) {
+    return FALSE;
+  }
+  // The page decides: its beforeunload handler may ask (see OnScriptDialog); the web view's
+  // "close" signal then ends the window, or nothing happens when the person stays.
+  webkit_web_view_try_close(main_window->web_view_);
+  return TRUE;
+}
+
+void MainWindow::OnWebViewClose(WebKitWebView*, gpointer self) {
+  auto* main_window = static_cast<MainWindow*>(self);
+  if (!main_window->destroyed_) {
+    gtk_widget_destroy(GTK_WIDGET(main_window->window_));
+  }
 }
 
 gboolean MainWindow::OnScriptMessage(WebKitUserContentManager*, JSCValue* value,
@@ -139,15 +162,17 @@ gboolean MainWindow::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decisi
   return TRUE;
 }
 
-gboolean MainWindow::OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer) {
-  // No native message box ever opens for the page; the interface has its own dialogs.
+gboolean MainWindow::OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self) {
+  // No native message box opens for the page's alert, confirm or prompt; the interface has its
+  // own dialogs. The one exception is the leave question: a page with unsaved changes asks it
+  // from beforeunload when the window closes or reloads, and no page code can wait for an
+  // in-page answer there.
   switch (webkit_script_dialog_get_dialog_type(dialog)) {
     case WEBKIT_SCRIPT_DIALOG_CONFIRM:
       webkit_script_dialog_confirm_set_confirmed(dialog, FALSE);
       break;
     case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
-      // Unsaved work is guarded inside the page; leaving is always allowed.
-      webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
+      static_cast<MainWindow*>(self)->AskBeforeLeaving(dialog);
       break;
     case WEBKIT_SCRIPT_DIALOG_PROMPT:
       webkit_script_dialog_prompt_set_text(dialog, nullptr);
@@ -156,6 +181,31 @@ gboolean MainWindow::OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, 
       break;
   }
   return TRUE;
+}
+
+void MainWindow::AskBeforeLeaving(WebKitScriptDialog* dialog) {
+  GtkWidget* question = gtk_message_dialog_new(
+      window_, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+      GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "%s", std::string(kLeaveQuestion).c_str());
+  gtk_window_set_title(GTK_WINDOW(question), std::string(kLeaveQuestionTitle).c_str());
+  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(question), "%s",
+                                           std::string(kLeaveQuestionDetail).c_str());
+  gtk_dialog_add_buttons(GTK_DIALOG(question), std::string(kLeaveStayLabel).c_str(),
+                         GTK_RESPONSE_CANCEL, std::string(kLeaveDiscardLabel).c_str(),
+                         GTK_RESPONSE_ACCEPT, nullptr);
+  // Staying is the safe answer: Enter and Escape keep the work.
+  gtk_dialog_set_default_response(GTK_DIALOG(question), GTK_RESPONSE_CANCEL);
+  // WebKit waits for the answer until the dialog is closed; the page stays frozen meanwhile.
+  g_signal_connect(
+      question, "response", G_CALLBACK(+[](GtkDialog* question, gint response, gpointer data) {
+        auto* pending = static_cast<WebKitScriptDialog*>(data);
+        webkit_script_dialog_confirm_set_confirmed(pending, response == GTK_RESPONSE_ACCEPT);
+        webkit_script_dialog_close(pending);
+        webkit_script_dialog_unref(pending);
+        gtk_widget_destroy(GTK_WIDGET(question));
+      }),
+      webkit_script_dialog_ref(dialog));
+  gtk_widget_show_all(question);
 }
 
 void MainWindow::SavePdf(std::string suggested_file_name, Reply reply) {
@@ -183,8 +233,9 @@ void MainWindow::Restart(Reply reply) {
     return;
   }
   reply(BridgeResult::Value(nullptr));
-  // Close once the answer has gone out; closing the window ends the process.
-  g_idle_add_once([](gpointer window) { gtk_window_close(GTK_WINDOW(window)); }, window_);
+  // Close once the answer has gone out; closing the window ends the process. The page asked
+  // for the restart, so it is not asked again before leaving (the new copy already runs).
+  g_idle_add_once([](gpointer window) { gtk_widget_destroy(GTK_WIDGET(window)); }, window_);
 }
 
 }  // namespace zelvana::host::gtk

@@ -23,9 +23,10 @@ struct MainWindowOptions {
 };
 
 // The window labelled "main", titled "Zelvana", 1280 × 820 at start and never smaller than
-// 900 × 600. It answers the page's bridge calls with the GTK implementations of the host
-// commands and shell services. Destroying the window quits the GTK main loop only if the
-// caller connects that; the object itself must outlive the window's use.
+// 900 × 600. Closing it asks the page first (its beforeunload question, answered natively);
+// it is destroyed once the web view agrees to close. It answers the page's bridge calls with the
+// GTK implementations of the host commands and shell services. Destroying the window quits the GTK
+// main loop only if the caller connects that; the object itself must outlive the window's use.
 class MainWindow final : public HostPlatform {
  public:
   MainWindow(WebKitWebContext* context, MainWindowOptions options);
@@ -53,10 +54,15 @@ class MainWindow final : public HostPlatform {
                                  WebKitPolicyDecisionType type, gpointer self);
   static gboolean OnScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer self);
   static void OnDestroy(GtkWidget* widget, gpointer self);
+  static gboolean OnDeleteEvent(GtkWidget* widget, GdkEvent* event, gpointer self);
+  static void OnWebViewClose(WebKitWebView* view, gpointer self);
+  // Answers the page's leave question (beforeunload) with a native question over the window.
+  void AskBeforeLeaving(WebKitScriptDialog* dialog);
 
   MainWindowOptions options_;
   GtkWindow* window_ = nullptr;
   WebKitWebView* web_view_ = nullptr;
+  bool destroyed_ = false;
   WebKitUserContentManager* content_manager_ = nullptr;
   Bridge bridge_;
   std::unique_ptr<PdfExporter> pdf_exporter_;

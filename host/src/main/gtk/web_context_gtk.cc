@@ -189,6 +189,9 @@ WebKitWebContext* CreateWebContext(const ResourceTable& table, const StorageFold
     SetBackend(*answer, choice->settings, choice->message);
     return NewContext(table, folders, std::move(answer));
   }
+  // Until the backend is known, the page may reach an embedded one on any loopback port (only an
+  // embedded start takes time; a remote choice is known at once).
+  answer->policy = StartingBackendPolicy();
   // The callback may run on the starting thread: it only copies the result and posts it.
   backend.WhenReady([answer](const BackendChoice& choice) {
     g_idle_add_once(
