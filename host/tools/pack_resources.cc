@@ -49,8 +49,9 @@ void WriteIfChanged(const fs::path& file, const std::string& content) {
 
 // Already-compressed formats gain little from the slowest setting; text gains most.
 bool IsTextLike(const std::string& path) {
-  static const char* kText[] = {".html", ".js",  ".mjs", ".css", ".svg", ".json",       ".csv",
-                                ".wasm", ".txt", ".map", ".xml", ".ico", ".webmanifest"};
+  static const char* const kText[] = {".html", ".js",  ".mjs",        ".css", ".svg",
+                                      ".json", ".csv", ".wasm",       ".txt", ".map",
+                                      ".xml",  ".ico", ".webmanifest"};
   std::string lower = path;
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });

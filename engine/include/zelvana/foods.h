@@ -46,7 +46,7 @@ std::optional<std::string_view> CulinaryGroupOf(std::string_view name, std::stri
 // is returned as it is; when more than 80 % of its letters are upper case it
 // is lower-cased with the first character capitalised, otherwise only the
 // first character is capitalised.
-std::string CapitalizeForTutor(std::string_view text);
+std::string CapitalizeForTutor(std::string_view input);
 
 // The name a pet owner reads for a food: the clinic's label for `food_id`
 // when it has a non-blank one, else the name derived from `base_name`

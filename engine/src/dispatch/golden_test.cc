@@ -35,7 +35,7 @@ std::string Difference(const json& want, const json& got, const std::string& pat
   if (want.is_object()) {
     for (const auto& item : want.items()) {
       if (!got.contains(item.key())) return path + "." + item.key() + ": missing";
-      const std::string d = Difference(item.value(), got[item.key()], path + "." + item.key());
+      std::string d = Difference(item.value(), got[item.key()], path + "." + item.key());
       if (!d.empty()) return d;
     }
     for (const auto& item : got.items()) {
@@ -47,7 +47,7 @@ std::string Difference(const json& want, const json& got, const std::string& pat
     if (want.size() != got.size())
       return path + ": expected " + want.dump() + ", got " + got.dump();
     for (std::size_t i = 0; i < want.size(); ++i) {
-      const std::string d = Difference(want[i], got[i], path + "[" + std::to_string(i) + "]");
+      std::string d = Difference(want[i], got[i], path + "[" + std::to_string(i) + "]");
       if (!d.empty()) return d;
     }
     return "";
@@ -95,6 +95,8 @@ TEST(GoldenTable, CoversEveryErrorText) {
     if (c.contains("error")) messages.insert(c["error"]["message"].get<std::string>());
   }
   const std::string positive = " deve ser um número maior que zero (recebido: 0).";
+  // The long messages are split literals on purpose, not missing commas.
+  // NOLINTBEGIN(bugprone-suspicious-missing-comma)
   const char* const required[] = {
       "Peso ideal não informado para este paciente.",
       "Paciente não informado.",
@@ -119,6 +121,7 @@ TEST(GoldenTable, CoversEveryErrorText) {
       "Filhote já passou da idade de crescimento da tabela: use o cálculo de adulto.",
       "Filhote já passou de 1 ano: use o cálculo de adulto.",
   };
+  // NOLINTEND(bugprone-suspicious-missing-comma)
   for (const char* message : required) EXPECT_TRUE(messages.count(message)) << message;
   for (const char* label :
        {"Peso", "Peso atual", "Peso ideal", "Peso adulto esperado", "Fator energia", "ml por kg",
