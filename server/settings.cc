@@ -325,7 +325,8 @@ ProgramSettings ParseSettings(const std::vector<std::string>& args,
     std::optional<std::string_view> inline_value;
     if (arg == "-h") {
       arg = "--help";
-    } else if (const size_t eq = arg.find('='); arg.starts_with("--") && eq != arg.npos) {
+    } else if (const size_t eq = arg.find('=');
+               arg.starts_with("--") && eq != std::string_view::npos) {
       inline_value = arg.substr(eq + 1);
       arg = arg.substr(0, eq);
     }

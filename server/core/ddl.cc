@@ -108,7 +108,7 @@ std::string CreateTable(const Table& table, store::Dialect dialect) {
 std::vector<std::string> CreateIndexes(const Table& table) {
   std::vector<std::vector<std::string>> wanted = table.indexes;
   for (const Column& c : table.columns) {
-    if (c.ref && !(table.primary_key.size() >= 1 && table.primary_key[0] == c.name)) {
+    if (c.ref && !(!table.primary_key.empty() && table.primary_key[0] == c.name)) {
       wanted.push_back({c.name});
     }
   }

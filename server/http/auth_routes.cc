@@ -8,7 +8,7 @@ namespace zelvana::server {
 namespace {
 
 std::string QueryParam(const httplib::Request& req, const std::string& name) {
-  return req.has_param(name.c_str()) ? req.get_param_value(name.c_str()) : "";
+  return req.has_param(name) ? req.get_param_value(name) : "";
 }
 
 std::string Text(const Json& body, const char* key) {

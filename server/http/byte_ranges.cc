@@ -146,8 +146,13 @@ void SendBytes(const httplib::Request& req, httplib::Response& res, std::string 
   const std::string boundary = core::RandomHex(16);
   std::string body;
   for (const Span& s : *spans) {
-    body += "--" + boundary + "\r\nContent-Type: " + content_type +
-            "\r\nContent-Range: " + ContentRange(s, size) + "\r\n\r\n";
+    body += "--";
+    body += boundary;
+    body += "\r\nContent-Type: ";
+    body += content_type;
+    body += "\r\nContent-Range: ";
+    body += ContentRange(s, size);
+    body += "\r\n\r\n";
     body.append(bytes, s.first, s.last - s.first + 1);
     body += "\r\n";
   }

@@ -36,7 +36,7 @@ Prefer ParsePrefer(const httplib::Request& req) {
         p.want_rows = false, p.applied.push_back(item);
       } else if (item == "count=exact" || item == "count=planned" || item == "count=estimated") {
         p.count_exact = true;
-        p.applied.push_back("count=exact");
+        p.applied.emplace_back("count=exact");
       } else if (item == "resolution=ignore-duplicates") {
         p.resolution = core::Resolution::kIgnoreDuplicates;
         p.applied.push_back(item);

@@ -138,7 +138,10 @@ class StorageRequest {
     if (!core::MayAccessObject(c_, caller, *key.bucket, key.name, ObjectAct::kWrite)) {
       throw ApiError::Storage(403, "Unauthorized", "new row violates row-level security policy");
     }
-    auto [bytes, type] = UploadedFile();
+    // Named references, not a structured binding: the lambda below captures them.
+    const std::pair<std::string, std::string> uploaded = UploadedFile();
+    const std::string& bytes = uploaded.first;
+    const std::string& type = uploaded.second;
     core::CheckUpload(*key.bucket, type, bytes);
     const std::string sha = core::Sha256Hex(bytes);
     const std::string id = core::NewUuid();
@@ -213,7 +216,10 @@ class StorageRequest {
     for (const Json& p : paths) {
       const std::string path = p.is_string() ? p.get<std::string>() : "";
       try {
-        const ObjectKey key = core::ParseObjectKey(bucket_name + "/" + path);
+        std::string full = bucket_name;
+        full += '/';
+        full += path;
+        const ObjectKey key = core::ParseObjectKey(full);
         out.push_back(
             {{"path", path}, {"signedURL", SignOne(caller, key, expires_in)}, {"error", nullptr}});
       } catch (const ApiError& e) {

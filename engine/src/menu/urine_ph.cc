@@ -104,7 +104,7 @@ std::optional<UrinePh> PredictUrinePh(std::string_view patient_id, std::optional
     }
   }
   if (!composition.foods_without_moisture.empty()) {
-    result.estimate_missing.push_back("umidade");
+    result.estimate_missing.emplace_back("umidade");
   }
   if (!result.estimate_missing.empty()) {
     result.message = "Estimativa: algum alimento do cardápio não tem " +
