@@ -50,7 +50,8 @@ TEST(ParseJsonText, DepthIsBoundedBeforeAnythingIsBuilt) {
       EXPECT_EQ(error, JsonTextError::kTooDeep);
     }
     if (parsed) {
-      const Json copy = *parsed;  // copying recursed once per level
+      // The copy is the point: copying recursed once per level.
+      const Json copy = *parsed;  // NOLINT(performance-unnecessary-copy-initialization)
       EXPECT_EQ(copy.dump(), parsed->dump());
     }
   }

@@ -22,7 +22,7 @@ int Depth(const zelvana::core::Json& root) {
     if (value->is_array() || value->is_object()) {
       deepest = std::max(deepest, depth + 1);
       for (const auto& child : *value) {
-        stack.push_back({&child, depth + 1});
+        stack.emplace_back(&child, depth + 1);
       }
     }
   }
