@@ -19,11 +19,12 @@ TEST_LINT_TARGETS :=
 FORMAT_TARGETS :=
 BENCH_TARGETS :=
 
-# The sanitizer tree builds only the programs its tests run: no benchmarks, no
-# server or host program. A test program missing here fails ctest loudly
-# (<target>_NOT_BUILT) rather than being skipped.
+# The sanitizer tree builds only the programs its tests run: no benchmarks and
+# no host program; the server program is here because a test runs it with
+# mistyped settings. A test program missing here fails ctest loudly rather than
+# being skipped.
 ASAN_TEST_PROGRAMS := zelvana_engine_tests zelvana_server_tests zelvana_query_fuzz_replay \
-  host_core_test
+  zelvana-server host_core_test
 
 .PHONY: deps build cmake-build asan-build run test test-all test-cpp test-asan lint lint-cpp \
   format bench clean
