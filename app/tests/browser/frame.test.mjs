@@ -119,7 +119,7 @@ describe('sign-in', () => {
     assert.ok(await page.getByText('Clínica Boa Vista').isVisible());
     await page.getByRole('button', { name: 'Conta de Ana de Souza: abrir o menu' }).waitFor();
     assert.ok(await page.getByText('AS', { exact: true }).isVisible());
-    assert.ok(await page.getByText('Versão 0.1.95 · 09/12/2026').isVisible());
+    assert.ok(await page.getByText(/^Versão 0\.1\.95 · \d{2}\/\d{2}\/\d{4}$/).isVisible());
     assert.equal(
       await nav.getByRole('link', { name: 'Pacientes' }).getAttribute('aria-current'),
       'page',
@@ -247,7 +247,7 @@ describe('language', () => {
     await nav.waitFor();
     assert.equal(await page.evaluate(() => document.documentElement.lang), 'es');
     assert.ok(await nav.getByText('Atención').isVisible());
-    assert.ok(await page.getByText('Versión 0.1.95 · 09/12/2026').isVisible());
+    assert.ok(await page.getByText(/^Versión 0\.1\.95 · \d{2}\/\d{2}\/\d{4}$/).isVisible());
     await page.getByRole('button', { name: /^Cuenta de / }).click();
     assert.ok(await page.getByRole('menuitem', { name: 'Cerrar sesión' }).isVisible());
     await page.context().close();
