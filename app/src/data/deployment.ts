@@ -7,6 +7,10 @@ export interface DeploymentSettings {
   backendUrl: string;
   publishableKey: string;
   publicWebAddress: string;
+  /** Support contact link ("Falar com a equipe no WhatsApp"); absent when not configured. */
+  supportContact?: string;
+  /** Playlist of the how-to videos ("Vídeos de como usar"); absent when not configured. */
+  videoPlaylist?: string;
 }
 
 function isSettings(value: unknown): value is DeploymentSettings {
