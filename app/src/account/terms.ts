@@ -1,5 +1,6 @@
 // The terms-of-use registration: its version, the form's rules and the
 // digest of the contract text the person saw.
+import { mark } from '../lib/translate';
 import { isValidCpfOrCnpj } from './tax-id';
 
 /** The contract version the person accepts; a new version asks again. */
@@ -25,7 +26,7 @@ export const COUNTRIES: readonly { code: string; label: string }[] = [
   { code: 'VE', label: 'Venezuela' },
   { code: 'CR', label: 'Costa Rica' },
   { code: 'PT', label: 'Portugal' },
-  { code: 'ZZ', label: 'Outro país' },
+  { code: 'ZZ', label: mark('Outro país') },
 ];
 
 /** The 27 federative units of Brazil. */
@@ -77,19 +78,21 @@ const digitCount = (text: string) => text.replace(/\D/g, '').length;
 /** The first problem of the form (a Portuguese message), or null when it may be sent. */
 export function termsFormProblem(f: TermsForm): string | null {
   const brazil = f.country === 'BR';
-  if (f.country === '') return 'Escolha o país.';
-  if (f.fullName.trim().length < 3) return 'Preencha o nome completo ou a razão social.';
-  if (brazil && !isValidCpfOrCnpj(f.document)) return 'CPF ou CNPJ inválido. Confira os números.';
-  if (!brazil && f.document.trim().length < 3) return 'Preencha o documento.';
+  if (f.country === '') return mark('Escolha o país.');
+  if (f.fullName.trim().length < 3) return mark('Preencha o nome completo ou a razão social.');
+  if (brazil && !isValidCpfOrCnpj(f.document))
+    return mark('CPF ou CNPJ inválido. Confira os números.');
+  if (!brazil && f.document.trim().length < 3) return mark('Preencha o documento.');
   const phoneDigits = digitCount(f.phone);
-  if (phoneDigits < (brazil ? 10 : 8) || phoneDigits > 15) return 'Preencha o telefone com DDD.';
-  if (brazil && digitCount(f.cep) !== 8) return 'O CEP precisa ter 8 números.';
-  if (f.address.trim().length < 3) return 'Preencha o endereço.';
-  if (f.city.trim().length < 2) return 'Preencha a cidade.';
+  if (phoneDigits < (brazil ? 10 : 8) || phoneDigits > 15)
+    return mark('Preencha o telefone com DDD.');
+  if (brazil && digitCount(f.cep) !== 8) return mark('O CEP precisa ter 8 números.');
+  if (f.address.trim().length < 3) return mark('Preencha o endereço.');
+  if (f.city.trim().length < 2) return mark('Preencha a cidade.');
   if (f.state.trim() === '') {
-    return brazil ? 'Escolha o estado (UF).' : 'Preencha o estado ou a região.';
+    return brazil ? mark('Escolha o estado (UF).') : mark('Preencha o estado ou a região.');
   }
-  if (!f.accepted) return 'Para continuar, marque que leu e aceita o contrato.';
+  if (!f.accepted) return mark('Para continuar, marque que leu e aceita o contrato.');
   return null;
 }
 
