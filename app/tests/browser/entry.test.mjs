@@ -4,11 +4,18 @@
 // browser for the file, plus a server that sends confirmation links.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { readdir, readFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { createClient } from '@supabase/supabase-js';
-import { TERMS_VERSION, acceptTerms, launchChromium, startBackend } from './harness.mjs';
+import {
+  SERVER_BINARY,
+  TERMS_VERSION,
+  acceptTerms,
+  launchChromium,
+  startBackend,
+} from './harness.mjs';
 
 const PASSWORD = 'Lua1983cao';
 let backend;
@@ -259,6 +266,34 @@ describe('a new account', () => {
     );
     assert.equal(await page.getByLabel('Senha').inputValue(), '');
     assert.equal(await page.getByRole('alert').count(), 0);
+    await page.context().close();
+  });
+});
+
+describe('the terms gate', () => {
+  it('lets a platform administrator through without the form', async () => {
+    const email = newEmail('plataforma');
+    const c = client();
+    await c.auth.signUp({ email, password: PASSWORD });
+    const made = await c.rpc('create_clinic', {
+      p_clinic_name: 'Clínica Central',
+      p_full_name: 'Davi Rocha',
+      p_crmv: null,
+    });
+    if (made.error) throw made.error;
+    execFileSync(SERVER_BINARY, ['--data', backend.dataDir, '--grant', `platform_admin:${email}`], {
+      stdio: 'ignore',
+    });
+    const page = await openPage();
+    await page.getByLabel('E-mail').fill(email);
+    await page.getByLabel('Senha').fill(PASSWORD);
+    await page.getByRole('button', { name: 'Entrar' }).click();
+    await frame(page).waitFor();
+    assert.equal(
+      await page.getByRole('heading', { name: 'Contrato de uso do Zelvana' }).count(),
+      0,
+    );
+    assert.deepEqual(acceptanceOf(email), []);
     await page.context().close();
   });
 });

@@ -58,6 +58,11 @@ export async function launchChromium() {
   });
 }
 
+/** The server program the tests run. */
+export const SERVER_BINARY =
+  process.env.ZELVANA_SERVER ??
+  resolve(import.meta.dirname, '../../../build/server/zelvana-server');
+
 /** The terms-of-use version the interface asks every user to accept. */
 export const TERMS_VERSION = '2026-11-16';
 
@@ -88,9 +93,7 @@ export async function startBackend({ args = [] } = {}) {
   const { spawn, execFileSync } = await import('node:child_process');
   const { mkdtemp, rm } = await import('node:fs/promises');
   const { tmpdir } = await import('node:os');
-  const binary =
-    process.env.ZELVANA_SERVER ??
-    resolve(import.meta.dirname, '../../../build/server/zelvana-server');
+  const binary = SERVER_BINARY;
   const dataDir = await mkdtemp(join(tmpdir(), 'zv-app-e2e-'));
   const child = spawn(
     binary,
