@@ -1,7 +1,7 @@
 import { useState, type FormEvent, type ReactNode } from 'react';
 import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { errorMessage } from '../data/api-error';
-import { getClient } from '../data/client';
+import { getClient, type Backend } from '../data/client';
 import { useSession } from '../data/session';
 import { language, t } from '../lib/translate';
 import { Button } from '../ui/button';
@@ -34,8 +34,10 @@ const termsKey = (userId: string) => ['terms-acceptance', userId, TERMS_VERSION]
  * form is prefilled with. A failed read lets the application open: the gate
  * must never lock a clinic out of its records.
  */
-async function readTerms(userId: string): Promise<TermsState> {
-  const client = getClient();
+export async function readTerms(
+  userId: string,
+  client: Backend = getClient(),
+): Promise<TermsState> {
   const { data, error } = await client
     .from('terms_acceptances')
     .select('id')

@@ -266,6 +266,12 @@ describe('a new account', () => {
     );
     assert.equal(await page.getByLabel('Senha').inputValue(), '');
     assert.equal(await page.getByRole('alert').count(), 0);
+    // The privacy notice opens outside the application.
+    const [popup] = await Promise.all([
+      page.waitForEvent('popup'),
+      page.getByRole('button', { name: 'Política de privacidade' }).click(),
+    ]);
+    assert.equal(popup.url(), `${backend.url}/privacidade.html`);
     await page.context().close();
   });
 });
