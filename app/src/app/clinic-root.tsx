@@ -1,10 +1,15 @@
 import { useSession } from '../data/session';
 import { t } from '../lib/translate';
 import { SignInScreen } from '../account/sign-in-screen';
+import { NewPasswordScreen } from '../account/new-password-screen';
 import { NoClinicScreen } from '../account/no-clinic-screen';
+import { TermsGate } from '../account/terms-gate';
 import { ClinicRouter } from './router';
 
-/** The clinic application: start screen, sign-in, or the routed pages in the frame. */
+/**
+ * The clinic application: start screen, sign-in, new password after a
+ * recovery link, first clinic, terms of use, then the routed pages in the frame.
+ */
 export function ClinicRoot() {
   const session = useSession();
   if (session.loading) {
@@ -15,6 +20,11 @@ export function ClinicRoot() {
     );
   }
   if (!session.session) return <SignInScreen />;
+  if (session.recovering) return <NewPasswordScreen />;
   if (!session.clinic) return <NoClinicScreen />;
-  return <ClinicRouter />;
+  return (
+    <TermsGate>
+      <ClinicRouter />
+    </TermsGate>
+  );
 }

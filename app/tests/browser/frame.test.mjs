@@ -5,7 +5,7 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { createClient } from '@supabase/supabase-js';
-import { launchChromium, startBackend } from './harness.mjs';
+import { acceptTerms, launchChromium, startBackend } from './harness.mjs';
 
 const PASSWORD = 'Lua1983cao';
 let backend;
@@ -32,6 +32,7 @@ async function signUp(tag) {
   const c = client();
   const { data, error } = await c.auth.signUp({ email, password: PASSWORD });
   if (error) throw error;
+  await acceptTerms(c);
   return { client: c, email, userId: data.user.id };
 }
 
@@ -325,6 +326,7 @@ describe('roles', () => {
     const aux = client();
     const signed = await aux.auth.signUp({ email: auxEmail, password: PASSWORD });
     if (signed.error) throw signed.error;
+    await acceptTerms(aux);
     const accepted = await aux.rpc('accept_invites');
     if (accepted.error) throw accepted.error;
 

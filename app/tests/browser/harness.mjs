@@ -58,21 +58,46 @@ export async function launchChromium() {
   });
 }
 
+/** The server program the tests run. */
+export const SERVER_BINARY =
+  process.env.ZELVANA_SERVER ??
+  resolve(import.meta.dirname, '../../../build/server/zelvana-server');
+
+/** The terms-of-use version the interface asks every user to accept. */
+export const TERMS_VERSION = '2026-11-16';
+
+/**
+ * Records that a signed-in test user accepted the current terms, so tests
+ * about other screens reach the application directly.
+ */
+export async function acceptTerms(client) {
+  const { error } = await client.rpc('accept_terms', {
+    p_version: TERMS_VERSION,
+    p_full_name: 'Pessoa de Teste',
+    p_document: '529.982.247-25',
+    p_phone: '(11) 98765-4321',
+    p_address: 'Rua de Teste, 1',
+    p_city: 'São Paulo',
+    p_uf: 'SP',
+    p_country: 'BR',
+  });
+  if (error) throw error;
+}
+
 /**
  * Starts the real backend server on a fresh data folder, serving the built
- * interface. Answers { url, dataDir, config, stop, sql(query) }.
+ * interface. Answers { url, dataDir, config, stop, sql(query) }. `args` are
+ * further server flags (for example ['--autoconfirm', 'off']).
  */
-export async function startBackend() {
+export async function startBackend({ args = [] } = {}) {
   const { spawn, execFileSync } = await import('node:child_process');
   const { mkdtemp, rm } = await import('node:fs/promises');
   const { tmpdir } = await import('node:os');
-  const binary =
-    process.env.ZELVANA_SERVER ??
-    resolve(import.meta.dirname, '../../../build/server/zelvana-server');
+  const binary = SERVER_BINARY;
   const dataDir = await mkdtemp(join(tmpdir(), 'zv-app-e2e-'));
   const child = spawn(
     binary,
-    ['--data', dataDir, '--port', '0', '--app-dist', DIST, '--seed', 'none', '--quiet'],
+    ['--data', dataDir, '--port', '0', '--app-dist', DIST, '--seed', 'none', '--quiet', ...args],
     { stdio: ['ignore', 'pipe', 'pipe'] },
   );
   let log = '';
