@@ -29,6 +29,18 @@ std::vector<std::string> Reasons(const PatientFacts& p, const char* today, int p
 
 using Lines = std::vector<std::string>;
 
+// The lines of one reason only (a first birthday is also the day a
+// 12-month puppy becomes adult).
+Lines Only(const Lines& lines, const std::string& reason) {
+  Lines out;
+  for (const std::string& line : lines) {
+    if (line.rfind(reason + " ", 0) == 0) {
+      out.push_back(line);
+    }
+  }
+  return out;
+}
+
 TEST(Days, ParseFormatAndMonths) {
   EXPECT_EQ(FormatDay(D("2024-02-29")), "2024-02-29");
   EXPECT_EQ(FormatDay(*ParseDay("2026-03-05T14:07:09.123456+00:00")), "2026-03-05");
@@ -87,10 +99,11 @@ TEST(FollowupLines, PuppyBecomesAdultBySpeciesAndSize) {
     p.size = c.size;
     p.birth_date = D("2025-01-10");
     const Day adult = D(c.adult_on);
-    EXPECT_EQ(Reasons(p, FormatDay(adult - std::chrono::days{1}).c_str()), Lines{});
-    EXPECT_EQ(Reasons(p, FormatDay(adult).c_str()), Lines{std::string("fase ") + c.adult_on});
+    auto fase = [&](Day today) { return Only(Reasons(p, FormatDay(today).c_str()), "fase"); };
+    EXPECT_EQ(fase(adult - std::chrono::days{1}), Lines{});
+    EXPECT_EQ(fase(adult), Lines{std::string("fase ") + c.adult_on});
     p.life_stage = "adulto";
-    EXPECT_EQ(Reasons(p, FormatDay(adult).c_str()), Lines{});
+    EXPECT_EQ(fase(adult), Lines{});
   }
 }
 
