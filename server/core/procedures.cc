@@ -308,6 +308,20 @@ void RequireSignIn(const ProcedureContext& ctx) {
   }
 }
 
+std::string RequireMemberClinic(const ProcedureContext& ctx, const Json& args,
+                                const std::string& name) {
+  RequireSignIn(ctx);
+  std::optional<std::string> clinic = ArgText(args, name, 36);
+  if (!clinic || !IsUuid(*clinic)) {
+    throw ApiError(400, "22P02", "invalid input syntax for type uuid in argument " + name);
+  }
+  std::string id = AsciiLower(*clinic);
+  if (!ctx.caller.RoleIn(id)) {
+    throw ApiError(403, "42501", "row-level security: not a member of this clinic");
+  }
+  return id;
+}
+
 int CompareVersions(const std::string& a, const std::string& b) {
   std::stringstream sa(a), sb(b);
   std::string pa, pb;

@@ -49,6 +49,10 @@ class ProcedureRegistry {
 void RegisterAccountProcedures(ProcedureRegistry& registry);
 // Diet procedures: save_menu_items, save_food_nutrients.
 void RegisterDietProcedures(ProcedureRegistry& registry);
+// The monthly satisfaction question: satisfaction_pending, satisfaction_submit.
+void RegisterHealthProcedures(ProcedureRegistry& registry);
+// Clinical records: clinic_followups.
+void RegisterRecordProcedures(ProcedureRegistry& registry);
 
 // Helpers for procedure bodies.
 std::optional<std::string> ArgText(const Json& args, const std::string& name, size_t max_length);
@@ -56,6 +60,10 @@ std::optional<std::string> ArgText(const Json& args, const std::string& name, si
 [[noreturn]] void Refuse(const std::string& message);
 // Refuses unless the caller is signed in.
 void RequireSignIn(const ProcedureContext& ctx);
+// The clinic id of argument `name` (lower case) when the caller is a member
+// of that clinic; refuses otherwise (403 42501, or 400 for a malformed id).
+std::string RequireMemberClinic(const ProcedureContext& ctx, const Json& args,
+                                const std::string& name = "p_clinic");
 // "0.1.95" < "0.1.100"; non-numeric parts compare as text.
 int CompareVersions(const std::string& a, const std::string& b);
 // Replaces e-mail addresses in text with "…@…".

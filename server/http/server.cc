@@ -366,6 +366,8 @@ void Server::Impl::StartServices(const std::string& listening_url) {
                                                 core::TableLimits{o.max_rows});
   core::RegisterAccountProcedures(procedures);
   core::RegisterDietProcedures(procedures);
+  core::RegisterHealthProcedures(procedures);
+  core::RegisterRecordProcedures(procedures);
   autoconfirm = o.autoconfirm.value_or(IsLoopback(o.host));
   // E-mail links need the public addresses, known only once bound.
   const std::string backend = o.backend_url.empty() ? listening_url : o.backend_url;

@@ -2,6 +2,7 @@ import { Suspense, useEffect } from 'react';
 import { Outlet, useLocation } from 'react-router';
 import { useSession } from '../data/session';
 import { startWatchdog, stopWatchdog } from '../lib/error-report';
+import { SatisfactionSurvey } from '../survey/satisfaction-survey';
 import { t } from '../lib/translate';
 import { ScreenErrorBoundary } from '../ui/error-boundary';
 import { LoadingState } from '../ui/states';
@@ -25,6 +26,7 @@ export function ClinicLayout() {
       <NavigationGuard />
       <Sidebar collapsed={collapsed} onCollapse={setCollapsed} />
       <main className="page-area">
+        {clinicId && <SatisfactionSurvey key={clinicId} clinicId={clinicId} />}
         {session.clinic?.role === 'auxiliar' && (
           <p className="readonly-notice" role="note">
             {t('Acesso só leitura: você pode ver e imprimir as dietas, mas não alterar.')}

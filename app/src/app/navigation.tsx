@@ -8,6 +8,7 @@ import { APP_VERSION, BUILD_DATE } from '../lib/settings';
 import { language, setLanguage, t } from '../lib/translate';
 import { useDialogs } from '../ui/dialogs';
 import { useMayLeave } from '../ui/unsaved-guard';
+import { FollowupBadge } from '../records/followups/followup-badge';
 import { initials, isActive, NAV_GROUPS } from './navigation-model';
 import { paths } from './paths';
 
@@ -148,6 +149,7 @@ function ClinicSwitcher() {
 
 function Navigation({ pathname }: { pathname: string }) {
   const features = useFeatures();
+  const clinicId = useSession().clinic?.clinicId ?? '';
   return (
     <nav className="nav" aria-label={t('Navegação principal')}>
       {NAV_GROUPS.map((group, i) => (
@@ -168,6 +170,13 @@ function Navigation({ pathname }: { pathname: string }) {
                     aria-current={isActive(e, pathname) ? 'page' : undefined}
                   >
                     {t(e.label)}
+                    {e.to === paths.agenda.pattern && clinicId && (
+                      <FollowupBadge
+                        key={clinicId}
+                        clinicId={clinicId}
+                        onFollowupPage={pathname.startsWith(paths.followups.pattern)}
+                      />
+                    )}
                   </Link>
                 </li>
               ))}

@@ -3,6 +3,8 @@ import { es as account } from '../account/es';
 import { es as accountEntry } from '../account/es-entry';
 import { es as data } from '../data/es';
 import { es as lib } from '../lib/es';
+import { es as followups } from '../records/followups/es';
+import { es as survey } from '../survey/es';
 import { es as ui } from '../ui/es';
 import { es as app } from './es';
 
@@ -17,6 +19,8 @@ export const TRANSLATION_PARTS: Record<string, string>[] = [
   app,
   account,
   accountEntry,
+  survey,
+  followups,
 ];
 
 export function installAllTranslations(): void {

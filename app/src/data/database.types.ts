@@ -2317,6 +2317,7 @@ export interface Database {
       };
       am_food_editor: { Args: Record<string, never>; Returns: Json };
       app_hello: { Args: { p_version?: Json; p_channel?: Json }; Returns: Json };
+      clinic_followups: { Args: { p_clinic?: Json; p_days?: Json }; Returns: Json };
       create_clinic: {
         Args: { p_clinic_name?: Json; p_full_name?: Json; p_crmv?: Json };
         Returns: Json;
@@ -2326,6 +2327,17 @@ export interface Database {
       my_features: { Args: Record<string, never>; Returns: Json };
       platform_admin_status: { Args: Record<string, never>; Returns: Json };
       report_client_error: { Args: { p?: Json }; Returns: Json };
+      satisfaction_pending: { Args: { p_clinic?: Json }; Returns: Json };
+      satisfaction_submit: {
+        Args: {
+          p_clinic?: Json;
+          p_score?: Json;
+          p_went_well?: Json;
+          p_to_improve?: Json;
+          p_dismiss?: Json;
+        };
+        Returns: Json;
+      };
       save_food_nutrients: { Args: { p_food_id?: Json; p_values?: Json }; Returns: Json };
       save_menu_items: { Args: { p_menu_id?: Json; p_items?: Json }; Returns: Json };
     };

@@ -67,6 +67,17 @@ export async function startServer({ autoconfirm = 'on', args = [], db = dbKind }
       execFileSync(bin, ['--data', data, ...database, on ? '--grant' : '--revoke', `${flag}:${email}`],
         { stdio: 'pipe' });
     },
+    /** Runs SQL on the server's database (fixtures the API cannot make, such as old dates); a SELECT answers its rows. */
+    sql(query) {
+      if (db === 'postgres') {
+        const select = /^\s*select/i.test(query);
+        const text = select ? `SELECT coalesce(json_agg(t), '[]') FROM (${query}) t` : query;
+        const out = execFileSync('psql', [database[1], '-X', '-q', '-A', '-t', '-c', text], { encoding: 'utf8' });
+        return select ? JSON.parse(out) : [];
+      }
+      const out = execFileSync('sqlite3', ['-json', join(data, 'zelvana.db'), query], { encoding: 'utf8' });
+      return out.trim() === '' ? [] : JSON.parse(out);
+    },
     outbox() {
       try {
         return readdirSync(join(data, 'outbox')).sort().map((f) => readFileSync(join(data, 'outbox', f), 'utf8'));
