@@ -3,7 +3,7 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { createClient } from '@supabase/supabase-js';
-import { launchChromium, startBackend } from './harness.mjs';
+import { acceptTerms, launchChromium, startBackend } from './harness.mjs';
 
 const PASSWORD = 'Lua1983cao';
 let backend;
@@ -32,6 +32,7 @@ async function clinicOwner(memberDays = 0) {
     p_crmv: null,
   });
   if (error) throw error;
+  await acceptTerms(c);
   const userId = signed.user.id;
   if (memberDays > 0) {
     const since = new Date(Date.now() - memberDays * 86_400_000).toISOString();
