@@ -190,6 +190,13 @@ function DeleteAccountCard() {
           autoComplete="off"
           value={typed}
           onChange={(e) => setTyped(e.target.value)}
+          onKeyDown={(e) => {
+            // The button is disabled until the word is typed, so Enter would do nothing.
+            if (e.key === 'Enter' && !deleteConfirmed(typed)) {
+              e.preventDefault();
+              setError(t('Digite EXCLUIR para confirmar.'));
+            }
+          }}
           maxLength={40}
         />
         <div className="btn-row">

@@ -3,11 +3,13 @@
 import { readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { describe, expect, it } from 'vitest';
-import { TRANSLATION_PARTS } from '../app/translations';
 import { placeholderMismatches } from '../lib/translate';
+import { es as dataEs } from '../data/es';
+import { es as libEs } from '../lib/es';
+import { es as uiEs } from '../ui/es';
 import { es } from './es-pages';
 
-const all: Record<string, string> = Object.assign({}, ...TRANSLATION_PARTS);
+const all: Record<string, string> = Object.assign({}, libEs, dataEs, uiEs, es);
 
 function textsIn(file: string): string[] {
   const source = readFileSync(resolve(import.meta.dirname, file), 'utf8');

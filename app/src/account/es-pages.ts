@@ -1,6 +1,7 @@
 // Spanish of the account page ("Minha conta") and the clinic page ("Clínica").
 export const es: Record<string, string> = {
   // Minha conta
+  'Minha conta': 'Mi cuenta',
   'Seus dados': 'Sus datos',
   'Clínicas: {c}': 'Clínicas: {c}',
   'Minhas especialidades': 'Mis especialidades',

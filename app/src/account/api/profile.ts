@@ -51,6 +51,11 @@ export function useSaveProfessional(userId: string) {
   const client = useQueryClient();
   return useMutation({
     mutationFn: (data: ProfessionalData) => saveProfessional(userId, data),
-    onSuccess: () => client.invalidateQueries({ queryKey: profileKeys.one(userId) }),
+    onSuccess: () =>
+      Promise.all([
+        client.invalidateQueries({ queryKey: profileKeys.one(userId) }),
+        // The team list shows the name and register too.
+        client.invalidateQueries({ queryKey: ['clinic-page'] }),
+      ]),
   });
 }
