@@ -533,7 +533,7 @@ function SignatureCard() {
           )}
         </div>
       )}
-      <p className="muted small">
+      <p className="muted small signature-note">
         {t(
           'A imagem é só o desenho da sua assinatura sobre a linha da impressão. Para ter validade jurídica com certificado ICP-Brasil, salve a impressão em PDF e assine o arquivo no assinador gratuito do governo (gov.br).',
         )}

@@ -12,9 +12,17 @@ const PASSWORD = 'Lua1983cao';
 const backend = await startBackend();
 const browser = await launchChromium();
 
+// Node 20 has no WebSocket; realtime is never opened but the client wants a transport.
+class NoRealtime {
+  constructor() {
+    throw new Error('realtime is not offered by zelvana-server');
+  }
+}
+
 function client() {
   return createClient(backend.url, backend.config.publishableKey, {
     auth: { persistSession: false, autoRefreshToken: false, detectSessionInUrl: false },
+    ...(globalThis.WebSocket ? {} : { realtime: { transport: NoRealtime } }),
   });
 }
 

@@ -37,6 +37,8 @@ export interface ClinicPage {
 
 export const clinicKeys = {
   page: (clinicId: string) => ['clinic-page', clinicId] as const,
+  /** The administrators' read includes the invitations. */
+  pageAs: (clinicId: string, admin: boolean) => ['clinic-page', clinicId, admin] as const,
   logo: (path: string) => ['clinic-logo', path] as const,
   signature: (userId: string) => ['signature', userId] as const,
 };
@@ -102,7 +104,7 @@ async function getClinicPage(clinicId: string, admin: boolean): Promise<ClinicPa
 
 export function useClinicPage(clinicId: string, admin: boolean) {
   return useQuery({
-    queryKey: clinicKeys.page(clinicId),
+    queryKey: clinicKeys.pageAs(clinicId, admin),
     queryFn: () => getClinicPage(clinicId, admin),
   });
 }
