@@ -21,6 +21,10 @@ const SCREENS: Record<string, RouteObject['lazy']> = {
     const m = await import('../account/account-screen');
     return { Component: m.AccountScreen };
   },
+  [paths.clinic.pattern]: async () => {
+    const m = await import('../account/clinic-screen');
+    return { Component: m.ClinicScreen };
+  },
 };
 
 function pageRoute(route: PageRoute): RouteObject {

@@ -1,6 +1,7 @@
 import { installTranslations } from '../lib/translate';
 import { es as account } from '../account/es';
 import { es as accountEntry } from '../account/es-entry';
+import { es as accountPages } from '../account/es-pages';
 import { es as data } from '../data/es';
 import { es as lib } from '../lib/es';
 import { es as followups } from '../records/followups/es';
@@ -21,6 +22,7 @@ export const TRANSLATION_PARTS: Record<string, string>[] = [
   accountEntry,
   survey,
   followups,
+  accountPages,
 ];
 
 export function installAllTranslations(): void {

@@ -22,3 +22,14 @@ export function applyTextSize(size: number, root: HTMLElement = document.documen
     root.style.setProperty('--z', String(size));
   }
 }
+
+/** Keeps the chosen size on this computer and applies it; "Normal" removes the key. */
+export function chooseTextSize(
+  size: number,
+  storage: Storage = localStorage,
+  root: HTMLElement = document.documentElement,
+): void {
+  if (size === 1) storage.removeItem(TEXT_SIZE_KEY);
+  else storage.setItem(TEXT_SIZE_KEY, String(size));
+  applyTextSize(size, root);
+}

@@ -63,11 +63,11 @@ async function signInThroughForm(page, email, password = PASSWORD) {
   await page.getByRole('button', { name: 'Entrar' }).click();
 }
 
-/** "Minha conta" from the account menu, as a person gets there. */
-async function openAccountPage(page) {
-  await page.getByRole('button', { name: /^Conta de / }).click();
-  await page.getByRole('menuitem', { name: 'Minha conta' }).click();
-  await page.getByRole('heading', { name: 'Minha conta' }).waitFor();
+/** "Clínica" from the sidebar, where the person's own name is edited. */
+async function openClinicPage(page) {
+  await page.getByRole('link', { name: 'Clínica', exact: true }).click();
+  await page.getByRole('heading', { name: 'Clínica', level: 1 }).waitFor();
+  await page.getByLabel('Seu nome').waitFor();
 }
 
 function reportsOf(userId) {
@@ -179,8 +179,8 @@ describe('unsaved-changes guard', () => {
     const owner = await clinicOwner('Bruno Lima');
     const page = await openPage();
     await signInThroughForm(page, owner.email);
-    await openAccountPage(page);
-    const name = page.getByLabel('Nome completo');
+    await openClinicPage(page);
+    const name = page.getByLabel('Seu nome');
     await name.fill('Bruno Lima Castro');
 
     const dialog = page.getByRole('dialog');
@@ -192,7 +192,7 @@ describe('unsaved-changes guard', () => {
     );
     await dialog.getByRole('button', { name: 'Continuar editando' }).click();
     await dialog.waitFor({ state: 'detached' });
-    assert.match(page.url(), /#\/conta$/);
+    assert.match(page.url(), /#\/clinica$/);
     assert.equal(await name.inputValue(), 'Bruno Lima Castro');
 
     // Back (not a link) goes through the same question.
@@ -200,7 +200,7 @@ describe('unsaved-changes guard', () => {
     await dialog.waitFor();
     await dialog.getByRole('button', { name: 'Continuar editando' }).click();
     await dialog.waitFor({ state: 'detached' });
-    assert.match(page.url(), /#\/conta$/);
+    assert.match(page.url(), /#\/clinica$/);
 
     await page.getByRole('link', { name: 'Agenda' }).click();
     await dialog.getByRole('button', { name: 'Salvar e sair' }).click();
@@ -220,8 +220,8 @@ describe('unsaved-changes guard', () => {
     const owner = await clinicOwner('Carla Nunes');
     const page = await openPage();
     await signInThroughForm(page, owner.email);
-    await openAccountPage(page);
-    await page.getByLabel('Nome completo').fill('Outro Nome');
+    await openClinicPage(page);
+    await page.getByLabel('Seu nome').fill('Outro Nome');
     await page.getByRole('link', { name: 'Alimentos' }).click();
     await page.getByRole('dialog').getByRole('button', { name: 'Sair sem salvar' }).click();
     await page.waitForURL(/#\/alimentos$/);

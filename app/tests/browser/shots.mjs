@@ -65,8 +65,8 @@ try {
         await page.locator('.menu').waitFor();
         await page.screenshot({ path: join(out, `frame-account-menu-${lang}-${width}.png`) });
         await page.keyboard.press('Escape');
-        await page.goto(backend.url + '/#/conta');
-        await page.getByLabel(/Nome completo|Nombre completo/).fill('Ana de Souza Lima');
+        await page.goto(backend.url + '/#/clinica');
+        await page.getByLabel(/Seu nome|Su nombre/).fill('Ana de Souza Lima');
         await page.locator('.nav-link').nth(2).click();
         await page.getByRole('dialog').waitFor();
         await page.screenshot({ path: join(out, `leave-dialog-${lang}-${width}.png`) });
