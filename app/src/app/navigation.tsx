@@ -10,6 +10,8 @@ import { useDialogs } from '../ui/dialogs';
 import { useMayLeave } from '../ui/unsaved-guard';
 import { initials, isActive, NAV_GROUPS } from './navigation-model';
 import { paths } from './paths';
+import { HelpEntries } from '../guide/help-entries';
+import { tourOfPath } from './tour-routes';
 
 export const COLLAPSED_KEY = 'zv-menu-recolhido';
 
@@ -97,6 +99,7 @@ export function Sidebar({ collapsed, onCollapse }: SidebarProps) {
       </div>
       <ClinicSwitcher />
       <Navigation pathname={pathname} />
+      <HelpGroup pathname={pathname} />
       <div className="sidebar-foot">
         <AccountMenu />
         <p className="version-line" title={t('Versão do Zelvana e data da última atualização')}>
@@ -174,6 +177,18 @@ function Navigation({ pathname }: { pathname: string }) {
           </ul>
         </div>
       ))}
+    </nav>
+  );
+}
+
+/** The "Ajuda" group: tours, the quick guide and the videos. */
+function HelpGroup({ pathname }: { pathname: string }) {
+  return (
+    <nav className="nav nav-help" aria-label={t('Ajuda')}>
+      <p className="nav-group-title">{t('Ajuda')}</p>
+      <ul>
+        <HelpEntries tourCode={tourOfPath(pathname)} />
+      </ul>
     </nav>
   );
 }

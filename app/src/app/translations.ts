@@ -3,13 +3,14 @@ import { es as account } from '../account/es';
 import { es as data } from '../data/es';
 import { es as lib } from '../lib/es';
 import { es as ui } from '../ui/es';
+import { es as guide } from '../guide/es';
 import { es as app } from './es';
 
 /**
  * Every area's Spanish, in order; a later part wins for the same key, so an
  * area may give a text its own wording.
  */
-export const TRANSLATION_PARTS: Record<string, string>[] = [lib, data, ui, app, account];
+export const TRANSLATION_PARTS: Record<string, string>[] = [lib, data, ui, app, account, guide];
 
 export function installAllTranslations(): void {
   installTranslations(TRANSLATION_PARTS);
