@@ -185,12 +185,34 @@ function TourOverlay({ running, onMove, onEnd }: OverlayProps) {
     cardRef.current?.focus();
   }, [index]);
 
+  // Focus goes back where it was when the tour ends.
+  useEffect(() => {
+    const before = document.activeElement;
+    return () => {
+      if (before instanceof HTMLElement && before.isConnected) before.focus();
+    };
+  }, []);
+
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => {
       if (e.key === 'Escape') {
         e.preventDefault();
         e.stopPropagation();
         onEnd();
+      } else if (e.key === 'Tab' && cardRef.current) {
+        // The page behind is out of reach while the tour shows: Tab cycles the card's buttons.
+        const buttons = [...cardRef.current.querySelectorAll('button')];
+        if (buttons.length === 0) return;
+        const at = buttons.indexOf(document.activeElement as HTMLButtonElement);
+        const next = e.shiftKey
+          ? at <= 0
+            ? buttons.length - 1
+            : at - 1
+          : at === -1 || at === buttons.length - 1
+            ? 0
+            : at + 1;
+        e.preventDefault();
+        buttons[next].focus();
       }
     };
     document.addEventListener('keydown', onKey, true);

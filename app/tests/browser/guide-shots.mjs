@@ -37,9 +37,9 @@ async function owner() {
 }
 
 const highlight = randomUUID();
-backend.sql(`INSERT INTO app_announcements (id, starts_at, title, title_es, body, cta_label, cta_label_es, url, kind, tag, chips) VALUES
-  ('${highlight}', '2026-12-10T10:00:00Z', 'Novo: o app do tutor acompanha a dieta em casa', 'Nuevo: la app del tutor sigue la dieta en casa', 'Texto', 'Conhecer o app do tutor', 'Conocer la app del tutor', 'https://example.com/app', 'destaque', 'NOVIDADE', '["Refeições do dia","Diário do tutor","Peso em casa"]'),
-  ('${randomUUID()}', '2026-12-01T10:00:00Z', 'Manutenção programada no domingo', 'Mantenimiento programado el domingo', 'O sistema fica fora do ar das 2h às 4h (horário de Brasília). Os dados ficam guardados no computador e são enviados depois.', 'Saiba mais', 'Más información', 'https://example.com/aviso', 'aviso', NULL, NULL)`);
+backend.sql(`INSERT INTO app_announcements (id, starts_at, title, title_es, body, body_es, cta_label, cta_label_es, url, kind, tag, chips) VALUES
+  ('${highlight}', '2026-12-10T10:00:00Z', 'Novo: o app do tutor acompanha a dieta em casa', 'Nuevo: la app del tutor sigue la dieta en casa', 'Texto', 'Texto', 'Conhecer o app do tutor', 'Conocer la app del tutor', 'https://example.com/app', 'destaque', 'NOVIDADE', '["Refeições do dia","Diário do tutor","Peso em casa"]'),
+  ('${randomUUID()}', '2026-12-01T10:00:00Z', 'Manutenção programada no domingo', 'Mantenimiento programado el domingo', 'O sistema fica fora do ar das 2h às 4h (horário de Brasília). Os dados ficam guardados no computador e são enviados depois.', 'El sistema queda fuera de servicio de 2 a 4 h (hora de Brasilia). Los datos quedan guardados en la computadora y se envían después.', 'Saiba mais', 'Más información', 'https://example.com/aviso', 'aviso', NULL, NULL)`);
 
 try {
   for (const lang of ['pt', 'es']) {

@@ -246,11 +246,19 @@ describe('guided tours', () => {
     );
     await second.getByRole('button', { name: 'Voltar' }).click();
     await tour.waitFor();
+    // The keyboard stays inside the card.
     await page.keyboard.press('Tab');
-    await tour.getByRole('button', { name: 'Próximo' }).click();
+    assert.equal(await page.evaluate(() => document.activeElement.textContent), 'Pular');
+    await page.keyboard.press('Shift+Tab');
+    assert.equal(await page.evaluate(() => document.activeElement.textContent), 'Próximo');
+    await page.keyboard.press('Enter');
     await second.getByRole('button', { name: 'Entendi' }).click();
     await second.waitFor({ state: 'detached' });
     assert.deepEqual(await until(() => onboardingOf(owner.userId)?.tours), { pacientes: true });
+    assert.equal(
+      await page.evaluate(() => document.activeElement.textContent),
+      'Como usar esta tela',
+    );
     // Pages without a tour have no "Como usar esta tela".
     await page.getByRole('link', { name: 'Agenda' }).click();
     await page.getByRole('heading', { level: 1, name: 'Agenda' }).waitFor();
