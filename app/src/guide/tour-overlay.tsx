@@ -185,13 +185,14 @@ function TourOverlay({ running, onMove, onEnd }: OverlayProps) {
     cardRef.current?.focus();
   }, [index]);
 
-  // Focus goes back where it was when the tour ends.
-  useEffect(() => {
-    const before = document.activeElement;
-    return () => {
-      if (before instanceof HTMLElement && before.isConnected) before.focus();
-    };
-  }, []);
+  // Focus goes back where it was (taken before the card takes it) when the tour ends.
+  const [returnTo] = useState(() => document.activeElement);
+  useEffect(
+    () => () => {
+      if (returnTo instanceof HTMLElement && returnTo.isConnected) returnTo.focus();
+    },
+    [returnTo],
+  );
 
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => {

@@ -34,9 +34,11 @@ export async function readFirstSteps(
       client.from('clinic_invites').select('id').eq('clinic_id', clinicId).limit(1),
       client.from('profiles').select('specialties').eq('user_id', userId).limit(1),
     ]);
-  for (const answer of [patient, weight, menu, prescription, clinic, members, invites, profile]) {
+  for (const answer of [patient, weight, menu, prescription, clinic, members, profile]) {
     if (answer.error) throw answer.error;
   }
+  // Only administrators read invitations; for the others they count as none.
+  const inviteCount = invites.error ? 0 : (invites.data?.length ?? 0);
   const newestMenu = menu.data?.[0];
   const specialties = profile.data?.[0]?.specialties;
   return {
@@ -45,7 +47,7 @@ export async function readFirstSteps(
     newestMenu: newestMenu ? { id: newestMenu.id, patientId: newestMenu.patient_id } : null,
     hasPrescription: (prescription.data?.length ?? 0) > 0,
     hasLogo: Boolean(clinic.data?.[0]?.logo_path),
-    teamCount: (members.data?.length ?? 0) + (invites.data?.length ?? 0),
+    teamCount: (members.data?.length ?? 0) + inviteCount,
     hasSpecialties: Array.isArray(specialties) && specialties.some((s) => typeof s === 'string'),
   };
 }
