@@ -97,7 +97,9 @@ export function TourProvider({ code, routeKey, children }: ProviderProps) {
         automated: navigator.webdriver === true,
         displayed: steps.length,
       });
-      if (start) setRunning({ code, steps, index: 0, routeKey });
+      // A tour already started by hand on this page goes on undisturbed.
+      if (start)
+        setRunning((r) => (r?.routeKey === routeKey ? r : { code, steps, index: 0, routeKey }));
     }, AUTO_START_DELAY_MS);
     return () => window.clearTimeout(timer);
   }, [code, routeKey, userId]);
