@@ -7,11 +7,25 @@ import { t } from '../lib/translate';
 import { ScreenErrorBoundary } from '../ui/error-boundary';
 import { LoadingState } from '../ui/states';
 import { NavigationGuard } from '../ui/unsaved-guard';
+import type { GuideRoutes } from '../guide/first-steps';
+import { PatientListPanels } from '../guide/patient-list-panels';
+import { TourProvider } from '../guide/tour-overlay';
 import { Sidebar, useCollapsed } from './navigation';
+import { paths } from './paths';
+import { tourOfPath } from './tour-routes';
+
+// Where the first-steps checklist leads (the guide cannot read the route table itself).
+const GUIDE_ROUTES: GuideRoutes = {
+  newPatient: paths.patients.new.href(),
+  patient: (id) => paths.patients.record.href(id),
+  menu: (patientId, menuId) => paths.patients.menu.href(patientId, menuId),
+  clinic: paths.clinic.href(),
+  account: paths.account.href(),
+};
 
 /** The frame around every clinic page: sidebar, notices and the routed page. */
 export function ClinicLayout() {
-  const { pathname } = useLocation();
+  const { pathname, key: visit } = useLocation();
   const session = useSession();
   const [collapsed, setCollapsed] = useCollapsed();
 
@@ -21,26 +35,32 @@ export function ClinicLayout() {
   }, []);
 
   const clinicId = session.clinic?.clinicId ?? '';
+  const tourCode = tourOfPath(pathname);
   return (
-    <div className="frame" data-collapsed={collapsed}>
-      <NavigationGuard />
-      <Sidebar collapsed={collapsed} onCollapse={setCollapsed} />
-      <main className="page-area">
-        {clinicId && <SatisfactionSurvey key={clinicId} clinicId={clinicId} />}
-        {session.clinic?.role === 'auxiliar' && (
-          <p className="readonly-notice" role="note">
-            {t('Acesso só leitura: você pode ver e imprimir as dietas, mas não alterar.')}
-          </p>
-        )}
-        {/* A new identity per clinic and route: a failed page recovers on navigation. */}
-        <ScreenErrorBoundary key={`${clinicId}|${pathname}`}>
-          <Suspense fallback={<LoadingState />}>
-            <div className="page">
-              <Outlet />
-            </div>
-          </Suspense>
-        </ScreenErrorBoundary>
-      </main>
-    </div>
+    <TourProvider code={tourCode} routeKey={`${pathname}|${visit}`}>
+      <div className="frame" data-collapsed={collapsed}>
+        <NavigationGuard />
+        <Sidebar collapsed={collapsed} onCollapse={setCollapsed} />
+        <main className="page-area">
+          {session.clinic?.role === 'auxiliar' && (
+            <p className="readonly-notice" role="note">
+              {t('Acesso só leitura: você pode ver e imprimir as dietas, mas não alterar.')}
+            </p>
+          )}
+          {/* The patient list's announcement, first-steps and quick-guide panels. */}
+          {pathname === paths.patients.list.pattern && (
+            <PatientListPanels key={clinicId} routes={GUIDE_ROUTES} />
+          )}
+          {/* A new identity per clinic and route: a failed page recovers on navigation. */}
+          <ScreenErrorBoundary key={`${clinicId}|${pathname}`}>
+            <Suspense fallback={<LoadingState />}>
+              <div className="page">
+                <Outlet />
+              </div>
+            </Suspense>
+          </ScreenErrorBoundary>
+        </main>
+      </div>
+    </TourProvider>
   );
 }

@@ -11,6 +11,8 @@ import { useMayLeave } from '../ui/unsaved-guard';
 import { FollowupBadge } from '../records/followups/followup-badge';
 import { initials, isActive, NAV_GROUPS } from './navigation-model';
 import { paths } from './paths';
+import { HelpEntries } from '../guide/help-entries';
+import { tourOfPath } from './tour-routes';
 
 export const COLLAPSED_KEY = 'zv-menu-recolhido';
 
@@ -98,6 +100,7 @@ export function Sidebar({ collapsed, onCollapse }: SidebarProps) {
       </div>
       <ClinicSwitcher />
       <Navigation pathname={pathname} />
+      <HelpGroup pathname={pathname} />
       <div className="sidebar-foot">
         <AccountMenu />
         <p className="version-line" title={t('Versão do Zelvana e data da última atualização')}>
@@ -183,6 +186,18 @@ function Navigation({ pathname }: { pathname: string }) {
           </ul>
         </div>
       ))}
+    </nav>
+  );
+}
+
+/** The "Ajuda" group: tours, the quick guide and the videos. */
+function HelpGroup({ pathname }: { pathname: string }) {
+  return (
+    <nav className="nav nav-help" aria-label={t('Ajuda')}>
+      <p className="nav-group-title">{t('Ajuda')}</p>
+      <ul>
+        <HelpEntries tourCode={tourOfPath(pathname)} />
+      </ul>
     </nav>
   );
 }

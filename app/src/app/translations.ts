@@ -7,6 +7,7 @@ import { es as lib } from '../lib/es';
 import { es as followups } from '../records/followups/es';
 import { es as survey } from '../survey/es';
 import { es as ui } from '../ui/es';
+import { es as guide } from '../guide/es';
 import { es as app } from './es';
 
 /**
@@ -24,6 +25,7 @@ export const TRANSLATION_PARTS: Record<string, string>[] = [
   followups,
   accountPages,
 ];
+export const TRANSLATION_PARTS: Record<string, string>[] = [lib, data, ui, app, account, guide];
 
 export function installAllTranslations(): void {
   installTranslations(TRANSLATION_PARTS);
