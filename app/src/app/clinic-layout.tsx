@@ -42,6 +42,7 @@ export function ClinicLayout() {
         <NavigationGuard />
         <Sidebar collapsed={collapsed} onCollapse={setCollapsed} />
         <main className="page-area">
+          {clinicId && <SatisfactionSurvey key={clinicId} clinicId={clinicId} />}
           {session.clinic?.role === 'auxiliar' && (
             <p className="readonly-notice" role="note">
               {t('Acesso só leitura: você pode ver e imprimir as dietas, mas não alterar.')}

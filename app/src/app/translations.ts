@@ -24,8 +24,8 @@ export const TRANSLATION_PARTS: Record<string, string>[] = [
   survey,
   followups,
   accountPages,
+  guide,
 ];
-export const TRANSLATION_PARTS: Record<string, string>[] = [lib, data, ui, app, account, guide];
 
 export function installAllTranslations(): void {
   installTranslations(TRANSLATION_PARTS);

@@ -4,7 +4,7 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { createClient } from '@supabase/supabase-js';
-import { launchChromium, startBackend } from './harness.mjs';
+import { acceptTerms, launchChromium, startBackend } from './harness.mjs';
 
 const PASSWORD = 'Lua1983cao';
 let backend;
@@ -35,6 +35,7 @@ async function signUp(email, fullName) {
   const c = client();
   const { data, error } = await c.auth.signUp({ email, password: PASSWORD });
   if (error) throw error;
+  await acceptTerms(c);
   if (fullName) {
     await c.from('profiles').upsert({ user_id: data.user.id, full_name: fullName });
   }

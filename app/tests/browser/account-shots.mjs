@@ -4,7 +4,7 @@
 import { mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
 import { createClient } from '@supabase/supabase-js';
-import { launchChromium, startBackend } from './harness.mjs';
+import { acceptTerms, launchChromium, startBackend } from './harness.mjs';
 
 const out = process.argv[2] ?? '/tmp/zv-account-shots';
 await mkdir(out, { recursive: true });
@@ -30,6 +30,7 @@ async function signUp(email) {
   const c = client();
   const { data, error } = await c.auth.signUp({ email, password: PASSWORD });
   if (error) throw error;
+  await acceptTerms(c);
   return { client: c, email, userId: data.user.id };
 }
 

@@ -5,7 +5,7 @@ import { mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
 import { randomUUID } from 'node:crypto';
 import { createClient } from '@supabase/supabase-js';
-import { launchChromium, startBackend } from './harness.mjs';
+import { acceptTerms, launchChromium, startBackend } from './harness.mjs';
 
 const out = process.argv[2] ?? 'shots';
 const PASSWORD = 'Lua1983cao';
@@ -25,6 +25,7 @@ const c = createClient(backend.url, backend.config.publishableKey, {
 async function owner() {
   const email = `ana.souza${Date.now()}${Math.round(Math.random() * 1e6)}@example.com`;
   await c.auth.signUp({ email, password: PASSWORD });
+  await acceptTerms(c);
   const { data, error } = await c.rpc('create_clinic', {
     p_clinic_name: 'Clínica Veterinária Boa Vista',
     p_full_name: 'Ana de Souza',

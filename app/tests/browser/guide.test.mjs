@@ -5,7 +5,7 @@ import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { randomUUID } from 'node:crypto';
 import { createClient } from '@supabase/supabase-js';
-import { launchChromium, startBackend } from './harness.mjs';
+import { acceptTerms, launchChromium, startBackend } from './harness.mjs';
 
 const PASSWORD = 'Lua1983cao';
 let backend;
@@ -32,6 +32,7 @@ async function clinicOwner(clinicName = 'Clínica Boa Vista') {
   const c = client();
   const { data, error } = await c.auth.signUp({ email, password: PASSWORD });
   if (error) throw error;
+  await acceptTerms(c);
   const made = await c.rpc('create_clinic', {
     p_clinic_name: clinicName,
     p_full_name: 'Ana de Souza',
