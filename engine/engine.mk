@@ -54,6 +54,7 @@ test-engine-wasm: engine-wasm
 	@node --test --test-reporter=spec engine/wasm/golden.test.mjs engine/testdata/golden_clinical.test.mjs
 
 bench-engine: cmake-build engine-wasm
+	@cmake --build $(BUILD) --target zelvana_engine_bench
 	@$(BUILD)/engine/zelvana_engine_bench
 	@node engine/wasm/bench.mjs
 	@node engine/bench/diet_bench.mjs

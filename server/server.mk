@@ -30,6 +30,7 @@ fuzz-server: $(SERVER_FUZZ_BIN)
 	@echo "server fuzz: query parser survived a 30 s run"
 
 bench-server: cmake-build
+	@cmake --build $(BUILD) --target zelvana_server_bench
 	@$(BUILD)/server/zelvana_server_bench --benchmark_min_time=1
 
 TEST_TARGETS += test-server-contract

@@ -48,6 +48,27 @@ void AppendIn(const std::string& column_sql, const std::vector<std::string>& val
   out << ")";
 }
 
+// `EXISTS (SELECT 1 FROM parent WHERE parent.key = row.column AND <rule>)`:
+// the row's parent, looked up by its key, passes the parent's rule. Correlated
+// rather than `column IN (SELECT key FROM parent WHERE <rule>)`, which SQLite
+// answers by listing every parent that passes before reading one row (a page of
+// compositions read all the foods first); PostgreSQL plans both as a semi-join.
+// A null column matches no parent, as it matched nothing in the list.
+void AppendParentExists(const Schema& schema, const Table& table, const std::string& column,
+                        const std::string& alias, Operation op, const Caller& caller,
+                        store::Dialect dialect, SqlText& out, std::optional<Permission> permission,
+                        int depth) {
+  const Column* fk = table.FindColumn(column);
+  const Table* parent = schema.Find(fk->ref->table);
+  const std::string parent_alias = out.NewAlias();
+  out << "EXISTS (SELECT 1 FROM " << Quote(parent->name) << " AS " << Quote(parent_alias)
+      << " WHERE " << Quote(parent_alias) << "." << Quote(fk->ref->column) << " = " << Quote(alias)
+      << "." << Quote(column) << " AND ";
+  AppendAccessPredicate(schema, *parent, parent_alias, op, caller, dialect, out, permission,
+                        depth + 1);
+  out << ")";
+}
+
 }  // namespace
 
 void AppendAccessPredicate(const Schema& schema, const Table& table, const std::string& alias,
@@ -81,15 +102,9 @@ void AppendAccessPredicate(const Schema& schema, const Table& table, const std::
         out.Bind(true);
       }
       if (op == Operation::kRead && !table.also_read.empty()) {
-        const Column* fk = table.FindColumn(table.also_read);
-        const Table* parent = schema.Find(fk->ref->table);
-        const std::string parent_alias = out.NewAlias();
-        out << " OR " << col(table.also_read) << " IN (SELECT " << Quote(parent_alias) << "."
-            << Quote(fk->ref->column) << " FROM " << Quote(parent->name) << " AS "
-            << Quote(parent_alias) << " WHERE ";
-        AppendAccessPredicate(schema, *parent, parent_alias, Operation::kRead, caller, dialect, out,
-                              std::nullopt, depth + 1);
-        out << ")";
+        out << " OR ";
+        AppendParentExists(schema, table, table.also_read, alias, Operation::kRead, caller, dialect,
+                           out, std::nullopt, depth);
       }
       break;
     }
@@ -104,25 +119,17 @@ void AppendAccessPredicate(const Schema& schema, const Table& table, const std::
         out << ")";
       }
       break;
-    case Scope::kParent: {
-      const Column* fk = table.FindColumn(table.parent_column);
-      const Table* parent = schema.Find(fk->ref->table);
-      const std::string parent_alias = out.NewAlias();
-      out << col(table.parent_column) << " IN (SELECT " << Quote(parent_alias) << "."
-          << Quote(fk->ref->column) << " FROM " << Quote(parent->name) << " AS "
-          << Quote(parent_alias) << " WHERE ";
+    case Scope::kParent:
       // Reading a child needs a readable parent; changing one needs the
       // parent to be changeable with the child's own role requirement.
       if (op == Operation::kRead) {
-        AppendAccessPredicate(schema, *parent, parent_alias, Operation::kRead, caller, dialect, out,
-                              std::nullopt, depth + 1);
+        AppendParentExists(schema, table, table.parent_column, alias, Operation::kRead, caller,
+                           dialect, out, std::nullopt, depth);
       } else {
-        AppendAccessPredicate(schema, *parent, parent_alias, Operation::kUpdate, caller, dialect,
-                              out, p, depth + 1);
+        AppendParentExists(schema, table, table.parent_column, alias, Operation::kUpdate, caller,
+                           dialect, out, p, depth);
       }
-      out << ")";
       break;
-    }
   }
   out << ")";
 }

@@ -1,6 +1,7 @@
 #include "core/tables.h"
 
 #include <algorithm>
+#include <charconv>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -300,6 +301,133 @@ void AppendRowText(const Json& object, std::string& out) {
   out += object.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+// Writes answer rows as JSON text straight from the fetched values, without a
+// document per row (a page of small rows spent most of its time building and
+// freeing those). The text is exactly what dumping RowObject gives: keys in
+// the plan's order, values converted by ToJson and written by nlohmann's own
+// serializer, invalid UTF-8 replaced; only text that needs no escaping and
+// integers are written here directly. Not usable when two outputs share a key
+// (the document keeps one of them): Usable() says so.
+class RowWriter {
+ public:
+  RowWriter(const TableService::Plan& plan, std::string& out)
+      : plan_(plan),
+        out_(out),
+        serializer_(nlohmann::detail::output_adapter<char>(out), ' ',
+                    Json::error_handler_t::replace) {}
+
+  static bool Usable(const TableService::Plan& plan) {
+    std::set<std::string> keys;
+    for (const TableService::Plan::Output& output : plan.outputs) {
+      if (!keys.insert(output.key).second) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // `"key":` for each output, escaped as a key is.
+  static std::vector<std::string> KeyTexts(const TableService::Plan& plan) {
+    std::vector<std::string> texts;
+    for (const TableService::Plan::Output& output : plan.outputs) {
+      texts.push_back(Json(output.key).dump(-1, ' ', false, Json::error_handler_t::replace) + ":");
+    }
+    return texts;
+  }
+
+  void Row(const Query& query, const std::unordered_map<std::string, size_t>& index,
+           const std::vector<size_t>& positions, const std::vector<std::string>& keys,
+           const EmbedGroups& groups, std::vector<SqlValue>& row) {
+    out_ += '{';
+    for (size_t i = 0; i < plan_.outputs.size(); ++i) {
+      const TableService::Plan::Output& output = plan_.outputs[i];
+      if (i) {
+        out_ += ',';
+      }
+      out_ += keys[i];
+      if (output.column != nullptr) {
+        Value(output.column->type, row[positions[i]]);
+      } else {
+        Embedded(query, index, groups, output, row);
+      }
+    }
+    out_ += '}';
+  }
+
+ private:
+  // Text that JSON writes as it is: printable ASCII without quote or backslash.
+  static bool Plain(const std::string& text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char ch) { return ch >= 0x20 && ch < 0x7f && ch != '"' && ch != '\\'; });
+  }
+
+  void Value(ColumnType type, SqlValue& value) {
+    if (std::holds_alternative<std::monostate>(value)) {
+      out_ += "null";
+      return;
+    }
+    auto* text = std::get_if<std::string>(&value);
+    const bool as_text = type != ColumnType::kBool && type != ColumnType::kInt &&
+                         type != ColumnType::kNum && type != ColumnType::kJson;
+    if (as_text && text != nullptr) {
+      if (Plain(*text)) {
+        out_ += '"';
+        out_ += *text;
+        out_ += '"';
+      } else {
+        Write(Json(std::move(*text)));  // the row is dropped once written
+      }
+      return;
+    }
+    const Json json = ToJson(type, value);
+    if (json.is_number_integer()) {
+      char digits[24];
+      const auto end = std::to_chars(digits, digits + sizeof digits, json.get<int64_t>()).ptr;
+      out_.append(digits, end);
+      return;
+    }
+    Write(json);
+  }
+
+  void Embedded(const Query& query, const std::unordered_map<std::string, size_t>& index,
+                const EmbedGroups& groups, const TableService::Plan::Output& output,
+                const std::vector<SqlValue>& row) {
+    const TableService::Plan::Embed& embed = plan_.embeds[output.embed];
+    const auto& group = groups[output.embed];
+    const SqlValue& key = row[index.at(embed.local)];
+    auto it = std::holds_alternative<std::monostate>(key) ? group.end() : group.find(KeyText(key));
+    if (!embed.to_many) {
+      // Inner embeddings are already applied in SQL (EXISTS), so a missing
+      // parent here is a plain null.
+      if (it == group.end()) {
+        out_ += "null";
+      } else {
+        Write(it->second.front());
+      }
+      return;
+    }
+    out_ += '[';
+    if (it != group.end()) {
+      const ResourceOptions& options = OptionsFor(query, embed.plan[0].path);
+      const size_t offset = static_cast<size_t>(options.offset.value_or(0));
+      const size_t limit = static_cast<size_t>(options.limit.value_or(INT64_MAX));
+      for (size_t k = offset; k < it->second.size() && k - offset < limit; ++k) {
+        if (k > offset) {
+          out_ += ',';
+        }
+        Write(it->second[k]);
+      }
+    }
+    out_ += ']';
+  }
+
+  void Write(const Json& json) { serializer_.dump(json, false, false, 0); }
+
+  const TableService::Plan& plan_;
+  std::string& out_;
+  nlohmann::detail::serializer<Json> serializer_;
+};
+
 }  // namespace
 
 std::vector<std::unordered_map<std::string, std::vector<Json>>> TableService::FetchEmbeds(
@@ -371,7 +499,10 @@ struct RowStream::State {
   store::ResultSet rs;
   std::unordered_map<std::string, size_t> index;
   EmbedGroups groups;
-  size_t count = 0;  // rows in the page (rs is emptied once written)
+  bool direct = false;                 // written by RowWriter
+  std::vector<std::string> key_texts;  // RowWriter's `"key":` per output
+  std::vector<size_t> positions;       // each column output's place in a row
+  size_t count = 0;                    // rows in the page (rs is emptied once written)
   size_t next = 0;
   bool started = false;
   bool finished = false;
@@ -397,11 +528,19 @@ bool RowStream::Next(std::string& out, size_t max_bytes) {
     out += '[';
     s.started = true;
   }
+  std::optional<RowWriter> writer;
+  if (s.direct) {
+    writer.emplace(s.plan, out);
+  }
   while (s.next < s.rs.rows.size() && out.size() < max_bytes) {
     if (s.next > 0) {
       out += ',';
     }
-    AppendRowText(RowObject(s.plan, s.query, s.index, s.groups, s.rs.rows[s.next]), out);
+    if (writer) {
+      writer->Row(s.query, s.index, s.positions, s.key_texts, s.groups, s.rs.rows[s.next]);
+    } else {
+      AppendRowText(RowObject(s.plan, s.query, s.index, s.groups, s.rs.rows[s.next]), out);
+    }
     std::vector<SqlValue>().swap(s.rs.rows[s.next]);  // written: its memory goes now
     ++s.next;
   }
@@ -434,6 +573,13 @@ ReadResult TableService::Read(store::Connection& c, const Caller& caller, const 
     state->count = state->rs.rows.size();
     state->index = ColumnIndex(state->rs);
     state->groups = FetchEmbeds(c, caller, state->plan, query, state->rs);
+    state->direct = RowWriter::Usable(state->plan);
+    if (state->direct) {
+      state->key_texts = RowWriter::KeyTexts(state->plan);
+      for (const Plan::Output& output : state->plan.outputs) {
+        state->positions.push_back(output.column ? state->index.at(output.column->name) : 0);
+      }
+    }
     result.offset = options.range_offset.value_or(query.Root().offset.value_or(0));
     if (options.count_exact) {
       SqlText count;

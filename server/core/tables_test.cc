@@ -226,5 +226,100 @@ table parts scope=parent parent=item_id
   std::filesystem::remove_all(dir);
 }
 
+// Rows are written as JSON text straight from the stored values: the text is
+// nlohmann's own form of the same values (escapes, control characters,
+// number forms, stored JSON, embedded rows), so parsing and writing it again
+// gives it back byte for byte; a key named twice keeps its last value, as one
+// document per row did.
+TEST(RowStream, WritesTheValuesAsTheirJsonDocumentWould) {
+  const auto dir =
+      std::filesystem::temp_directory_path() /
+      ("zelvana-text-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const Schema schema = Schema::Parse(AccountsSchemaText() + R"(
+table things scope=catalog
+  id     uuid pk
+  label  text
+  amount num
+  units  int
+  flag   bool
+  data   json
+  day    date
+table notes scope=parent parent=thing_id
+  thing_id uuid notnull ref=things.id ondelete=cascade
+  code     text notnull
+  primary (thing_id, code)
+)");
+  auto store = store::OpenSqlite((dir / "db.sqlite").string(), 1);
+  migrations::Migrate(*store, schema);
+  auto c = store->Acquire();
+  struct Row {
+    SqlValue label, amount, units, flag, data;
+  };
+  const std::vector<Row> rows = {
+      {std::string("Ração \"premium\"\n\ttab\\"), 0.0001, int64_t{-42}, true,
+       std::string(R"({"a":[1,2.5,"x"],"b":null})")},
+      {std::string("ctl \x01\x1f end"), 1e-05, int64_t{9007199254740993}, false, std::string("[]")},
+      {std::string("plain-ascii_0123 /~"), 1e+20, SqlValue(), SqlValue(), SqlValue()},
+      {SqlValue(), 123.534893, int64_t{0}, true, std::string("\"texto\"")},
+      {std::string(""), 3.0, int64_t{7}, false, std::string("{}")},
+      {std::string("\x7f del"), 9.5e15, int64_t{1}, true, std::string("1e300")},
+      {std::string("négatif"), -2.5, int64_t{-1}, false, std::string("0.1")},
+  };
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const std::string id = "aaaaaaaa-0000-4000-8000-00000000000" + std::to_string(i);
+    c->Query(
+        "INSERT INTO \"things\" (\"id\", \"label\", \"amount\", \"units\", \"flag\", "
+        "\"data\", \"day\") VALUES (?, ?, ?, ?, ?, ?, ?)",
+        {id, rows[i].label, rows[i].amount, rows[i].units, rows[i].flag, rows[i].data,
+         std::string("2026-12-14")});
+    for (size_t k = 0; k < i % 3; ++k) {
+      c->Query("INSERT INTO \"notes\" (\"thing_id\", \"code\") VALUES (?, ?)",
+               {id, "n\"" + std::to_string(k)});
+    }
+  }
+  Caller caller;
+  caller.signed_in = true;
+  caller.user_id = "11111111-1111-4111-8111-111111111111";
+  TableService service{schema, store::Dialect::kSqlite, TableLimits{1000}};
+  auto read = [&](const std::string& table, const std::string& query) {
+    return service.Read(*c, caller, service.Resolve(table), ParseQuery(query), ReadOptions{})
+        .rows.Text();
+  };
+  for (const std::string query :
+       {"select=*&order=id", "select=id,label,notes(code)&order=id",
+        "select=x:label,amount,notes(*)&notes.order=code.desc&notes.limit=1&order=id",
+        "select=code,thing:things(label,amount,data)&order=thing_id,code"}) {
+    SCOPED_TRACE(query);
+    const std::string table = query.find("code,") == 7 ? "notes" : "things";
+    const std::string text = read(table, query);
+    const std::optional<Json> parsed = ParseJsonText(text);
+    ASSERT_TRUE(parsed.has_value()) << text;
+    EXPECT_FALSE(parsed->empty());
+    EXPECT_EQ(parsed->dump(-1, ' ', false, Json::error_handler_t::replace), text);
+  }
+  const std::string all = read("things", "select=*&order=id");
+  const std::string first_row =
+      R"([{"id":"aaaaaaaa-0000-4000-8000-000000000000","label":"Ração \"premium\"\n\ttab\\",)"
+      R"("amount":0.0001,"units":-42,"flag":true,"data":{"a":[1,2.5,"x"],"b":null},)"
+      R"("day":"2026-12-14"})";
+  EXPECT_EQ(all.substr(0, first_row.size()), first_row);
+  const Json page = *ParseJsonText(all);
+  EXPECT_NE(all.find(R"("label":"ctl \u0001\u001f end")"), std::string::npos);
+  EXPECT_EQ(page[1]["units"], int64_t{9007199254740993});
+  EXPECT_EQ(page[2]["amount"].dump(), "1e+20");
+  EXPECT_TRUE(page[2]["units"].is_null());
+  EXPECT_EQ(page[4]["amount"].dump(), "3");
+  EXPECT_EQ(page[5]["amount"].dump(), "9.5e+15");
+  EXPECT_EQ(page[3]["data"], "texto");
+  // Two outputs with one key: the later one wins, in the earlier one's place.
+  const Json twice = *ParseJsonText(read("things", "select=x:id,amount,x:label&order=id&limit=1"));
+  EXPECT_EQ(twice.dump(), R"([{"x":"Ração \"premium\"\n\ttab\\","amount":0.0001}])");
+  c.reset();
+  store.reset();
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace zelvana::core

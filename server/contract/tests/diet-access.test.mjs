@@ -153,3 +153,29 @@ test('another clinic reads neither the items nor the compositions of a clinic, d
   const own = await a.client.from('menus').select('menu_items(grams,foods(name,food_nutrients(nutrient_code)))').eq('id', menu).single();
   assert.equal(own.data.menu_items.length, 2);
 });
+
+test('whole pages of compositions and items, as bulk readers ask for them, hold no other clinic rows', async () => {
+  const own = (await insert(a, 'foods', { clinic_id: a.clinicId, name: 'Caldo da clínica A' })).id;
+  assert.equal((await a.client.rpc('save_food_nutrients', { p_food_id: own, p_values: { proteina: '5', sodio: '40' } })).error, null);
+  assert.equal((await editor.client.rpc('save_food_nutrients', { p_food_id: baseFood, p_values: { proteina: '7' } })).error, null);
+  const menu = (await insert(a, 'menus', { clinic_id: a.clinicId, name: 'Cardápio da página' })).id;
+  assert.equal((await a.client.rpc('save_menu_items', { p_menu_id: menu, p_items: [{ food_id: own, grams: 30 }] })).error, null);
+
+  const page = (owner, table) => owner.client.from(table).select('*', { count: 'exact' })
+    .order(table === 'food_nutrients' ? 'food_id' : 'id').order(table === 'food_nutrients' ? 'nutrient_code' : 'position')
+    .range(0, 999);
+  const outside = await page(b, 'food_nutrients');
+  assert.equal(outside.error, null);
+  assert.ok(outside.data.some((r) => r.food_id === baseFood), 'base compositions are read by every clinic');
+  assert.deepEqual(outside.data.filter((r) => r.food_id === own), []);
+  assert.equal(outside.count, outside.data.length);
+  const items = await page(b, 'menu_items');
+  assert.equal(items.error, null);
+  assert.deepEqual(items.data.filter((r) => r.menu_id === menu || r.food_id === own), []);
+  assert.equal(items.count, items.data.length);
+
+  // The clinic itself reads its own rows in the same pages.
+  const inside = await page(a, 'food_nutrients');
+  assert.deepEqual(inside.data.filter((r) => r.food_id === own).map((r) => r.nutrient_code).sort(), ['proteina', 'sodio']);
+  assert.ok((await page(a, 'menu_items')).data.some((r) => r.menu_id === menu));
+});

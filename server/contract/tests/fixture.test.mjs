@@ -24,6 +24,11 @@ test('fixture tables get the same request forms and access rules', async () => {
   assert.deepEqual((await b.client.from('marbles').select('color')).data, []);
   const child = await b.client.from('marbles').insert({ box_id: box.id, color: 'verde', position: 1 });
   assert.equal(child.status, 403);
+  // Changing or removing a child goes through its parent too.
+  assert.deepEqual((await b.client.from('marbles').update({ color: 'roxo' }).eq('box_id', box.id).select('color')).data, []);
+  assert.deepEqual((await b.client.from('marbles').delete().eq('box_id', box.id).select('color')).data, []);
+  assert.deepEqual((await a.client.from('marbles').update({ position: 2 }).eq('box_id', box.id).select('color,position')).data,
+    [{ color: 'azul', position: 2 }]);
   const check = await a.client.from('boxes').insert({ clinic_id: a.clinicId, label: 'x', weight_g: -1 });
   assert.match(check.error.message, /boxes_weight_g_check/);
   assert.equal((await a.client.from('patients').select('id')).status, 404, 'the application tables are not there');
