@@ -103,7 +103,7 @@ bool ValidCpfOrCnpj(std::string_view text) {
 }
 
 std::string InvitationEmail(const std::string& raw, const std::string& own_email) {
-  const std::string email = AsciiLower(Trim(raw));
+  std::string email = AsciiLower(Trim(raw));
   const size_t at = email.find('@');
   const bool spaced = std::any_of(email.begin(), email.end(), [](char c) {
     return std::isspace(static_cast<unsigned char>(c)) != 0 ||

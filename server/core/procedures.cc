@@ -70,10 +70,11 @@ Json AcceptInvites(ProcedureContext& ctx, const Json&) {
   const std::string email = AsciiLower(ctx.caller.email);
   auto& c = ctx.connection;
   store::ResultSet invites = c.Query(
-      "SELECT \"id\", \"clinic_id\", \"role\" FROM \"clinic_invites\" WHERE lower(\"email\") = ? "
-      "AND "
-      "\"accepted_at\" IS NULL",
-      {email});
+      // Addresses are stored folded as the accounts' are (ASCII letters only);
+      // lower() also finds rows written before they were.
+      "SELECT \"id\", \"clinic_id\", \"role\" FROM \"clinic_invites\" WHERE (\"email\" = ? OR "
+      "lower(\"email\") = ?) AND \"accepted_at\" IS NULL",
+      {email, email});
   const std::string now = NowTimestamp();
   int accepted = 0;
   for (const auto& row : invites.rows) {
