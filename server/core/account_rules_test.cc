@@ -81,10 +81,11 @@ TEST(CheckSignaturePng, OnlyAPngDataUrlWithinOneMegabyte) {
   EXPECT_EQ(Refusal([&] { CheckSignaturePng(url + Base64(Png(kMaxSignatureBytes + 1))); }),
             "A assinatura pode ter até 1 MB.");
   const std::string not_png = "A assinatura precisa ser uma imagem PNG.";
-  const std::string jpeg("\xff\xd8\xff\xe0\0\x10JFIF", 10);
+  std::string jpeg("\xff\xd8\xff\xe0\0\x10JFIF", 10);
+  jpeg += Png();  // a JPEG's head, then a PNG
   for (const std::string& bad : {
            "data:image/jpeg;base64," + Base64(Png()),  // the wrong type named
-           url + Base64(jpeg + Png()),                 // a JPEG's bytes
+           url + Base64(jpeg),                         // a JPEG's bytes
            url + Base64(Png()).substr(0, 20),          // cut in the middle of a group
            url + Base64(Png()) + "!",                  // not base64
            url + Base64(Png().substr(0, 20)),          // no header chunk
