@@ -293,11 +293,10 @@ Json AuthService::SignUp(const std::string& raw_email, const std::string& passwo
     return UserFromRow(rs, 0);
   });
   if (existing) {
-    if (config_.autoconfirm) {
-      throw ApiError::Auth(422, "user_already_exists", "User already registered");
-    }
-    // Same shape as a new account, without identities, so the answer does
-    // not tell whether the address is registered; nothing is sent.
+    // The shape of a new account awaiting confirmation, without identities
+    // and without a sign-in, on every server: the interface then asks the
+    // person to sign in. Nothing is sent, so nobody can fill another
+    // person's mailbox with sign-up mails.
     return Json{{"id", NewUuid()},
                 {"aud", "authenticated"},
                 {"role", "authenticated"},

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <sstream>
 
+#include "core/account_rules.h"
 #include "core/errors.h"
 #include "core/rate_limit.h"
 #include "core/tables.h"
@@ -69,10 +70,11 @@ Json AcceptInvites(ProcedureContext& ctx, const Json&) {
   const std::string email = AsciiLower(ctx.caller.email);
   auto& c = ctx.connection;
   store::ResultSet invites = c.Query(
-      "SELECT \"id\", \"clinic_id\", \"role\" FROM \"clinic_invites\" WHERE lower(\"email\") = ? "
-      "AND "
-      "\"accepted_at\" IS NULL",
-      {email});
+      // Addresses are stored folded as the accounts' are (ASCII letters only);
+      // lower() also finds rows written before they were.
+      "SELECT \"id\", \"clinic_id\", \"role\" FROM \"clinic_invites\" WHERE (\"email\" = ? OR "
+      "lower(\"email\") = ?) AND \"accepted_at\" IS NULL",
+      {email, email});
   const std::string now = NowTimestamp();
   int accepted = 0;
   for (const auto& row : invites.rows) {
@@ -152,8 +154,12 @@ Json CreateClinic(ProcedureContext& ctx, const Json& args) {
 Json AcceptTerms(ProcedureContext& ctx, const Json& args) {
   RequireSignIn(ctx);
   const std::string version = Trim(ArgText(args, "p_version", 40).value_or(""));
-  if (version.empty()) {
-    Refuse("Versão do contrato ausente.");
+  if (!KnownTermsVersion(version)) {
+    Refuse("Versão do contrato desconhecida. Recarregue a página e leia o contrato de novo.");
+  }
+  const std::optional<std::string> digest = ArgText(args, "p_text_sha256", 64);
+  if (!digest || !IsSha256Hex(*digest)) {
+    Refuse("Resumo do contrato inválido.");
   }
   std::optional<std::string> clinic = ArgText(args, "p_clinic", 36);
   if (clinic) {
@@ -161,29 +167,37 @@ Json AcceptTerms(ProcedureContext& ctx, const Json& args) {
       throw RowSecurity("terms_acceptances");
     }
   }
-  auto& c = ctx.connection;
-  store::ResultSet existing =
-      c.Query("SELECT \"id\" FROM \"terms_acceptances\" WHERE \"user_id\" = ? AND \"version\" = ?",
-              {ctx.caller.user_id, version});
-  if (!existing.rows.empty()) {
-    return Text(existing.rows[0][0]);
+  // The form's checks again: what the client checked is not trusted.
+  auto text = [&](const char* name, size_t max) { return ArgText(args, name, max).value_or(""); };
+  const TermsRegistration registration{
+      text("p_country", 4), text("p_full_name", 200), text("p_document", 40), text("p_phone", 40),
+      text("p_cep", 20),    text("p_address", 300),   text("p_city", 120),    text("p_uf", 60)};
+  CheckTermsRegistration(registration);
+  // The interface sends the first 400 characters; longer ones are cut, not refused.
+  SqlValue user_agent = std::monostate{};
+  if (std::optional<std::string> agent = ArgText(args, "p_user_agent", 4 * 400)) {
+    user_agent = FirstCharacters(*agent, 400);
   }
-  const std::string id = NewUuid();
+  auto& c = ctx.connection;
   const std::string now = NowTimestamp();
+  // Once per user and version: a second acceptance, even at the same moment
+  // from another window, answers the first one's id.
   c.Execute(
       "INSERT INTO \"terms_acceptances\" (\"id\", \"user_id\", \"version\", \"text_sha256\", "
       "\"clinic_id\", \"full_name\", "
       "\"document\", \"crmv\", \"phone\", \"cep\", \"address\", \"city\", \"uf\", \"country\", "
       "\"user_agent\", "
-      "\"accepted_at\", \"created_at\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-      {id, ctx.caller.user_id, version, Nullable(ArgText(args, "p_text_sha256", 64)),
-       Nullable(clinic), Nullable(ArgText(args, "p_full_name", 200)),
-       Nullable(ArgText(args, "p_document", 40)), Nullable(ArgText(args, "p_crmv", 80)),
-       Nullable(ArgText(args, "p_phone", 40)), Nullable(ArgText(args, "p_cep", 20)),
-       Nullable(ArgText(args, "p_address", 300)), Nullable(ArgText(args, "p_city", 120)),
-       Nullable(ArgText(args, "p_uf", 60)), Nullable(ArgText(args, "p_country", 4)),
-       Nullable(ArgText(args, "p_user_agent", 400)), now, now});
-  return id;
+      "\"accepted_at\", \"created_at\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+      "ON CONFLICT (\"user_id\", \"version\") DO NOTHING",
+      {NewUuid(), ctx.caller.user_id, version, *digest, Nullable(clinic),
+       Trim(registration.full_name), Trim(registration.document),
+       Nullable(ArgText(args, "p_crmv", 80)), Trim(registration.phone),
+       Nullable(ArgText(args, "p_cep", 20)), Trim(registration.address), Trim(registration.city),
+       Trim(registration.uf), Trim(registration.country), user_agent, now, now});
+  store::ResultSet stored =
+      c.Query("SELECT \"id\" FROM \"terms_acceptances\" WHERE \"user_id\" = ? AND \"version\" = ?",
+              {ctx.caller.user_id, version});
+  return Text(stored.rows.at(0)[0]);
 }
 
 Json DeleteMyAccount(ProcedureContext& ctx, const Json& args) {
@@ -202,6 +216,15 @@ Json DeleteMyAccount(ProcedureContext& ctx, const Json& args) {
   LockClinicTeams(c, ctx.dialect, administered);
   ctx.auth.DeleteUser(c, ctx.caller.user_id);
   CheckTeamsKeepAnAdmin(c, administered);
+  // A clinic left with nobody keeps its records, but nobody is left to
+  // decide who joins it: its pending invitations end, or the first invited
+  // person would hold the clinic's records without an administrator.
+  for (const std::string& clinic : administered) {
+    c.Execute(
+        "DELETE FROM \"clinic_invites\" WHERE \"clinic_id\" = ? AND \"accepted_at\" IS NULL AND "
+        "NOT EXISTS (SELECT 1 FROM \"clinic_members\" WHERE \"clinic_id\" = ?)",
+        {clinic, clinic});
+  }
   return true;
 }
 

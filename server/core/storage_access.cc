@@ -119,6 +119,10 @@ bool MayAccessObject(store::Connection& c, const Caller& caller, const Bucket& b
   if (!role) {
     return false;
   }
+  // The logo is the clinic's data, which only administrators change.
+  if (act != ObjectAct::kRead && IsClinicLogo({&bucket, name})) {
+    return *role == Role::kAdmin;
+  }
   return act != ObjectAct::kDelete || *role != Role::kAuxiliary;
 }
 
@@ -135,6 +139,22 @@ void CheckUpload(const Bucket& bucket, const std::string& type, const std::strin
     throw ApiError::Storage(415, "invalid_mime_type",
                             "mime type " + type.substr(0, 60) + " is not supported");
   }
+}
+
+bool IsClinicLogo(const ObjectKey& key) {
+  const size_t slash = key.name.find('/');
+  return std::string_view(key.bucket->name) == "fotos" && slash != std::string::npos &&
+         key.name.compare(slash + 1, 5, "logo/") == 0;
+}
+
+void CheckUpload(const ObjectKey& key, const std::string& type, const std::string& bytes) {
+  if (IsClinicLogo(key)) {
+    static const Bucket kLogo = {
+        "fotos", false, size_t{4} << 20, {"image/png", "image/jpeg", "image/webp"}};
+    CheckUpload(kLogo, type, bytes);
+    return;
+  }
+  CheckUpload(*key.bucket, type, bytes);
 }
 
 }  // namespace zelvana::core

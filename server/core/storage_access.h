@@ -40,9 +40,9 @@ enum class ObjectAct { kRead, kWrite, kDelete };
 
 // May the caller act on an object? Objects live under their clinic's id (the
 // name's first segment): members read and write them, "auxiliar" does not
-// delete. The "tutor" bucket keeps owners' files under their link token: the
-// clinic of that link reads them, nobody writes or deletes through storage.
-// The public bucket is read by all and changed by platform administrators.
+// delete; only administrators write or delete a clinic's logo. The "tutor" bucket keeps owners'
+// files under their link token: the clinic of that link reads them, nobody writes or deletes
+// through storage. The public bucket is read by all and changed by platform administrators.
 bool MayAccessObject(store::Connection& c, const Caller& caller, const Bucket& bucket,
                      const std::string& name, ObjectAct act);
 
@@ -50,5 +50,12 @@ bool MayAccessObject(store::Connection& c, const Caller& caller, const Bucket& b
 // (400), larger than the bucket's limit (413), or a content type the bucket
 // does not accept or whose bytes do not start as such files do (415).
 void CheckUpload(const Bucket& bucket, const std::string& type, const std::string& bytes);
+
+// The same for an upload to a named object: a clinic's logo
+// ("fotos/CLINIC/logo/…") is a PNG, JPEG or WebP image of at most 4 MB.
+void CheckUpload(const ObjectKey& key, const std::string& type, const std::string& bytes);
+
+// True for a clinic's logo: "CLINIC/logo/FILE" in "fotos".
+bool IsClinicLogo(const ObjectKey& key);
 
 }  // namespace zelvana::core

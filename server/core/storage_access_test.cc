@@ -153,5 +153,54 @@ TEST(CheckUpload, TypeSizeAndLeadingBytes) {
   }
 }
 
+TEST_F(StorageAccessTest, OnlyAdministratorsChangeTheLogo) {
+  const Bucket& fotos = *FindBucket("fotos");
+  const std::string logo = std::string(kClinic) + "/logo/logo-1.png";
+  const std::string photo = std::string(kClinic) + "/p/foto-1.png";
+  for (Role role : {Role::kAdmin, Role::kVeterinarian, Role::kAuxiliary}) {
+    SCOPED_TRACE(RoleText(role));
+    const Caller caller = In(kClinic, role);
+    const bool admin = role == Role::kAdmin;
+    EXPECT_TRUE(MayAccessObject(*c_, caller, fotos, logo, ObjectAct::kRead));
+    EXPECT_EQ(MayAccessObject(*c_, caller, fotos, logo, ObjectAct::kWrite), admin);
+    EXPECT_EQ(MayAccessObject(*c_, caller, fotos, logo, ObjectAct::kDelete), admin);
+    EXPECT_TRUE(MayAccessObject(*c_, caller, fotos, photo, ObjectAct::kWrite));
+  }
+  EXPECT_FALSE(MayAccessObject(*c_, In(kOther, Role::kAdmin), fotos, logo, ObjectAct::kWrite));
+}
+
+TEST(CheckUpload, ALogoIsAnImageOfAtMostFourMegabytes) {
+  const ObjectKey logo = ParseObjectKey(std::string("fotos/") + kClinic + "/logo/logo-1.png");
+  const ObjectKey photo = ParseObjectKey(std::string("fotos/") + kClinic + "/p/foto-1.png");
+  EXPECT_TRUE(IsClinicLogo(logo));
+  EXPECT_FALSE(IsClinicLogo(photo));
+  EXPECT_FALSE(IsClinicLogo(ParseObjectKey(std::string("exames/") + kClinic + "/logo/a.png")));
+  const std::string png = std::string("\x89PNG\r\n\x1a\n", 8);
+  const std::string heic = std::string("\0\0\0\x18", 4) + "ftypheic";
+  const size_t four = size_t{4} << 20;
+  EXPECT_NO_THROW(CheckUpload(logo, "image/png", png + std::string(four - png.size(), 'x')));
+  EXPECT_NO_THROW(CheckUpload(logo, "image/webp", std::string("RIFF\0\0\0\0WEBP", 12)));
+  EXPECT_NO_THROW(CheckUpload(photo, "image/png", png + std::string(four, 'x')));
+  EXPECT_NO_THROW(CheckUpload(photo, "image/heic", heic));
+  const struct {
+    const char* type;
+    std::string bytes;
+    int status;
+  } cases[] = {
+      {"image/png", png + std::string(four, 'x'), 413},
+      {"image/heic", heic, 415},
+      {"image/gif", "GIF89a", 415},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    try {
+      CheckUpload(logo, c.type, c.bytes);
+      ADD_FAILURE() << "accepted";
+    } catch (const ApiError& e) {
+      EXPECT_EQ(e.status, c.status);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zelvana::core

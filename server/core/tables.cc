@@ -6,6 +6,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "core/account_rules.h"
 #include "core/ddl.h"
 #include "core/errors.h"
 #include "core/json_text.h"
@@ -973,6 +974,7 @@ WriteResult TableService::Insert(store::Connection& c, const Caller& caller, con
       ColumnValues values = RowValues(table, row, query.columns);
       AddServerValues(table, caller, now, values);
       CheckNewRow(c, caller, table, Operation::kInsert, values);
+      ApplyAccountRowRules(caller, table, values);
       if (const auto clinic = NewRowClinic(c, table, values)) {
         CheckReferencesInClinic(c, table, values, *clinic);
       }
@@ -1038,6 +1040,7 @@ WriteResult TableService::Update(store::Connection& c, const Caller& caller, con
   }
   try {
     CheckNewRow(c, caller, table, Operation::kUpdate, values);
+    ApplyAccountRowRules(caller, table, values);
     if (table.name == "clinic_members") {
       LockClinicTeams(c, dialect_, ClinicsWith(caller, Permission::kAdmin));
     }

@@ -142,7 +142,7 @@ class StorageRequest {
     const std::pair<std::string, std::string> uploaded = UploadedFile();
     const std::string& bytes = uploaded.first;
     const std::string& type = uploaded.second;
-    core::CheckUpload(*key.bucket, type, bytes);
+    core::CheckUpload(key, type, bytes);
     const std::string sha = core::Sha256Hex(bytes);
     const std::string id = core::NewUuid();
     store::InTransaction(c_, true, [&] {

@@ -72,7 +72,9 @@ test('wrong password, unknown e-mail and an existing account', async () => {
     assert.match(r.error.message, /Invalid login credentials/);
   }
   const again = await sb.auth.signUp({ email, password: PASSWORD });
-  assert.match(again.error.message, /User already registered/);
+  assert.equal(again.error, null);
+  assert.deepEqual(again.data.user.identities, [], 'an existing account: no identities, no sign-in');
+  assert.equal(again.data.session, null);
 
   const conf = confirming.client();
   const confEmail = uniqueEmail('dup');

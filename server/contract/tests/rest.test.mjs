@@ -186,12 +186,15 @@ test('upserts on the three named keys', async () => {
   const labels = await sb.from('clinic_food_labels').select('tutor_name,foods(name)').eq('clinic_id', owner.clinicId);
   assert.deepEqual(labels.data, [{ tutor_name: 'Arroz branco', foods: { name: 'ARROZ, COZIDO' } }]);
 
-  for (const png of ['data:image/png;base64,AAA', 'data:image/png;base64,BBB']) {
+  // Two signatures: a PNG's signature and header chunk, then one differing byte.
+  const head = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13, 0x49, 0x48, 0x44, 0x52, ...new Array(17).fill(0)];
+  const [first, second] = [1, 2].map((n) => `data:image/png;base64,${Buffer.from([...head, n]).toString('base64')}`);
+  for (const png of [first, second]) {
     const r = await sb.from('vet_signatures').upsert({ user_id: owner.user.id, png, updated_at: new Date().toISOString() });
     assert.equal(r.error, null);
   }
   const sig = await sb.from('vet_signatures').select('png').eq('user_id', owner.user.id).single();
-  assert.equal(sig.data.png, 'data:image/png;base64,BBB');
+  assert.equal(sig.data.png, second);
 });
 
 test('inner parent embedding filters by the parent', async () => {
