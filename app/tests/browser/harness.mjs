@@ -73,9 +73,12 @@ export const TERMS_VERSION = '2026-11-16';
 export async function acceptTerms(client) {
   const { error } = await client.rpc('accept_terms', {
     p_version: TERMS_VERSION,
+    // The digest of a text the test never shows; the server checks only its form.
+    p_text_sha256: 'a'.repeat(64),
     p_full_name: 'Pessoa de Teste',
     p_document: '529.982.247-25',
     p_phone: '(11) 98765-4321',
+    p_cep: '01310-100',
     p_address: 'Rua de Teste, 1',
     p_city: 'São Paulo',
     p_uf: 'SP',
