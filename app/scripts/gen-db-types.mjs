@@ -138,7 +138,11 @@ export function generate() {
     .flatMap((f) => parseSchema(readFileSync(join(schemaDir, f), 'utf8'), f))
     .filter((t) => t.attrs.scope !== 'internal');
   const visible = new Set(tables.map((t) => t.name));
-  const procedureFiles = ['server/core/procedures.cc', 'server/core/diet_procedures.cc'];
+  const procedureFiles = [
+    'server/core/procedures.cc',
+    'server/core/diet_procedures.cc',
+    'server/core/assistant_service.cc',
+  ];
   const procedures = procedureFiles
     .flatMap((f) => parseProcedures(readFileSync(join(root, f), 'utf8')))
     .sort((a, b) => (a.name < b.name ? -1 : 1));
