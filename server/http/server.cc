@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "core/account_flags.h"
+#include "core/assistant_service.h"
 #include "core/json_text.h"
 #include "core/jwt.h"
 #include "core/memory.h"

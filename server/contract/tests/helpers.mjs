@@ -67,6 +67,16 @@ export async function startServer({ autoconfirm = 'on', args = [], db = dbKind }
       execFileSync(bin, ['--data', data, ...database, on ? '--grant' : '--revoke', `${flag}:${email}`],
         { stdio: 'pipe' });
     },
+    /** Rows of a query read straight from the server's database, as objects. */
+    sql(query) {
+      if (database.length) {
+        const out = execFileSync('psql', [database[1], '-At', '-c', `SELECT coalesce(json_agg(t), '[]') FROM (${query}) t`],
+          { encoding: 'utf8' });
+        return JSON.parse(out);
+      }
+      const out = execFileSync('sqlite3', ['-json', join(data, 'zelvana.db'), query], { encoding: 'utf8' });
+      return out.trim() === '' ? [] : JSON.parse(out);
+    },
     outbox() {
       try {
         return readdirSync(join(data, 'outbox')).sort().map((f) => readFileSync(join(data, 'outbox', f), 'utf8'));
