@@ -192,7 +192,7 @@ HelpBase HelpBase::FromJson(const Json& entries, const std::string& source) {
   return base;
 }
 
-HelpBase::Scored HelpBase::Best(const std::vector<std::string>& query) const {
+HelpBase::Scored HelpBase::Best(const std::vector<std::string>& query, bool known_only) const {
   constexpr double kK1 = 1.2;
   constexpr double kB = 0.75;
   const auto n = static_cast<double>(entries_.size());
@@ -203,7 +203,9 @@ HelpBase::Scored HelpBase::Best(const std::vector<std::string>& query) const {
     auto it = document_frequency_.find(term);
     const double df = it == document_frequency_.end() ? 0 : static_cast<double>(it->second);
     idf[term] = std::log(1 + (n - df + 0.5) / (df + 0.5));
-    query_weight += idf[term];
+    if (df > 0 || !known_only) {
+      query_weight += idf[term];
+    }
   }
   Scored best;
   for (size_t i = 0; i < entries_.size(); ++i) {
@@ -255,13 +257,13 @@ HelpMatch HelpBase::Answer(const std::vector<ChatMessage>& messages, HelpLanguag
     return match;
   }
   std::vector<std::string> query = HelpTerms(asked[0]->content);
-  Scored best = Best(query);
+  Scored best = Best(query, false);
   const bool clear = best.score >= kMinScore && best.coverage >= kMinCoverage;
   if (!clear && asked.size() > 1) {
     // A short follow-up ("e no espanhol?") takes its subject from the question before.
     const std::vector<std::string> before = HelpTerms(asked[1]->content);
     query.insert(query.end(), before.begin(), before.end());
-    best = Best(query);
+    best = Best(query, true);
   }
   if (best.score < kMinScore || best.coverage < kMinCoverage) {
     match.score = best.score;

@@ -68,7 +68,9 @@ class HelpBase {
     double score = 0;
     double coverage = 0;  // share of the query's weight that the entry holds
   };
-  Scored Best(const std::vector<std::string>& query) const;
+  // With `known_only`, words the help base never uses do not count against
+  // the coverage (a follow-up's own specifics, such as "PNG").
+  Scored Best(const std::vector<std::string>& query, bool known_only) const;
 
   std::vector<HelpEntry> entries_;
   std::vector<std::map<std::string, int>> term_counts_;  // per entry

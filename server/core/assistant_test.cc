@@ -82,7 +82,7 @@ TEST(HelpBase, AFollowUpTakesItsSubjectFromTheQuestionBefore) {
   const std::vector<ChatMessage> conversation = {
       {"user", "Como coloco a logo da clínica?"},
       {"assistant", "Vá em Clínica..."},
-      {"user", "e no caso de ser um PNG?"},
+      {"user", "e se for em outra cor?"},
   };
   const HelpMatch m = Help().Answer(conversation, HelpLanguage::kPt);
   ASSERT_TRUE(m.key.has_value());

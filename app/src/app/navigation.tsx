@@ -38,10 +38,13 @@ export function useCollapsed(): [boolean, (v: boolean) => void] {
 interface SidebarProps {
   collapsed: boolean;
   onCollapse: (v: boolean) => void;
+  /** The assistant panel's state, kept by the frame. */
+  assistantOpen?: boolean;
+  onToggleAssistant?: () => void;
 }
 
 /** The navigation sidebar of the clinic frame. */
-export function Sidebar({ collapsed, onCollapse }: SidebarProps) {
+export function Sidebar({ collapsed, onCollapse, assistantOpen, onToggleAssistant }: SidebarProps) {
   const { pathname } = useLocation();
   const [open, setOpen] = useState(false);
   const [openedOn, setOpenedOn] = useState(pathname);
@@ -97,6 +100,7 @@ export function Sidebar({ collapsed, onCollapse }: SidebarProps) {
       </div>
       <ClinicSwitcher />
       <Navigation pathname={pathname} />
+      <HelpEntries assistantOpen={assistantOpen} onToggleAssistant={onToggleAssistant} />
       <div className="sidebar-foot">
         <AccountMenu />
         <p className="version-line" title={t('Versão do Zelvana e data da última atualização')}>
@@ -174,6 +178,37 @@ function Navigation({ pathname }: { pathname: string }) {
           </ul>
         </div>
       ))}
+    </nav>
+  );
+}
+
+/** The help group ("Ajuda"); shown only when it has an entry. */
+function HelpEntries({
+  assistantOpen,
+  onToggleAssistant,
+}: Pick<SidebarProps, 'assistantOpen' | 'onToggleAssistant'>) {
+  const features = useFeatures();
+  const assistant =
+    onToggleAssistant && (features.has('assistente') || features.inTest('assistente'));
+  if (!assistant) return null;
+  return (
+    <nav className="nav" aria-label={t('Ajuda')}>
+      <p className="nav-group-title">{t('Ajuda')}</p>
+      <ul>
+        {assistant && (
+          <li>
+            <button
+              type="button"
+              className="nav-link nav-button"
+              aria-expanded={assistantOpen ?? false}
+              onClick={onToggleAssistant}
+            >
+              <span>{t('Perguntar ao assistente')}</span>
+              {features.inTest('assistente') && <span className="nav-test-mark">{t('teste')}</span>}
+            </button>
+          </li>
+        )}
+      </ul>
     </nav>
   );
 }

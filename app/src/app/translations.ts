@@ -1,5 +1,6 @@
 import { installTranslations } from '../lib/translate';
 import { es as account } from '../account/es';
+import { es as assistant } from '../assistant/es';
 import { es as data } from '../data/es';
 import { es as lib } from '../lib/es';
 import { es as ui } from '../ui/es';
@@ -9,7 +10,7 @@ import { es as app } from './es';
  * Every area's Spanish, in order; a later part wins for the same key, so an
  * area may give a text its own wording.
  */
-export const TRANSLATION_PARTS: Record<string, string>[] = [lib, data, ui, app, account];
+export const TRANSLATION_PARTS: Record<string, string>[] = [lib, data, ui, app, account, assistant];
 
 export function installAllTranslations(): void {
   installTranslations(TRANSLATION_PARTS);
