@@ -1,5 +1,6 @@
 #include "core/assistant.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <fstream>
@@ -29,9 +30,10 @@ const std::set<std::string>& StopWords() {
       "aos", "mais", "muito", "ja", "nao", "sim", "faco", "fazer", "faz", "posso", "pode",
       "consigo", "tem", "ter", "ser", "sao", "estou", "quero", "preciso", "quer", "dizer",
       "significa", "zelvana", "programa", "sistema", "la", "aqui", "ai", "ola", "oi", "obrigado",
-      "obrigada", "favor", "ajuda", "duvida", "tela", "eh", "foi", "vai", "ele", "ela", "lhe",
-      "seu", "sua", "seus", "suas", "nele", "nela", "dele", "dela", "tambem", "so", "agora",
-      "algum", "alguma", "todo", "toda", "todos", "todas", "cada", "sobre", "entre", "ate",
+      "obrigada", "favor", "ajuda", "for", "seja", "fosse", "caso", "duvida", "tela", "eh", "foi",
+      "vai", "ele", "ela", "lhe", "seu", "sua", "seus", "suas", "nele", "nela", "dele", "dela",
+      "tambem", "so", "agora", "algum", "alguma", "todo", "toda", "todos", "todas", "cada", "sobre",
+      "entre", "ate",
       // Spanish
       "el", "los", "las", "unos", "unas", "del", "al", "en", "con", "sin", "y", "mi", "mis", "yo",
       "donde", "cual", "cuales", "cuando", "es", "eso", "esto", "lo", "le", "les", "su", "sus",
@@ -259,8 +261,13 @@ HelpMatch HelpBase::Answer(const std::vector<ChatMessage>& messages, HelpLanguag
   std::vector<std::string> query = HelpTerms(asked[0]->content);
   Scored best = Best(query, false);
   const bool clear = best.score >= kMinScore && best.coverage >= kMinCoverage;
-  if (!clear && asked.size() > 1) {
-    // A short follow-up ("e no espanhol?") takes its subject from the question before.
+  // A follow-up in the help's own words ("e onde faço isso?") takes its
+  // subject from the question before; a question with words the help never
+  // uses is a new subject, and the earlier one must not answer it.
+  const bool in_vocabulary = std::all_of(query.begin(), query.end(), [&](const std::string& t) {
+    return document_frequency_.contains(t);
+  });
+  if (!clear && asked.size() > 1 && in_vocabulary) {
     const std::vector<std::string> before = HelpTerms(asked[1]->content);
     query.insert(query.end(), before.begin(), before.end());
     best = Best(query, true);

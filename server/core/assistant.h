@@ -69,7 +69,7 @@ class HelpBase {
     double coverage = 0;  // share of the query's weight that the entry holds
   };
   // With `known_only`, words the help base never uses do not count against
-  // the coverage (a follow-up's own specifics, such as "PNG").
+  // the coverage (those of the earlier question, when a follow-up borrows it).
   Scored Best(const std::vector<std::string>& query, bool known_only) const;
 
   std::vector<HelpEntry> entries_;

@@ -82,11 +82,18 @@ TEST(HelpBase, AFollowUpTakesItsSubjectFromTheQuestionBefore) {
   const std::vector<ChatMessage> conversation = {
       {"user", "Como coloco a logo da clínica?"},
       {"assistant", "Vá em Clínica..."},
-      {"user", "e se for em outra cor?"},
+      {"user", "E onde faço isso?"},
   };
   const HelpMatch m = Help().Answer(conversation, HelpLanguage::kPt);
   ASSERT_TRUE(m.key.has_value());
   EXPECT_EQ(*m.key, "logo-assinatura");
+  // A new subject the help does not cover is not answered with the old one.
+  const std::vector<ChatMessage> new_subject = {
+      {"user", "O que quer dizer o amarelo \"atende o mínimo\"?"},
+      {"assistant", "\"Atende o mínimo\" aparece quando..."},
+      {"user", "Qual a capital da França?"},
+  };
+  EXPECT_FALSE(Help().Answer(new_subject, HelpLanguage::kPt).key.has_value());
   // Only the user's own messages count: an assistant text alone asks nothing.
   EXPECT_FALSE(Help()
                    .Answer({{"assistant", "Como monto um cardápio novo?"}}, HelpLanguage::kPt)

@@ -111,10 +111,11 @@ export function AssistantPanel({ open, onClose }: { open: boolean; onClose: () =
   useEffect(() => {
     if (open) input.current?.focus();
   }, [open]);
+  // A new message scrolls to the end; rating an earlier answer does not move the view.
   useEffect(() => {
     const el = log.current;
-    if (el && typeof el.scrollTo === 'function') el.scrollTo({ top: el.scrollHeight });
-  }, [turns, waiting]);
+    if (el) el.scrollTop = el.scrollHeight;
+  }, [turns.length, waiting]);
 
   const ask = async (text: string) => {
     const question = text.trim();
