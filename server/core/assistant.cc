@@ -49,9 +49,7 @@ const std::set<std::string>& StopWords() {
 std::string Stem(std::string word) {
   auto ends = [&](std::string_view tail) { return word.ends_with(tail); };
   auto replace = [&](size_t n, std::string_view with) { word.replace(word.size() - n, n, with); };
-  if (word.size() >= 5 && ends("oes")) {
-    replace(3, "ao");
-  } else if (word.size() >= 5 && ends("aes")) {
+  if (word.size() >= 5 && (ends("oes") || ends("aes"))) {
     replace(3, "ao");
   } else if (word.size() >= 5 && ends("ais")) {
     replace(3, "al");
