@@ -65,6 +65,25 @@ std::string BesideProgram(const std::string& installed_name, const std::string& 
 // guidelines/ subfolders.
 std::string DefaultSeedDir() { return BesideProgram("data", "data"); }
 std::string DefaultAppDist() { return BesideProgram("app", "app/dist"); }
+std::string DefaultHelpBase() { return DefaultSeedDir() + "/help/assistant.json"; }
+
+// An address the interface opens for the person: http or https with a host,
+// and nothing that could leave an attribute or a link (spaces, quotes, <>).
+std::string WebAddress(std::string_view flag, const std::string& text, std::string& into) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const size_t scheme = lower.starts_with("https://") ? 8 : lower.starts_with("http://") ? 7 : 0;
+  const bool clean = std::all_of(text.begin(), text.end(), [](unsigned char c) {
+    return c > 0x20 && c != 0x7f && c != '"' && c != '\'' && c != '<' && c != '>' && c != '\\' &&
+           c != '`';
+  });
+  if (!text.empty() && (scheme == 0 || text.size() <= scheme || text[scheme] == '/' || !clean)) {
+    return std::string(flag) + ": \"" + text + "\" is not an http or https address";
+  }
+  into = text;
+  return "";
+}
 
 std::string FlagChangeFrom(ProgramSettings& s, const std::string& text, bool on,
                            std::string_view flag) {
@@ -174,6 +193,25 @@ constexpr Setting kSettings[] = {
      [](ProgramSettings& s, const Value& v, bool) {
        s.options.seed_dir = v.text == "none" ? "" : v.text;
        return std::string();
+     }},
+    {"--help-base", "ZELVANA_HELP_BASE", "FILE|none", Kind::kWord, 0, 0, "", DefaultHelpBase,
+     "share/zelvana/data/help/assistant.json next to an installed program, else "
+     "data/help/assistant.json",
+     "the assistant's help base, read at start (a missing file stops the start; none: the "
+     "assistant answers that it is unavailable)",
+     [](ProgramSettings& s, const Value& v, bool) {
+       s.options.help_base = v.text == "none" ? "" : v.text;
+       return std::string();
+     }},
+    {"--support-contact", "ZELVANA_SUPPORT_CONTACT", "URL", Kind::kText, 0, 0, "", nullptr, "none",
+     "the team's contact (http or https, such as a WhatsApp link) offered by the assistant",
+     [](ProgramSettings& s, const Value& v, bool) {
+       return WebAddress("--support-contact", v.text, s.options.support_contact);
+     }},
+    {"--video-playlist", "ZELVANA_VIDEO_PLAYLIST", "URL", Kind::kText, 0, 0, "", nullptr, "none",
+     "the \"how to use\" video playlist (http or https) opened from the help menu",
+     [](ProgramSettings& s, const Value& v, bool) {
+       return WebAddress("--video-playlist", v.text, s.options.video_playlist);
      }},
     {"--schema", "", "FILE", Kind::kWord, 0, 0, "", nullptr, "built-in",
      "serve these application tables instead (the tests' fixture schema)",

@@ -36,6 +36,69 @@ TEST(Settings, NoInputGivesTheLibraryDefaults) {
   EXPECT_TRUE(parsed.app_dist.ends_with("/app/dist") || parsed.app_dist.ends_with("/zelvana/app"))
       << parsed.app_dist;
   EXPECT_TRUE(parsed.seed_dir.ends_with("data")) << parsed.seed_dir;
+  EXPECT_TRUE(parsed.help_base.ends_with("data/help/assistant.json")) << parsed.help_base;
+  EXPECT_TRUE(parsed.support_contact.empty());
+  EXPECT_TRUE(parsed.video_playlist.empty());
+}
+
+TEST(Settings, SupportContactAndVideoPlaylistTakeWebAddressesOnly) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    Environment env;
+    std::string contact, playlist;
+  } accepted[] = {
+      {"flags",
+       {"--support-contact", "https://wa.me/5511900000000",
+        "--video-playlist=http://v.example.org/list?x=1"},
+       {},
+       "https://wa.me/5511900000000",
+       "http://v.example.org/list?x=1"},
+      {"environment",
+       {},
+       {{"ZELVANA_SUPPORT_CONTACT", "HTTPS://Example.org/ajuda"},
+        {"ZELVANA_VIDEO_PLAYLIST", "https://videos.example.org/zelvana"}},
+       "HTTPS://Example.org/ajuda",
+       "https://videos.example.org/zelvana"},
+      {"flag wins",
+       {"--support-contact", "https://b.example.org"},
+       {{"ZELVANA_SUPPORT_CONTACT", "https://a.example.org"}},
+       "https://b.example.org",
+       ""},
+      {"empty flag clears",
+       {"--video-playlist", ""},
+       {{"ZELVANA_VIDEO_PLAYLIST", "https://a.example.org"}},
+       "",
+       ""},
+  };
+  for (const Case& c : accepted) {
+    SCOPED_TRACE(c.name);
+    ProgramSettings s;
+    ASSERT_NO_THROW(s = Parse(c.args, c.env));
+    EXPECT_EQ(s.options.support_contact, c.contact);
+    EXPECT_EQ(s.options.video_playlist, c.playlist);
+  }
+  const std::vector<std::string> refused[] = {
+      {"--support-contact", "javascript:alert(1)"},
+      {"--support-contact", "wa.me/5511900000000"},
+      {"--support-contact", "https://"},
+      {"--support-contact", "https:///x"},
+      {"--video-playlist", "https://a.example.org/\"><script>"},
+      {"--video-playlist", "https://a.example.org/a b"},
+      {"--video-playlist", "ftp://a.example.org"},
+  };
+  for (const auto& args : refused) {
+    SCOPED_TRACE(args[1]);
+    try {
+      Parse(args);
+      ADD_FAILURE() << "accepted";
+    } catch (const SettingsError& e) {
+      EXPECT_NE(std::string(e.what()).find(args[0] + ": \"" + args[1] +
+                                           "\" is not an http or https address"),
+                std::string::npos)
+          << e.what();
+    }
+  }
 }
 
 TEST(Settings, AcceptedValues) {

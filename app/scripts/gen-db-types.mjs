@@ -143,6 +143,7 @@ export function generate() {
     'server/core/diet_procedures.cc',
     'server/core/satisfaction.cc',
     'server/core/followup_procedures.cc',
+    'server/core/assistant_service.cc',
   ];
   const procedures = procedureFiles
     .flatMap((f) => parseProcedures(readFileSync(join(root, f), 'utf8')))

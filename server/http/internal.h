@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "core/assistant.h"
 #include "core/auth.h"
 #include "core/errors.h"
 #include "core/procedures.h"
@@ -39,6 +40,7 @@ struct Server::Impl {
   std::unique_ptr<core::Schema> schema;
   std::unique_ptr<core::TableService> tables;
   std::unique_ptr<core::AuthService> auth;
+  std::unique_ptr<core::HelpBase> help;  // null when no help base is configured
   core::ProcedureRegistry procedures;
   HttpServer http;
   std::thread thread;

@@ -2,6 +2,8 @@
 #include <cctype>
 #include <charconv>
 
+#include "core/assistant_service.h"
+#include "core/json_text.h"
 #include "core/memory.h"
 #include "http/internal.h"
 
@@ -234,13 +236,31 @@ void Server::Impl::HandleRpc(const httplib::Request& req, httplib::Response& res
 
 void Server::Impl::HandleFunctions(const httplib::Request& req, httplib::Response& res,
                                    const std::string& name) {
-  // Server functions arrive with the Parts that define them; until then every
-  // name is unknown. The caller's token is checked first, as for any call.
+  // The caller's token is checked first, as for any call.
   auto connection = store->Acquire();
   const core::Caller caller = Authenticate(*connection, req);
-  (void)caller;
-  (void)req;
-  SendJson(res, 404, Json{{"error", "Function not found"}, {"name", name.substr(0, 63)}});
+  if (name != "assistente") {
+    SendJson(res, 404, Json{{"error", "Function not found"}, {"name", name.substr(0, 63)}});
+    return;
+  }
+  if (req.method != "POST") {
+    SendJson(res, 405, Json{{"error", "Use POST."}});
+    return;
+  }
+  if (!help) {
+    SendJson(res, 503, Json{{"error", "O assistente não está disponível neste servidor."}});
+    return;
+  }
+  // An unreadable body still gets the function's own {"error"} answer.
+  const std::optional<Json> body = core::ParseJsonText(req.body);
+  try {
+    Json answer = store::InTransaction(*connection, true, [&] {
+      return core::AskAssistant(*connection, caller, *help, body.value_or(Json()));
+    });
+    SendJson(res, 200, answer);
+  } catch (const core::FunctionError& refused) {
+    SendJson(res, refused.status, Json{{"error", refused.message}});
+  }
 }
 
 }  // namespace zelvana::server

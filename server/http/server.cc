@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "core/account_flags.h"
+#include "core/assistant_service.h"
 #include "core/json_text.h"
 #include "core/jwt.h"
 #include "core/memory.h"
@@ -271,10 +272,16 @@ void Server::Impl::Dispatch(const httplib::Request& req, httplib::Response& res)
 
 void Server::Impl::SendConfig(const httplib::Request& req, httplib::Response& res) const {
   res.set_header("Cache-Control", "no-store");
-  SendJson(res, 200,
-           Json{{"backendUrl", BackendUrl(req)},
-                {"publishableKey", secrets.publishable_key},
-                {"publicWebAddress", PublicUrl(req)}});
+  Json config{{"backendUrl", BackendUrl(req)},
+              {"publishableKey", secrets.publishable_key},
+              {"publicWebAddress", PublicUrl(req)}};
+  if (!options.support_contact.empty()) {
+    config["supportContact"] = options.support_contact;
+  }
+  if (!options.video_playlist.empty()) {
+    config["videoPlaylist"] = options.video_playlist;
+  }
+  SendJson(res, 200, config);
 }
 
 Server::Server(Options options) : impl_(std::make_unique<Impl>()) {
@@ -368,6 +375,10 @@ void Server::Impl::StartServices(const std::string& listening_url) {
   core::RegisterDietProcedures(procedures);
   core::RegisterHealthProcedures(procedures);
   core::RegisterRecordProcedures(procedures);
+  core::RegisterAssistantProcedures(procedures);
+  if (!o.help_base.empty()) {
+    help = std::make_unique<core::HelpBase>(core::HelpBase::Load(o.help_base));
+  }
   autoconfirm = o.autoconfirm.value_or(IsLoopback(o.host));
   // E-mail links need the public addresses, known only once bound.
   const std::string backend = o.backend_url.empty() ? listening_url : o.backend_url;

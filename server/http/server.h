@@ -20,14 +20,21 @@ namespace zelvana::server {
 struct Options {
   std::string data_dir;  // created if missing (mode 0700)
   std::string host = "127.0.0.1";
-  int port = 8787;                        // 0 = any free port
-  std::string database_url;               // "postgresql://…"; empty = SQLite in data_dir
-  std::string app_dist;                   // built interface; empty = not served
-  std::string backend_url;                // public base of this server; empty = from the request
-  std::string public_url;                 // the interface's public web address; empty = backend_url
-  std::optional<bool> autoconfirm;        // unset = on only when bound to loopback
-  std::string schema_file;                // empty = the built-in schema
-  std::string seed_dir;                   // catalogue seed (data/foods); empty = none
+  int port = 8787;                  // 0 = any free port
+  std::string database_url;         // "postgresql://…"; empty = SQLite in data_dir
+  std::string app_dist;             // built interface; empty = not served
+  std::string backend_url;          // public base of this server; empty = from the request
+  std::string public_url;           // the interface's public web address; empty = backend_url
+  std::optional<bool> autoconfirm;  // unset = on only when bound to loopback
+  std::string schema_file;          // empty = the built-in schema
+  std::string seed_dir;             // catalogue seed (data/foods); empty = none
+  // The assistant's help base (data/help/assistant.json); empty = the
+  // function "assistente" answers 503. A named file that cannot be read
+  // stops Start().
+  std::string help_base;
+  // Shown by the interface (/config.json) when set: an http(s) address each.
+  std::string support_contact;            // the team's WhatsApp or contact page
+  std::string video_playlist;             // the "how to use" videos
   std::vector<std::string> cors_origins;  // empty = any origin
   // Request threads serve requests only (idle connections wait in one poller
   // thread); database connections are fewer and shared.

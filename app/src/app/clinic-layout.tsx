@@ -1,4 +1,5 @@
-import { Suspense, useEffect } from 'react';
+import { Suspense, useEffect, useState } from 'react';
+import { AssistantPanel } from '../assistant/assistant-panel';
 import { Outlet, useLocation } from 'react-router';
 import { useSession } from '../data/session';
 import { startWatchdog, stopWatchdog } from '../lib/error-report';
@@ -28,6 +29,11 @@ export function ClinicLayout() {
   const { pathname, key: visit } = useLocation();
   const session = useSession();
   const [collapsed, setCollapsed] = useCollapsed();
+  // Once opened, the panel stays mounted (hidden when closed), so the
+  // conversation lasts as long as the page, and no longer.
+  const [assistantOpen, setAssistantOpen] = useState(false);
+  const [assistantUsed, setAssistantUsed] = useState(false);
+  if (assistantOpen && !assistantUsed) setAssistantUsed(true);
 
   useEffect(() => {
     startWatchdog();
@@ -40,7 +46,12 @@ export function ClinicLayout() {
     <TourProvider code={tourCode} routeKey={`${pathname}|${visit}`}>
       <div className="frame" data-collapsed={collapsed}>
         <NavigationGuard />
-        <Sidebar collapsed={collapsed} onCollapse={setCollapsed} />
+        <Sidebar
+          collapsed={collapsed}
+          onCollapse={setCollapsed}
+          assistantOpen={assistantOpen}
+          onToggleAssistant={() => setAssistantOpen((open) => !open)}
+        />
         <main className="page-area">
           {clinicId && <SatisfactionSurvey key={clinicId} clinicId={clinicId} />}
           {session.clinic?.role === 'auxiliar' && (
@@ -61,6 +72,9 @@ export function ClinicLayout() {
             </Suspense>
           </ScreenErrorBoundary>
         </main>
+        {assistantUsed && (
+          <AssistantPanel open={assistantOpen} onClose={() => setAssistantOpen(false)} />
+        )}
       </div>
     </TourProvider>
   );

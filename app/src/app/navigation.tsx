@@ -41,10 +41,13 @@ export function useCollapsed(): [boolean, (v: boolean) => void] {
 interface SidebarProps {
   collapsed: boolean;
   onCollapse: (v: boolean) => void;
+  /** The assistant panel's state, kept by the frame. */
+  assistantOpen?: boolean;
+  onToggleAssistant?: () => void;
 }
 
 /** The navigation sidebar of the clinic frame. */
-export function Sidebar({ collapsed, onCollapse }: SidebarProps) {
+export function Sidebar({ collapsed, onCollapse, assistantOpen, onToggleAssistant }: SidebarProps) {
   const { pathname } = useLocation();
   const [open, setOpen] = useState(false);
   const [openedOn, setOpenedOn] = useState(pathname);
@@ -100,7 +103,11 @@ export function Sidebar({ collapsed, onCollapse }: SidebarProps) {
       </div>
       <ClinicSwitcher />
       <Navigation pathname={pathname} />
-      <HelpGroup pathname={pathname} />
+      <HelpGroup
+        pathname={pathname}
+        assistantOpen={assistantOpen}
+        onToggleAssistant={onToggleAssistant}
+      />
       <div className="sidebar-foot">
         <AccountMenu />
         <p className="version-line" title={t('Versão do Zelvana e data da última atualização')}>
@@ -190,12 +197,32 @@ function Navigation({ pathname }: { pathname: string }) {
   );
 }
 
-/** The "Ajuda" group: tours, the quick guide and the videos. */
-function HelpGroup({ pathname }: { pathname: string }) {
+/** The "Ajuda" group: the assistant, the page's tour, the quick guide and the videos. */
+function HelpGroup({
+  pathname,
+  assistantOpen,
+  onToggleAssistant,
+}: { pathname: string } & Pick<SidebarProps, 'assistantOpen' | 'onToggleAssistant'>) {
+  const features = useFeatures();
+  const assistant =
+    onToggleAssistant && (features.has('assistente') || features.inTest('assistente'));
   return (
     <nav className="nav nav-help" aria-label={t('Ajuda')}>
       <p className="nav-group-title">{t('Ajuda')}</p>
       <ul>
+        {assistant && (
+          <li>
+            <button
+              type="button"
+              className="nav-link nav-button"
+              aria-expanded={assistantOpen ?? false}
+              onClick={onToggleAssistant}
+            >
+              <span>{t('Perguntar ao assistente')}</span>
+              {features.inTest('assistente') && <span className="nav-test-mark">{t('teste')}</span>}
+            </button>
+          </li>
+        )}
         <HelpEntries tourCode={tourOfPath(pathname)} />
       </ul>
     </nav>

@@ -2,6 +2,7 @@ import { installTranslations } from '../lib/translate';
 import { es as account } from '../account/es';
 import { es as accountEntry } from '../account/es-entry';
 import { es as accountPages } from '../account/es-pages';
+import { es as assistant } from '../assistant/es';
 import { es as data } from '../data/es';
 import { es as lib } from '../lib/es';
 import { es as followups } from '../records/followups/es';
@@ -25,6 +26,7 @@ export const TRANSLATION_PARTS: Record<string, string>[] = [
   followups,
   accountPages,
   guide,
+  assistant,
 ];
 
 export function installAllTranslations(): void {

@@ -2317,6 +2317,7 @@ export interface Database {
       };
       am_food_editor: { Args: Record<string, never>; Returns: Json };
       app_hello: { Args: { p_version?: Json; p_channel?: Json }; Returns: Json };
+      assistant_feedback: { Args: { p_id?: Json; p_helpful?: Json }; Returns: Json };
       clinic_followups: { Args: { p_clinic?: Json; p_days?: Json }; Returns: Json };
       create_clinic: {
         Args: { p_clinic_name?: Json; p_full_name?: Json; p_crmv?: Json };

@@ -116,11 +116,26 @@ RemoteBackendChoice RemoteBackendFromEnvironment(const EnvironmentReader& getenv
   return choice;
 }
 
+void AddHelpLinks(DeploymentSettings& settings, const EnvironmentReader& getenv) {
+  auto link = [&](const char* variable) {
+    const std::string value = Variable(getenv, variable);
+    return BackendOrigin(value) ? value : std::string();
+  };
+  settings.support_contact = link(kSupportContactVariable);
+  settings.video_playlist = link(kVideoPlaylistVariable);
+}
+
 std::string ConfigJson(const DeploymentSettings& settings) {
-  return nlohmann::json{{"backendUrl", settings.backend_url},
+  nlohmann::json config{{"backendUrl", settings.backend_url},
                         {"publishableKey", settings.publishable_key},
-                        {"publicWebAddress", settings.public_web_address}}
-      .dump();
+                        {"publicWebAddress", settings.public_web_address}};
+  if (!settings.support_contact.empty()) {
+    config["supportContact"] = settings.support_contact;
+  }
+  if (!settings.video_playlist.empty()) {
+    config["videoPlaylist"] = settings.video_playlist;
+  }
+  return config.dump();
 }
 
 std::string NoBackendJson(std::string_view reason) {

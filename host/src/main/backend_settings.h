@@ -15,11 +15,16 @@ namespace zelvana::host {
 inline constexpr const char* kBackendUrlVariable = "ZELVANA_BACKEND_URL";
 inline constexpr const char* kPublishableKeyVariable = "ZELVANA_PUBLISHABLE_KEY";
 inline constexpr const char* kPublicWebAddressVariable = "ZELVANA_PUBLIC_WEB_ADDRESS";
+// Help links of the deployment, the same variables the server reads.
+inline constexpr const char* kSupportContactVariable = "ZELVANA_SUPPORT_CONTACT";
+inline constexpr const char* kVideoPlaylistVariable = "ZELVANA_VIDEO_PLAYLIST";
 
 struct DeploymentSettings {
   std::string backend_url;         // "http://127.0.0.1:41234" or "https://api.example.org"
   std::string publishable_key;     // sent by the interface as `apikey`
   std::string public_web_address;  // base of links opened outside the program
+  std::string support_contact{};   // the team's contact link; "" = none
+  std::string video_playlist{};    // the how-to videos; "" = none
   bool operator==(const DeploymentSettings&) const = default;
 };
 
@@ -41,13 +46,19 @@ struct RemoteBackendChoice {
 // "pk", "https://api.example.org"}; URL without KEY -> configured, error.
 RemoteBackendChoice RemoteBackendFromEnvironment(const EnvironmentReader& getenv);
 
+// Fills support_contact and video_playlist from ZELVANA_SUPPORT_CONTACT and
+// ZELVANA_VIDEO_PLAYLIST; a value that is not an http or https address (see BackendOrigin) is left
+// out, since the page opens it.
+void AddHelpLinks(DeploymentSettings& settings, const EnvironmentReader& getenv);
+
 // The origin of an http or https address ("HTTP://Api.Example.org:8443/x" ->
 // "http://api.example.org:8443"), or nullopt when the address is not http(s), has no host, or
 // holds a character that could break out of a policy or header (white space, quotes, ';', ',').
 std::optional<std::string> BackendOrigin(std::string_view url);
 
 // The body of zelvana://app/config.json, the same shape the server answers at /config.json:
-// {"backendUrl": …, "publishableKey": …, "publicWebAddress": …}.
+// {"backendUrl": …, "publishableKey": …, "publicWebAddress": …}, with "supportContact" and
+// "videoPlaylist" when they are set.
 std::string ConfigJson(const DeploymentSettings& settings);
 
 // The body of zelvana://app/config.json when there is no backend (it answers 503):

@@ -36,6 +36,13 @@ std::string EmbeddedBackend::Start(const std::string& data_dir, const std::strin
   options.app_dist = "";
   options.seed_dir = seed_dir;
   options.public_url = public_web_address;
+  // The assistant's help base ships in the seed folder; without it the
+  // assistant says it is unavailable rather than keeping the program from starting.
+  std::error_code ignored;
+  const std::string help_base = seed_dir + "/help/assistant.json";
+  if (!seed_dir.empty() && std::filesystem::is_regular_file(help_base, ignored)) {
+    options.help_base = help_base;
+  }
   try {
     auto started = std::make_unique<server::Server>(options);
     started->Start();
@@ -81,6 +88,7 @@ DeploymentSettings EmbeddedBackend::settings() const { return {}; }
 
 BackendPlan PlanBackend(const EnvironmentReader& getenv, const std::string& default_seed_dir) {
   BackendPlan plan;
+  AddHelpLinks(plan.help_links, getenv);
   RemoteBackendChoice remote = RemoteBackendFromEnvironment(getenv);
   if (remote.configured) {
     if (remote.settings) {
@@ -127,8 +135,15 @@ BackendPlan PlanBackend(const EnvironmentReader& getenv, const std::string& defa
 
 BackendChoice StartBackend(const BackendPlan& plan) {
   BackendChoice choice;
+  auto with_help_links = [&plan](DeploymentSettings settings) {
+    settings.support_contact = plan.help_links.support_contact;
+    settings.video_playlist = plan.help_links.video_playlist;
+    return settings;
+  };
   if (!plan.embedded) {
-    choice.settings = plan.remote;
+    if (plan.remote) {
+      choice.settings = with_help_links(*plan.remote);
+    }
     choice.message = plan.message;
     return choice;
   }
@@ -138,7 +153,7 @@ BackendChoice StartBackend(const BackendPlan& plan) {
     choice.message = "the embedded backend did not start: " + error;
     return choice;
   }
-  choice.settings = embedded->settings();
+  choice.settings = with_help_links(embedded->settings());
   choice.embedded = std::move(embedded);
   choice.message = "embedded backend at " + choice.settings->backend_url + ", data in " +
                    plan.data_dir + plan.message;

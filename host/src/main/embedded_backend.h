@@ -58,6 +58,7 @@ struct BackendPlan {
   std::string data_dir;
   std::string seed_dir;            // "" for no seed
   std::string public_web_address;  // "" for the backend URL
+  DeploymentSettings help_links;   // only support_contact and video_playlist are used
   // Without a backend to start: the log line. Embedded: a note for its log line, often "".
   std::string message;
 };

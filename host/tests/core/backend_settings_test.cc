@@ -99,6 +99,19 @@ TEST(ConfigJsonTest, HasTheServersShape) {
                                     {"publicWebAddress", "http://127.0.0.1:5000"}}));
 }
 
+TEST(ConfigJsonTest, CarriesTheHelpLinksOnlyWhenSetAndWebAddresses) {
+  DeploymentSettings settings{"http://127.0.0.1:5000", "pk", "http://127.0.0.1:5000"};
+  AddHelpLinks(settings, Environment({{"ZELVANA_SUPPORT_CONTACT", "https://wa.me/5511900000000"},
+                                      {"ZELVANA_VIDEO_PLAYLIST", "javascript:alert(1)"}}));
+  nlohmann::json config = nlohmann::json::parse(ConfigJson(settings));
+  EXPECT_EQ(config["supportContact"], "https://wa.me/5511900000000");
+  EXPECT_FALSE(config.contains("videoPlaylist"));
+  AddHelpLinks(settings, Environment({{"ZELVANA_VIDEO_PLAYLIST", "https://v.example.org/list"}}));
+  config = nlohmann::json::parse(ConfigJson(settings));
+  EXPECT_FALSE(config.contains("supportContact"));
+  EXPECT_EQ(config["videoPlaylist"], "https://v.example.org/list");
+}
+
 // The reason comes from the log (a path, a server error): it stays data in the page's JSON.
 TEST(NoBackendJsonTest, CarriesTheReasonAsText) {
   EXPECT_EQ(nlohmann::json::parse(NoBackendJson("")),
