@@ -15,7 +15,7 @@ PACKAGES=(
   libcpp-httplib-dev libsqlite3-dev libpq-dev libsodium-dev libssl-dev
   postgresql cracklib-runtime
   emscripten node-acorn
-  xvfb xauth poppler-utils chromium fonts-dejavu-core
+  xvfb xauth poppler-utils chromium fonts-dejavu-core fonts-noto-color-emoji
   python3 flake8 nodejs
 )
 
