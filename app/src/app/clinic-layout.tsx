@@ -7,6 +7,7 @@ import { SatisfactionSurvey } from '../survey/satisfaction-survey';
 import { t } from '../lib/translate';
 import { ScreenErrorBoundary } from '../ui/error-boundary';
 import { LoadingState } from '../ui/states';
+import { FillPageSlot, PageSlotProvider } from '../ui/page-slot';
 import { NavigationGuard } from '../ui/unsaved-guard';
 import type { GuideRoutes } from '../guide/first-steps';
 import { PatientListPanels } from '../guide/patient-list-panels';
@@ -44,38 +45,42 @@ export function ClinicLayout() {
   const tourCode = tourOfPath(pathname);
   return (
     <TourProvider code={tourCode} routeKey={`${pathname}|${visit}`}>
-      <div className="frame" data-collapsed={collapsed}>
-        <NavigationGuard />
-        <Sidebar
-          collapsed={collapsed}
-          onCollapse={setCollapsed}
-          assistantOpen={assistantOpen}
-          onToggleAssistant={() => setAssistantOpen((open) => !open)}
-        />
-        <main className="page-area">
-          {clinicId && <SatisfactionSurvey key={clinicId} clinicId={clinicId} />}
-          {session.clinic?.role === 'auxiliar' && (
-            <p className="readonly-notice" role="note">
-              {t('Acesso só leitura: você pode ver e imprimir as dietas, mas não alterar.')}
-            </p>
+      <PageSlotProvider>
+        <div className="frame" data-collapsed={collapsed}>
+          <NavigationGuard />
+          <Sidebar
+            collapsed={collapsed}
+            onCollapse={setCollapsed}
+            assistantOpen={assistantOpen}
+            onToggleAssistant={() => setAssistantOpen((open) => !open)}
+          />
+          <main className="page-area">
+            {clinicId && <SatisfactionSurvey key={clinicId} clinicId={clinicId} />}
+            {session.clinic?.role === 'auxiliar' && (
+              <p className="readonly-notice" role="note">
+                {t('Acesso só leitura: você pode ver e imprimir as dietas, mas não alterar.')}
+              </p>
+            )}
+            {/* The patient list's announcement, first-steps and quick-guide panels, in its slot. */}
+            {pathname === paths.patients.list.pattern && (
+              <FillPageSlot>
+                <PatientListPanels key={clinicId} routes={GUIDE_ROUTES} />
+              </FillPageSlot>
+            )}
+            {/* A new identity per clinic and route: a failed page recovers on navigation. */}
+            <ScreenErrorBoundary key={`${clinicId}|${pathname}`}>
+              <Suspense fallback={<LoadingState />}>
+                <div className="page">
+                  <Outlet />
+                </div>
+              </Suspense>
+            </ScreenErrorBoundary>
+          </main>
+          {assistantUsed && (
+            <AssistantPanel open={assistantOpen} onClose={() => setAssistantOpen(false)} />
           )}
-          {/* The patient list's announcement, first-steps and quick-guide panels. */}
-          {pathname === paths.patients.list.pattern && (
-            <PatientListPanels key={clinicId} routes={GUIDE_ROUTES} />
-          )}
-          {/* A new identity per clinic and route: a failed page recovers on navigation. */}
-          <ScreenErrorBoundary key={`${clinicId}|${pathname}`}>
-            <Suspense fallback={<LoadingState />}>
-              <div className="page">
-                <Outlet />
-              </div>
-            </Suspense>
-          </ScreenErrorBoundary>
-        </main>
-        {assistantUsed && (
-          <AssistantPanel open={assistantOpen} onClose={() => setAssistantOpen(false)} />
-        )}
-      </div>
+        </div>
+      </PageSlotProvider>
     </TourProvider>
   );
 }

@@ -1,5 +1,6 @@
 import { useLocation } from 'react-router';
 import { t } from '../lib/translate';
+import { PageSlot } from '../ui/page-slot';
 import { RouteTabs } from '../ui/tabs';
 import { paths } from './paths';
 
@@ -36,6 +37,7 @@ export function PlaceholderPage({ title }: { title: string }) {
         />
       )}
       <h1>{t(title)}</h1>
+      <PageSlot />
     </>
   );
 }
