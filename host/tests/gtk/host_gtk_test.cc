@@ -1228,6 +1228,15 @@ TEST_F(BuiltInterfaceWindowTest, ShowsTheSignInFormAndAfterSigningInTheFrame) {
         body: JSON.stringify({p_clinic_name: 'Clínica Boa Vista', p_full_name: 'Ana de Souza',
                               p_crmv: null})});
     if (!clinic.ok) throw new Error('create_clinic: ' + clinic.status + ' ' + await clinic.text());
+    // The terms accepted as the form would, so that signing in opens the frame.
+    const terms = await fetch(c.backendUrl + '/rest/v1/rpc/accept_terms', {method: 'POST',
+        headers: {...json, authorization: 'Bearer ' + session.access_token},
+        body: JSON.stringify({p_version: '2026-11-16', p_text_sha256: 'a'.repeat(64),
+                              p_full_name: 'Ana de Souza', p_document: '529.982.247-25',
+                              p_phone: '(11) 98765-4321', p_cep: '01310-100',
+                              p_address: 'Rua de Teste, 1', p_city: 'São Paulo', p_uf: 'SP',
+                              p_country: 'BR'})});
+    if (!terms.ok) throw new Error('accept_terms: ' + terms.status + ' ' + await terms.text());
     return email;)");
   ASSERT_TRUE(owner.contains("ok")) << owner;
 
