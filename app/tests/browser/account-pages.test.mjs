@@ -3,55 +3,24 @@
 // server and one browser for the file; every test has its own users.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { createClient } from '@supabase/supabase-js';
-import { acceptTerms, launchChromium, startBackend } from './harness.mjs';
+import {
+  PASSWORD,
+  freshEmail,
+  launchChromium,
+  newClinicOwner,
+  openPage as openEntryPage,
+  signUpUser,
+  startBackend,
+  until,
+} from './harness.mjs';
 
-const PASSWORD = 'Lua1983cao';
 let backend;
 let browser;
-let counter = 0;
 
-// Node 20 has no WebSocket; realtime is never opened but the client wants a transport.
-class NoRealtime {
-  constructor() {
-    throw new Error('realtime is not offered by zelvana-server');
-  }
-}
-
-function client() {
-  return createClient(backend.url, backend.config.publishableKey, {
-    auth: { persistSession: false, autoRefreshToken: false, detectSessionInUrl: false },
-    ...(globalThis.WebSocket ? {} : { realtime: { transport: NoRealtime } }),
-  });
-}
-
-function freshEmail(tag) {
-  counter += 1;
-  return `${tag}${Date.now()}${counter}@example.com`;
-}
-
-/** Signs a person up through the server's GoTrue API (the sign-up screen is not used here). */
-async function signUp(email, fullName) {
-  const c = client();
-  const { data, error } = await c.auth.signUp({ email, password: PASSWORD });
-  if (error) throw error;
-  await acceptTerms(c);
-  if (fullName) {
-    await c.from('profiles').upsert({ user_id: data.user.id, full_name: fullName });
-  }
-  return { client: c, email, userId: data.user.id };
-}
-
-async function clinicOwner(fullName = 'Ana de Souza', clinicName = 'Clínica Boa Vista') {
-  const u = await signUp(freshEmail('dona'));
-  const { data, error } = await u.client.rpc('create_clinic', {
-    p_clinic_name: clinicName,
-    p_full_name: fullName,
-    p_crmv: 'CRMV-SP 12345',
-  });
-  if (error) throw error;
-  return { ...u, clinicId: data, fullName };
-}
+const signUp = (email, fullName) => signUpUser(backend, { email, fullName });
+const clinicOwner = (fullName, clinicName) =>
+  newClinicOwner(backend, { fullName, clinicName, crmv: 'CRMV-SP 12345' });
+const openPage = (lang) => openEntryPage(browser, backend, { lang });
 
 /** A second member of the owner's clinic, joined through a real invitation. */
 async function member(owner, role, fullName) {
@@ -64,15 +33,6 @@ async function member(owner, role, fullName) {
   const accepted = await u.client.rpc('accept_invites');
   if (accepted.error) throw accepted.error;
   return u;
-}
-
-async function openPage(lang) {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
-  if (lang) await context.addInitScript((l) => localStorage.setItem('zv-lang', l), lang);
-  const page = await context.newPage();
-  page.on('pageerror', (e) => process.stderr.write(`[page error] ${e.message}\n`));
-  await page.goto(backend.url + '/');
-  return page;
 }
 
 async function signIn(page, email) {
@@ -97,16 +57,6 @@ function card(page, heading) {
   return page.locator('section.card', {
     has: page.getByRole('heading', { name: heading, exact: true }),
   });
-}
-
-async function until(check, ms = 8000) {
-  const end = Date.now() + ms;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > end) return value;
-    await new Promise((ok) => setTimeout(ok, 100));
-  }
 }
 
 /** A PNG drawn in the page: a white (or given) background with a dark scribble. */

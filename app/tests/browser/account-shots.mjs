@@ -3,44 +3,20 @@
 // Usage: node tests/browser/account-shots.mjs OUTPUT_DIR
 import { mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
-import { createClient } from '@supabase/supabase-js';
-import { acceptTerms, launchChromium, startBackend } from './harness.mjs';
+import { PASSWORD, launchChromium, newClinicOwner, signUpUser, startBackend } from './harness.mjs';
 
 const out = process.argv[2] ?? '/tmp/zv-account-shots';
 await mkdir(out, { recursive: true });
-const PASSWORD = 'Lua1983cao';
 const backend = await startBackend();
 const browser = await launchChromium();
 
-// Node 20 has no WebSocket; realtime is never opened but the client wants a transport.
-class NoRealtime {
-  constructor() {
-    throw new Error('realtime is not offered by zelvana-server');
-  }
-}
-
-function client() {
-  return createClient(backend.url, backend.config.publishableKey, {
-    auth: { persistSession: false, autoRefreshToken: false, detectSessionInUrl: false },
-    ...(globalThis.WebSocket ? {} : { realtime: { transport: NoRealtime } }),
-  });
-}
-
-async function signUp(email) {
-  const c = client();
-  const { data, error } = await c.auth.signUp({ email, password: PASSWORD });
-  if (error) throw error;
-  await acceptTerms(c);
-  return { client: c, email, userId: data.user.id };
-}
-
 try {
-  const owner = await signUp(`dona${Date.now()}@example.com`);
-  const { data: clinicId } = await owner.client.rpc('create_clinic', {
-    p_clinic_name: 'Clínica Veterinária Boa Vista',
-    p_full_name: 'Ana de Souza Lima',
-    p_crmv: 'CRMV-SP 12345',
+  const owner = await newClinicOwner(backend, {
+    clinicName: 'Clínica Veterinária Boa Vista',
+    fullName: 'Ana de Souza Lima',
+    crmv: 'CRMV-SP 12345',
   });
+  const { clinicId } = owner;
   await owner.client
     .from('profiles')
     .update({ specialties: ['renal', 'felinos'] })
@@ -49,10 +25,7 @@ try {
   await owner.client
     .from('clinic_invites')
     .insert({ clinic_id: clinicId, email: helperEmail, role: 'auxiliar' });
-  const helper = await signUp(helperEmail);
-  await helper.client
-    .from('profiles')
-    .upsert({ user_id: helper.userId, full_name: 'Bruno Castro' });
+  const helper = await signUpUser(backend, { email: helperEmail, fullName: 'Bruno Castro' });
   await helper.client.rpc('accept_invites');
   await owner.client
     .from('clinic_invites')

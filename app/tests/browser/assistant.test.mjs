@@ -4,48 +4,30 @@
 // the input with the server's own explanation.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { createClient } from '@supabase/supabase-js';
-import { acceptTerms, launchChromium, startBackend } from './harness.mjs';
+import {
+  PASSWORD,
+  backendClient,
+  launchChromium,
+  newClinicOwner,
+  startBackend,
+  until,
+} from './harness.mjs';
 
-const PASSWORD = 'Lua1983cao';
 const CONTACT = 'https://wa.me/5511900000000';
 let backend;
 let browser;
-let counter = 0;
 
-class NoRealtime {
-  constructor() {
-    throw new Error('realtime is not offered by zelvana-server');
-  }
-}
-
-function client() {
-  return createClient(backend.url, backend.config.publishableKey, {
-    auth: { persistSession: false, autoRefreshToken: false, detectSessionInUrl: false },
-    ...(globalThis.WebSocket ? {} : { realtime: { transport: NoRealtime } }),
-  });
-}
+const client = () => backendClient(backend);
 
 /** A user with a clinic of their own and the switch "assistente" in `state`. */
 async function owner(state) {
-  counter += 1;
-  const email = `assist${Date.now()}${counter}@example.com`;
-  const c = client();
-  const { data, error } = await c.auth.signUp({ email, password: PASSWORD });
-  if (error) throw error;
-  await acceptTerms(c);
-  const created = await c.rpc('create_clinic', {
-    p_clinic_name: 'Clínica Ajuda',
-    p_full_name: 'Ana de Souza',
-    p_crmv: null,
-  });
-  if (created.error) throw created.error;
+  const user = await newClinicOwner(backend, { tag: 'assist', clinicName: 'Clínica Ajuda' });
   if (state) {
     backend.sql(
-      `INSERT INTO user_features (user_id, name, state) VALUES ('${data.user.id}', 'assistente', '${state}')`,
+      `INSERT INTO user_features (user_id, name, state) VALUES ('${user.userId}', 'assistente', '${state}')`,
     );
   }
-  return { client: c, email, userId: data.user.id };
+  return user;
 }
 
 async function signedInPage(user, lang) {
@@ -65,15 +47,6 @@ async function signedInPage(user, lang) {
     .getByRole('navigation', { name: es ? 'Navegación principal' : 'Navegação principal' })
     .waitFor();
   return page;
-}
-
-async function until(check, ms = 8000) {
-  const end = Date.now() + ms;
-  for (;;) {
-    const value = await check();
-    if (value || Date.now() > end) return value;
-    await new Promise((ok) => setTimeout(ok, 100));
-  }
 }
 
 before(async () => {

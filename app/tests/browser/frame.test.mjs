@@ -4,58 +4,22 @@
 // has its own browser context (fresh storage) and its own user.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { createClient } from '@supabase/supabase-js';
-import { acceptTerms, launchChromium, startBackend } from './harness.mjs';
+import {
+  PASSWORD,
+  freshEmail,
+  launchChromium,
+  newClinicOwner,
+  openPage as openEntryPage,
+  signUpUser,
+  startBackend,
+  until,
+} from './harness.mjs';
 
-const PASSWORD = 'Lua1983cao';
 let backend;
 let browser;
-let counter = 0;
 
-// Node 20 has no WebSocket; realtime is never opened but the client wants a transport.
-class NoRealtime {
-  constructor() {
-    throw new Error('realtime is not offered by zelvana-server');
-  }
-}
-
-function client() {
-  return createClient(backend.url, backend.config.publishableKey, {
-    auth: { persistSession: false, autoRefreshToken: false, detectSessionInUrl: false },
-    ...(globalThis.WebSocket ? {} : { realtime: { transport: NoRealtime } }),
-  });
-}
-
-async function signUp(tag) {
-  counter += 1;
-  const email = `${tag}${Date.now()}${counter}@example.com`;
-  const c = client();
-  const { data, error } = await c.auth.signUp({ email, password: PASSWORD });
-  if (error) throw error;
-  await acceptTerms(c);
-  return { client: c, email, userId: data.user.id };
-}
-
-/** A user with a clinic of their own ("admin"). */
-async function clinicOwner(fullName = 'Ana de Souza', clinicName = 'Clínica Boa Vista') {
-  const u = await signUp('dona');
-  const { data, error } = await u.client.rpc('create_clinic', {
-    p_clinic_name: clinicName,
-    p_full_name: fullName,
-    p_crmv: null,
-  });
-  if (error) throw error;
-  return { ...u, clinicId: data, fullName };
-}
-
-async function openPage(lang) {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
-  if (lang) await context.addInitScript((l) => localStorage.setItem('zv-lang', l), lang);
-  const page = await context.newPage();
-  page.on('pageerror', (e) => process.stderr.write(`[page error] ${e.message}\n`));
-  await page.goto(backend.url + '/');
-  return page;
-}
+const clinicOwner = (fullName, clinicName) => newClinicOwner(backend, { fullName, clinicName });
+const openPage = (lang) => openEntryPage(browser, backend, { lang });
 
 async function signInThroughForm(page, email, password = PASSWORD) {
   await page.getByLabel('E-mail').fill(email);
@@ -74,16 +38,6 @@ function reportsOf(userId) {
   return backend.sql(
     `SELECT kind, message, path FROM error_reports WHERE user_id = '${userId}' ORDER BY created_at`,
   );
-}
-
-async function until(check, ms = 8000) {
-  const end = Date.now() + ms;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > end) return value;
-    await new Promise((ok) => setTimeout(ok, 100));
-  }
 }
 
 before(async () => {
@@ -317,16 +271,12 @@ describe('error reporting', () => {
 describe('roles', () => {
   it('an "auxiliar" sees the read-only notice; an owner does not', async () => {
     const owner = await clinicOwner();
-    counter += 1;
-    const auxEmail = `aux${Date.now()}${counter}@example.com`;
+    const auxEmail = freshEmail('aux');
     const { error } = await owner.client
       .from('clinic_invites')
       .insert({ clinic_id: owner.clinicId, email: auxEmail, role: 'auxiliar' });
     if (error) throw error;
-    const aux = client();
-    const signed = await aux.auth.signUp({ email: auxEmail, password: PASSWORD });
-    if (signed.error) throw signed.error;
-    await acceptTerms(aux);
+    const { client: aux } = await signUpUser(backend, { email: auxEmail });
     const accepted = await aux.rpc('accept_invites');
     if (accepted.error) throw accepted.error;
 

@@ -4,36 +4,19 @@
 import { mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
 import { randomUUID } from 'node:crypto';
-import { createClient } from '@supabase/supabase-js';
-import { acceptTerms, launchChromium, startBackend } from './harness.mjs';
+import { PASSWORD, launchChromium, newClinicOwner, startBackend } from './harness.mjs';
 
 const out = process.argv[2] ?? 'shots';
-const PASSWORD = 'Lua1983cao';
 await mkdir(out, { recursive: true });
 const backend = await startBackend();
 const browser = await launchChromium();
 
-class NoRealtime {
-  constructor() {
-    throw new Error('no realtime');
-  }
-}
-const c = createClient(backend.url, backend.config.publishableKey, {
-  auth: { persistSession: false, autoRefreshToken: false, detectSessionInUrl: false },
-  ...(globalThis.WebSocket ? {} : { realtime: { transport: NoRealtime } }),
-});
 async function owner() {
-  const email = `ana.souza${Date.now()}${Math.round(Math.random() * 1e6)}@example.com`;
-  await c.auth.signUp({ email, password: PASSWORD });
-  await acceptTerms(c);
-  const { data, error } = await c.rpc('create_clinic', {
-    p_clinic_name: 'Clínica Veterinária Boa Vista',
-    p_full_name: 'Ana de Souza',
-    p_crmv: null,
+  const { client, email, clinicId } = await newClinicOwner(backend, {
+    tag: 'ana.souza',
+    clinicName: 'Clínica Veterinária Boa Vista',
   });
-  if (error) throw error;
-  await c.from('patients').insert({ clinic_id: data, name: 'Nina', species: 'cao' });
-  await c.auth.signOut();
+  await client.from('patients').insert({ clinic_id: clinicId, name: 'Nina', species: 'cao' });
   return email;
 }
 

@@ -4,43 +4,12 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { randomUUID } from 'node:crypto';
-import { createClient } from '@supabase/supabase-js';
-import { acceptTerms, launchChromium, startBackend } from './harness.mjs';
+import { PASSWORD, launchChromium, newClinicOwner, startBackend, until } from './harness.mjs';
 
-const PASSWORD = 'Lua1983cao';
 let backend;
 let browser;
-let counter = 0;
 
-class NoRealtime {
-  constructor() {
-    throw new Error('realtime is not offered by zelvana-server');
-  }
-}
-
-function client() {
-  return createClient(backend.url, backend.config.publishableKey, {
-    auth: { persistSession: false, autoRefreshToken: false, detectSessionInUrl: false },
-    ...(globalThis.WebSocket ? {} : { realtime: { transport: NoRealtime } }),
-  });
-}
-
-/** A new user with a clinic of their own ("admin"). */
-async function clinicOwner(clinicName = 'Clínica Boa Vista') {
-  counter += 1;
-  const email = `guia${Date.now()}${counter}@example.com`;
-  const c = client();
-  const { data, error } = await c.auth.signUp({ email, password: PASSWORD });
-  if (error) throw error;
-  await acceptTerms(c);
-  const made = await c.rpc('create_clinic', {
-    p_clinic_name: clinicName,
-    p_full_name: 'Ana de Souza',
-    p_crmv: null,
-  });
-  if (made.error) throw made.error;
-  return { client: c, email, userId: data.user.id, clinicId: made.data };
-}
+const clinicOwner = (clinicName) => newClinicOwner(backend, { tag: 'guia', clinicName });
 
 /** Signs in through the form; `automated: false` hides the automation flag from the page. */
 async function signedInPage(owner, { automated = true, width = 1280 } = {}) {
@@ -63,15 +32,6 @@ async function signedInPage(owner, { automated = true, width = 1280 } = {}) {
 function onboardingOf(userId) {
   const [row] = backend.sql(`SELECT onboarding FROM profiles WHERE user_id = '${userId}'`);
   return row?.onboarding ? JSON.parse(row.onboarding) : null;
-}
-
-async function until(check, ms = 8000) {
-  const end = Date.now() + ms;
-  for (;;) {
-    const value = await check();
-    if (value || Date.now() > end) return value;
-    await new Promise((ok) => setTimeout(ok, 100));
-  }
 }
 
 const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));

@@ -4,6 +4,7 @@
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
 import { extname, join, normalize, resolve } from 'node:path';
+import { createClient } from '@supabase/supabase-js';
 import { chromium } from 'playwright-core';
 
 export const DIST = resolve(import.meta.dirname, '../../dist');
@@ -62,6 +63,95 @@ export async function launchChromium() {
 export const SERVER_BINARY =
   process.env.ZELVANA_SERVER ??
   resolve(import.meta.dirname, '../../../build/server/zelvana-server');
+
+/** The password of every test user (it passes the server's password policy). */
+export const PASSWORD = 'Lua1983cao';
+
+// Node 20 has no WebSocket; realtime is never opened but the client wants a transport.
+class NoRealtime {
+  constructor() {
+    throw new Error('realtime is not offered by zelvana-server');
+  }
+}
+
+/** A supabase-js client of a test backend that keeps no session between tests. */
+export function backendClient(backend) {
+  return createClient(backend.url, backend.config.publishableKey, {
+    auth: { persistSession: false, autoRefreshToken: false, detectSessionInUrl: false },
+    ...(globalThis.WebSocket ? {} : { realtime: { transport: NoRealtime } }),
+  });
+}
+
+let emails = 0;
+
+/** An e-mail address no other test of the run uses. */
+export function freshEmail(tag = 'pessoa') {
+  emails += 1;
+  return `${tag}${Date.now()}${emails}@example.com`;
+}
+
+/**
+ * Signs a person up through the server's own sign-up API. With `terms` (the
+ * default) the person has also accepted the current terms, so the routed
+ * pages open at once; `fullName` goes to the profile.
+ */
+export async function signUpUser(backend, { email = freshEmail(), fullName, terms = true } = {}) {
+  const client = backendClient(backend);
+  const { data, error } = await client.auth.signUp({ email, password: PASSWORD });
+  if (error) throw error;
+  if (terms) await acceptTerms(client);
+  if (fullName) {
+    const saved = await client
+      .from('profiles')
+      .upsert({ user_id: data.user.id, full_name: fullName });
+    if (saved.error) throw saved.error;
+  }
+  return { client, email, userId: data.user.id };
+}
+
+/** A person with a clinic of their own, as its administrator. */
+export async function newClinicOwner(
+  backend,
+  {
+    tag = 'dona',
+    fullName = 'Ana de Souza',
+    clinicName = 'Clínica Boa Vista',
+    crmv = null,
+    terms = true,
+  } = {},
+) {
+  const user = await signUpUser(backend, { email: freshEmail(tag), terms });
+  const { data, error } = await user.client.rpc('create_clinic', {
+    p_clinic_name: clinicName,
+    p_full_name: fullName,
+    p_crmv: crmv,
+  });
+  if (error) throw error;
+  return { ...user, clinicId: data, fullName };
+}
+
+/**
+ * A new browser context (fresh storage) showing the backend's entry page;
+ * `lang` is the language chosen beforehand ('es' or 'pt').
+ */
+export async function openPage(browser, backend, { lang, width = 1280, height = 800 } = {}) {
+  const context = await browser.newContext({ viewport: { width, height } });
+  if (lang) await context.addInitScript((l) => localStorage.setItem('zv-lang', l), lang);
+  const page = await context.newPage();
+  page.on('pageerror', (e) => process.stderr.write(`[page error] ${e.message}\n`));
+  await page.goto(backend.url + '/');
+  return page;
+}
+
+/** Asks `check` every 100 ms until it answers something truthy or `ms` pass; answers its last value. */
+export async function until(check, ms = 8000) {
+  const end = Date.now() + ms;
+  for (;;) {
+    const value = await check();
+    if (value || Date.now() > end) return value;
+    await new Promise((ok) => setTimeout(ok, 100));
+  }
+}
 
 /** The terms-of-use version the interface asks every user to accept. */
 export const TERMS_VERSION = '2026-11-16';

@@ -3,38 +3,25 @@
 // Usage: node tests/browser/shots.mjs OUTPUT_DIR   (needs a built app/dist)
 import { mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
-import { createClient } from '@supabase/supabase-js';
-import { acceptTerms, launchChromium, startBackend } from './harness.mjs';
+import { PASSWORD, launchChromium, newClinicOwner, startBackend } from './harness.mjs';
 
 const out = process.argv[2] ?? 'shots';
-const PASSWORD = 'Lua1983cao';
 await mkdir(out, { recursive: true });
 const backend = await startBackend();
 const browser = await launchChromium();
 
-class NoRealtime {
-  constructor() {
-    throw new Error('no realtime');
-  }
-}
-const c = createClient(backend.url, backend.config.publishableKey, {
-  auth: { persistSession: false, autoRefreshToken: false, detectSessionInUrl: false },
-  ...(globalThis.WebSocket ? {} : { realtime: { transport: NoRealtime } }),
-});
 // One account per window size and language: sign-in attempts per address are limited.
 async function owner() {
-  const email = `ana.souza${Date.now()}${Math.round(Math.random() * 1e6)}@example.com`;
-  await c.auth.signUp({ email, password: PASSWORD });
-  await acceptTerms(c);
-  for (const name of ['Clínica Veterinária Boa Vista', 'Hospital Pet São Francisco']) {
-    const { error } = await c.rpc('create_clinic', {
-      p_clinic_name: name,
-      p_full_name: 'Ana de Souza',
-      p_crmv: null,
-    });
-    if (error) throw error;
-  }
-  await c.auth.signOut();
+  const { client, email } = await newClinicOwner(backend, {
+    tag: 'ana.souza',
+    clinicName: 'Clínica Veterinária Boa Vista',
+  });
+  const { error } = await client.rpc('create_clinic', {
+    p_clinic_name: 'Hospital Pet São Francisco',
+    p_full_name: 'Ana de Souza',
+    p_crmv: null,
+  });
+  if (error) throw error;
   return email;
 }
 

@@ -2,43 +2,21 @@
 // beside "Agenda", in headless Chromium against the real backend.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { createClient } from '@supabase/supabase-js';
-import { acceptTerms, launchChromium, startBackend } from './harness.mjs';
+import { PASSWORD, launchChromium, newClinicOwner, startBackend } from './harness.mjs';
 
-const PASSWORD = 'Lua1983cao';
 let backend;
 let browser;
-let counter = 0;
-
-class NoRealtime {
-  constructor() {
-    throw new Error('realtime is not offered by zelvana-server');
-  }
-}
 
 /** A user with a clinic of their own; `memberDays` backdates the membership. */
 async function clinicOwner(memberDays = 0) {
-  counter += 1;
-  const email = `pesquisa${Date.now()}${counter}@example.com`;
-  const c = createClient(backend.url, backend.config.publishableKey, {
-    auth: { persistSession: false, autoRefreshToken: false, detectSessionInUrl: false },
-    ...(globalThis.WebSocket ? {} : { realtime: { transport: NoRealtime } }),
-  });
-  const { data: signed, error: signUpError } = await c.auth.signUp({ email, password: PASSWORD });
-  if (signUpError) throw signUpError;
-  const { data, error } = await c.rpc('create_clinic', {
-    p_clinic_name: 'Clínica Boa Vista',
-    p_full_name: 'Ana de Souza',
-    p_crmv: null,
-  });
-  if (error) throw error;
-  await acceptTerms(c);
-  const userId = signed.user.id;
+  const owner = await newClinicOwner(backend, { tag: 'pesquisa' });
   if (memberDays > 0) {
     const since = new Date(Date.now() - memberDays * 86_400_000).toISOString();
-    backend.sql(`UPDATE clinic_members SET created_at = '${since}' WHERE user_id = '${userId}'`);
+    backend.sql(
+      `UPDATE clinic_members SET created_at = '${since}' WHERE user_id = '${owner.userId}'`,
+    );
   }
-  return { client: c, email, userId, clinicId: data };
+  return owner;
 }
 
 async function signIn(email, lang) {
