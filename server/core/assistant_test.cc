@@ -10,9 +10,9 @@ namespace {
 
 const HelpBase& Help() {
   // The shipped help base: a missing or malformed file fails here, loudly.
-  static const HelpBase help =
+  static const HelpBase kHelp =
       HelpBase::Load(std::string(ZELVANA_SOURCE_DIR) + "/data/help/assistant.json");
-  return help;
+  return kHelp;
 }
 
 HelpMatch Ask(const std::string& question, HelpLanguage language = HelpLanguage::kPt) {
