@@ -87,7 +87,7 @@ describe('matching names and groups', () => {
     expect([...groupsOf(['endocrino', 'obesidade'])]).toEqual(['Endocrinopatias']);
   });
 
-  it('brings matching items forward keeping each part in its order', () => {
+  it('brings matching items forward keeping each group in its order', () => {
     const items = ['A otite', 'B renal', 'C cardiopatia', 'D fósforo alto'];
     expect(bringForward(items, ['renal'], (s) => s)).toEqual([
       'B renal',

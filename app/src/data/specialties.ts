@@ -142,7 +142,7 @@ export function nameMatches(name: string, codes: readonly string[]): boolean {
   return codes.some((code) => BY_CODE.get(code)?.match.test(name) ?? false);
 }
 
-/** Items whose name matches first, then the others, each part in its original order. */
+/** Items whose name matches first, then the others, each group in its original order. */
 export function bringForward<T>(
   items: readonly T[],
   codes: readonly string[],
