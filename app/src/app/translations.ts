@@ -4,6 +4,7 @@ import { es as accountEntry } from '../account/es-entry';
 import { es as accountPages } from '../account/es-pages';
 import { es as assistant } from '../assistant/es';
 import { es as data } from '../data/es';
+import { es as dataServer } from '../data/es-server';
 import { es as lib } from '../lib/es';
 import { es as followups } from '../records/followups/es';
 import { es as survey } from '../survey/es';
@@ -18,6 +19,7 @@ import { es as app } from './es';
 export const TRANSLATION_PARTS: Record<string, string>[] = [
   lib,
   data,
+  dataServer,
   ui,
   app,
   account,

@@ -2,6 +2,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { errorMessage, setBackgroundRenewal } from './api-error';
 import { initLanguage, installTranslations } from '../lib/translate';
 import { es } from './es';
+import { es as serverEs } from './es-server';
 
 const LOST =
   'Sua conexão com a conta caiu. Feche e abra o Zelvana (ou clique em "Sair" e entre de novo). Seus dados estão salvos.';
@@ -93,5 +94,13 @@ describe('error to message', () => {
       'Sin conexión con el servidor. Verifique internet.',
     );
     expect(errorMessage('algo raro')).toBe('algo raro');
+  });
+
+  it('a refusal the server writes in Portuguese is shown in Spanish', () => {
+    initLanguage('es', 'es');
+    installTranslations([es, serverEs]);
+    expect(errorMessage({ message: 'Você não faz parte desta clínica.', code: '42501' })).toBe(
+      'Usted no forma parte de esta clínica.',
+    );
   });
 });

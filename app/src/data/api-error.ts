@@ -62,7 +62,10 @@ export function rawMessage(e: unknown): string {
   }
 }
 
-/** The text to show for a backend failure; unknown messages are shown as they are. */
+/**
+ * The text to show for a backend failure. Other messages are shown as they
+ * are, in the page's language when the server's text has a translation.
+ */
 export function errorMessage(e: unknown): string {
   const message = rawMessage(e);
   if (/permission denied for (table|relation)/i.test(message)) {
@@ -76,5 +79,5 @@ export function errorMessage(e: unknown): string {
   for (const [pattern, text] of ERROR_RULES) {
     if (pattern.test(message)) return t(text);
   }
-  return message;
+  return t(message);
 }
