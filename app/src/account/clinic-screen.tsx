@@ -130,6 +130,58 @@ function useSubmitRef(submit: () => Promise<boolean>) {
   return useCallback(() => ref.current(), []);
 }
 
+/**
+ * The state of one of the page's saved forms: values against what is stored,
+ * the error and success lines, and the submit the page's guard calls too.
+ * `check` returns the message that stops a save; `save` writes the values.
+ */
+function useSavedForm<V>(
+  name: string,
+  initial: V,
+  report: Report,
+  options: {
+    editable?: boolean;
+    check: (values: V) => string | null;
+    save: (values: V) => Promise<void>;
+    savedText: string;
+  },
+) {
+  const [values, setValues] = useState(initial);
+  const [stored, setStored] = useState(initial);
+  const [error, setError] = useState<string | null>(null);
+  const [saved, setSaved] = useState<string | null>(null);
+  const dirty = (options.editable ?? true) && JSON.stringify(values) !== JSON.stringify(stored);
+
+  const submit = async (): Promise<boolean> => {
+    setError(null);
+    setSaved(null);
+    const refusal = options.check(values);
+    if (refusal) {
+      setError(refusal);
+      return false;
+    }
+    try {
+      await options.save(values);
+      setStored(values);
+      setSaved(options.savedText);
+      return true;
+    } catch (e) {
+      setError(errorMessage(e));
+      return false;
+    }
+  };
+  const stableSubmit = useSubmitRef(submit);
+  useEffect(() => {
+    report(name, { dirty, save: stableSubmit, reset: () => setValues(stored) });
+  }, [report, name, dirty, stableSubmit, stored]);
+
+  const onSubmit = (e: FormEvent) => {
+    e.preventDefault();
+    void submit();
+  };
+  return { values, setValues, error, saved, onSubmit };
+}
+
 function ClinicDataCard({
   clinic,
   admin,
@@ -147,40 +199,21 @@ function ClinicDataCard({
     phone: clinic.phone ?? '',
     email: clinic.email ?? '',
   };
-  const [values, setValues] = useState(initial);
-  const [stored, setStored] = useState(initial);
-  const [error, setError] = useState<string | null>(null);
-  const [saved, setSaved] = useState<string | null>(null);
-  const dirty = admin && JSON.stringify(values) !== JSON.stringify(stored);
-
-  const submit = async (): Promise<boolean> => {
-    setError(null);
-    setSaved(null);
-    if (values.name.trim() === '') {
-      setError(t('Informe o nome da clínica.'));
-      return false;
-    }
-    try {
+  const { values, setValues, error, saved, onSubmit } = useSavedForm('clinic', initial, report, {
+    editable: admin,
+    check: (v) => (v.name.trim() === '' ? t('Informe o nome da clínica.') : null),
+    save: async (v) => {
       await save.mutateAsync({
-        name: values.name.trim(),
-        document: orNull(values.document),
-        phone: orNull(values.phone),
-        email: orNull(values.email),
+        name: v.name.trim(),
+        document: orNull(v.document),
+        phone: orNull(v.phone),
+        email: orNull(v.email),
       });
-      setStored(values);
-      setSaved(t('Dados da clínica salvos.'));
       // The frame shows the clinic's name.
       void session.reload();
-      return true;
-    } catch (e) {
-      setError(errorMessage(e));
-      return false;
-    }
-  };
-  const stableSubmit = useSubmitRef(submit);
-  useEffect(() => {
-    report('clinic', { dirty, save: stableSubmit, reset: () => setValues(stored) });
-  }, [report, dirty, stableSubmit, stored]);
+    },
+    savedText: t('Dados da clínica salvos.'),
+  });
 
   const field = (key: keyof typeof values, label: string, type = 'text') => (
     <TextField
@@ -195,13 +228,7 @@ function ClinicDataCard({
 
   return (
     <Card title={t('Dados')}>
-      <form
-        onSubmit={(e: FormEvent) => {
-          e.preventDefault();
-          void submit();
-        }}
-        noValidate
-      >
+      <form onSubmit={onSubmit} noValidate>
         <ErrorLine message={error} />
         <SuccessLine message={saved} />
         <div className="form-grid">
@@ -351,48 +378,22 @@ function MyDataForm({ profile, report }: { profile: Profile; report: Report }) {
     crmv: profile.crmv ?? '',
     phone: profile.phone ?? '',
   };
-  const [values, setValues] = useState(initial);
-  const [stored, setStored] = useState(initial);
-  const [error, setError] = useState<string | null>(null);
-  const [saved, setSaved] = useState<string | null>(null);
-  const dirty = JSON.stringify(values) !== JSON.stringify(stored);
-
-  const submit = async (): Promise<boolean> => {
-    setError(null);
-    setSaved(null);
-    if (values.fullName.trim() === '') {
-      setError(t('Informe o seu nome.'));
-      return false;
-    }
-    try {
+  const { values, setValues, error, saved, onSubmit } = useSavedForm('mine', initial, report, {
+    check: (v) => (v.fullName.trim() === '' ? t('Informe o seu nome.') : null),
+    save: async (v) => {
       await save.mutateAsync({
-        fullName: values.fullName.trim(),
-        crmv: orNull(values.crmv),
-        phone: orNull(values.phone),
+        fullName: v.fullName.trim(),
+        crmv: orNull(v.crmv),
+        phone: orNull(v.phone),
       });
-      setStored(values);
-      setSaved(t('Seus dados foram salvos.'));
       // The account card and the team list show the name.
       void session.reload();
-      return true;
-    } catch (e) {
-      setError(errorMessage(e));
-      return false;
-    }
-  };
-  const stableSubmit = useSubmitRef(submit);
-  useEffect(() => {
-    report('mine', { dirty, save: stableSubmit, reset: () => setValues(stored) });
-  }, [report, dirty, stableSubmit, stored]);
+    },
+    savedText: t('Seus dados foram salvos.'),
+  });
 
   return (
-    <form
-      onSubmit={(e: FormEvent) => {
-        e.preventDefault();
-        void submit();
-      }}
-      noValidate
-    >
+    <form onSubmit={onSubmit} noValidate>
       <ErrorLine message={error} />
       <SuccessLine message={saved} />
       <div className="form-grid">
