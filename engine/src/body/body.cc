@@ -195,8 +195,8 @@ ScoreIdeal IdealWeightFromScore(std::optional<double> current_kg, std::optional<
   }
   const std::optional<int> s = ScoreIndex(score);
   if (!s) {
-    throw CalculationInputError("O escore corporal vai de 1 a 9 (recebido: " +
-                                js::OptionalNumberToString(score) + ").");
+    throw CalculationInputError(
+        "O escore corporal vai de 1 a 9 (recebido: " + js::OptionalNumberToString(score) + ").");
   }
   ScoreIdeal out;
   out.change_percent = kScoreChange[*s - 1];

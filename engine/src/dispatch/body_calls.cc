@@ -57,14 +57,13 @@ json TimeToIdealCall(const json& a) {
     const std::optional<double> kg = ReadNumber(Find(entry, "kg"), "history.kg");
     if (date && kg) history.push_back({*date, *kg});
   }
-  const auto r = ComputeTimeToIdeal(OptionalString(p, "id").value_or(""),
-                                    RequiredCode(p, "species", ParseSpecies),
-                                    OptionalNumber(p, "currentWeightKg"),
-                                    OptionalNumber(p, "idealWeightKg"), history);
+  const auto r = ComputeTimeToIdeal(
+      OptionalString(p, "id").value_or(""), RequiredCode(p, "species", ParseSpecies),
+      OptionalNumber(p, "currentWeightKg"), OptionalNumber(p, "idealWeightKg"), history);
   if (!r) return nullptr;
-  json out = {{"patientId", r->patient_id},    {"currentKg", Number(r->current_kg)},
-              {"idealKg", Number(r->ideal_kg)}, {"toLoseKg", Number(r->to_lose_kg)},
-              {"rateMin", Number(r->rate_min)}, {"rateMax", Number(r->rate_max)},
+  json out = {{"patientId", r->patient_id},         {"currentKg", Number(r->current_kg)},
+              {"idealKg", Number(r->ideal_kg)},     {"toLoseKg", Number(r->to_lose_kg)},
+              {"rateMin", Number(r->rate_min)},     {"rateMax", Number(r->rate_max)},
               {"weeksFast", Number(r->weeks_fast)}, {"weeksSlow", Number(r->weeks_slow)}};
   PutOptional(out, "currentRate", r->current_rate);
   PutOptional(out, "weeksAtCurrentRate", r->weeks_at_current_rate);

@@ -10,8 +10,7 @@ namespace zelvana::dispatch {
 std::span<const CallTable* const> CallTables() {
   static const CallTable* const kTables[] = {
       &ProfileCalls(), &EnergyCalls(),    &InternalCalls(),  &NutrientCalls(), &FoodCalls(),
-      &MenuCalls(),    &GuidelineCalls(), &SpecialtyCalls(), &AdequacyCalls(),
-      &BodyCalls()};
+      &MenuCalls(),    &GuidelineCalls(), &SpecialtyCalls(), &AdequacyCalls(), &BodyCalls()};
   return kTables;
 }
 
