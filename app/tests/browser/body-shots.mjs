@@ -51,12 +51,18 @@ try {
       await page.locator('.grade-choice').nth(1).click();
       await page.locator('.muscle-point').nth(0).click();
       await page.waitForTimeout(300);
-      await page.screenshot({ path: join(out, `avaliacao-cao-${lang}-${width}.png`), fullPage: true });
+      await page.screenshot({
+        path: join(out, `avaliacao-cao-${lang}-${width}.png`),
+        fullPage: true,
+      });
 
       await page.goto(`${backend.url}/#/pacientes/${cat}/avaliacoes/nova`);
       await page.locator('.score-card').first().waitFor();
       await page.waitForTimeout(300);
-      await page.screenshot({ path: join(out, `avaliacao-gato-${lang}-${width}.png`), fullPage: true });
+      await page.screenshot({
+        path: join(out, `avaliacao-gato-${lang}-${width}.png`),
+        fullPage: true,
+      });
       await context.close();
     }
   }
