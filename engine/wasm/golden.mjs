@@ -11,10 +11,14 @@ const GENERATED = resolve(ROOT, 'app/src/calc/generated');
 // the others, in order (they load foods into the engine for the next ones).
 export const GOLDEN_DIET_FILE = resolve(ROOT, 'engine/testdata/golden_diet.json');
 
+// Body composition and the body assessment: cases of their own, independent of the others.
+export const GOLDEN_BODY_FILE = resolve(ROOT, 'engine/testdata/golden_body.json');
+
 export async function loadGolden() {
   const core = JSON.parse(await readFile(GOLDEN_FILE, 'utf8')).cases;
   const diet = JSON.parse(await readFile(GOLDEN_DIET_FILE, 'utf8')).cases;
-  return [...core, ...diet];
+  const body = JSON.parse(await readFile(GOLDEN_BODY_FILE, 'utf8')).cases;
+  return [...core, ...diet, ...body];
 }
 
 /** Instantiates the built module from its bytes (under Node it must not fetch a path). */

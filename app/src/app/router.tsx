@@ -25,6 +25,14 @@ const SCREENS: Record<string, RouteObject['lazy']> = {
     const m = await import('../account/clinic-screen');
     return { Component: m.ClinicScreen };
   },
+  [paths.patients.assessmentNew.pattern]: async () => {
+    const m = await import('../records/body/assessment-screen');
+    return { Component: m.AssessmentScreen };
+  },
+  [paths.patients.assessment.pattern]: async () => {
+    const m = await import('../records/body/assessment-screen');
+    return { Component: m.AssessmentScreen };
+  },
 };
 
 function pageRoute(route: PageRoute): RouteObject {

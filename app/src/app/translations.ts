@@ -7,6 +7,7 @@ import { es as data } from '../data/es';
 import { es as dataServer } from '../data/es-server';
 import { es as lib } from '../lib/es';
 import { es as followups } from '../records/followups/es';
+import { es as body } from '../records/body/es-body';
 import { es as survey } from '../survey/es';
 import { es as ui } from '../ui/es';
 import { es as guide } from '../guide/es';
@@ -29,6 +30,7 @@ export const TRANSLATION_PARTS: Record<string, string>[] = [
   accountPages,
   guide,
   assistant,
+  body,
 ];
 
 export function installAllTranslations(): void {

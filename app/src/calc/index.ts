@@ -230,3 +230,29 @@ export {
   type MergeGuidelinesOptions,
   type NutrientTableOptions,
 } from './clinical';
+
+// ---- body composition, weight goals, body assessment ----
+
+export {
+  bodyFat,
+  fatClass,
+  idealWeightAtFat,
+  idealWeightFromBreed,
+  idealWeightFromScore,
+  leanMass,
+  overallMuscleGrade,
+  scoreChangeLabel,
+  timeToIdeal,
+  weightChange,
+  type BodyFatResult,
+  type BodyMeasurements,
+  type BreedIdealWeight,
+  type BreedWeights,
+  type FatClass,
+  type MuscleGrade,
+  type MuscleRegion,
+  type ScoreIdealWeight,
+  type Sex,
+  type TimeToIdealResult,
+  type WeightChangeResult,
+} from './body';

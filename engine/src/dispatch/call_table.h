@@ -43,6 +43,8 @@ const CallTable& MenuCalls();
 const CallTable& GuidelineCalls();
 const CallTable& SpecialtyCalls();
 const CallTable& AdequacyCalls();
+// Body composition, weight goals and the body assessment (body_calls.cc).
+const CallTable& BodyCalls();
 
 // Every table, in documentation order.
 std::span<const CallTable* const> CallTables();

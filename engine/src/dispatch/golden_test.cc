@@ -87,6 +87,12 @@ TEST(GoldenTable, EveryClinicalCaseMatchesTheNativeEngine) {
   ExpectEveryCaseMatches(json::parse(file));
 }
 
+// Body composition and the body assessment keep their cases in a file of their own.
+TEST(GoldenTable, EveryBodyCaseMatchesTheNativeEngine) {
+  std::ifstream file(ZELVANA_GOLDEN_BODY_FILE);
+  ExpectEveryCaseMatches(json::parse(file));
+}
+
 // Every failure text of the profile and energy rules is pinned by a case.
 TEST(GoldenTable, CoversEveryErrorText) {
   std::set<std::string> messages;
