@@ -6,6 +6,7 @@ import { es as assistant } from '../assistant/es';
 import { es as data } from '../data/es';
 import { es as lib } from '../lib/es';
 import { es as followups } from '../records/followups/es';
+import { es as patients } from '../records/patients/es-patients';
 import { es as survey } from '../survey/es';
 import { es as ui } from '../ui/es';
 import { es as guide } from '../guide/es';
@@ -27,6 +28,7 @@ export const TRANSLATION_PARTS: Record<string, string>[] = [
   accountPages,
   guide,
   assistant,
+  patients,
 ];
 
 export function installAllTranslations(): void {
