@@ -19,9 +19,21 @@ export function DeletePatientButton({ patientId, name }: { patientId: string; na
     mutationFn: async () => {
       const db = getClient();
       const [exams, patient, anamneses] = await Promise.all([
-        db.from('exams').select('file_path').eq('clinic_id', clinic.clinicId).eq('patient_id', patientId),
-        db.from('patients').select('photo_path').eq('clinic_id', clinic.clinicId).eq('id', patientId),
-        db.from('anamneses').select('photo_path').eq('clinic_id', clinic.clinicId).eq('patient_id', patientId),
+        db
+          .from('exams')
+          .select('file_path')
+          .eq('clinic_id', clinic.clinicId)
+          .eq('patient_id', patientId),
+        db
+          .from('patients')
+          .select('photo_path')
+          .eq('clinic_id', clinic.clinicId)
+          .eq('id', patientId),
+        db
+          .from('anamneses')
+          .select('photo_path')
+          .eq('clinic_id', clinic.clinicId)
+          .eq('patient_id', patientId),
       ]);
       for (const a of [exams, patient, anamneses]) if (a.error) throw a.error;
       const examFiles = (exams.data ?? []).map((r) => r.file_path).filter((p): p is string => !!p);
@@ -37,12 +49,23 @@ export function DeletePatientButton({ patientId, name }: { patientId: string; na
       if (error) throw error;
       if (!data || data.length === 0) {
         throw new Error(
-          t('Não foi possível excluir {n}: sem permissão para alterar os pacientes desta clínica.', { n: name }),
+          t(
+            'Não foi possível excluir {n}: sem permissão para alterar os pacientes desta clínica.',
+            { n: name },
+          ),
         );
       }
       // The records are gone; files left behind only take space.
-      if (examFiles.length) await db.storage.from('exames').remove(examFiles).catch(() => undefined);
-      if (photos.length) await db.storage.from('fotos').remove(photos).catch(() => undefined);
+      if (examFiles.length)
+        await db.storage
+          .from('exames')
+          .remove(examFiles)
+          .catch(() => undefined);
+      if (photos.length)
+        await db.storage
+          .from('fotos')
+          .remove(photos)
+          .catch(() => undefined);
     },
     onSettled: () => client.invalidateQueries({ queryKey: patientKeys.all(clinic.clinicId) }),
   });
@@ -64,7 +87,12 @@ export function DeletePatientButton({ patientId, name }: { patientId: string; na
       await notice(t('O nome digitado não confere com "{n}". Nada foi excluído.', { n: name }));
       return;
     }
-    if (!(await confirm(t('Excluir {n} de vez? Esta é a última confirmação.', { n: name }), t('Excluir')))) {
+    if (
+      !(await confirm(
+        t('Excluir {n} de vez? Esta é a última confirmação.', { n: name }),
+        t('Excluir'),
+      ))
+    ) {
       return;
     }
     try {

@@ -106,10 +106,11 @@ export function NeonatalPanel({ page }: { page: PatientPage }) {
   const [milkText, setMilkText] = useState('1,37');
   if (!profile || profile.species !== 'cao' || profile.ageDays === undefined) return null;
   const days = profile.ageDays;
-  let neonate: ReturnType<typeof neonatalEnergy> | null = null;
+  let neonate: ReturnType<typeof neonatalEnergy> | null;
   try {
     neonate = neonatalEnergy(profile);
   } catch {
+    // Past the neonatal days: only the weaning line may apply.
     neonate = null;
   }
   if (neonate && neonate.patientId !== page.patient.id) return null;

@@ -33,7 +33,8 @@ export const es: Record<string, string> = {
     'Atención: en la primera semana el estómago admite cerca de {c} ml por toma (4 ml por 100 g). Un volumen mayor causa distensión, malestar y riesgo de neumonía por aspiración: aumente el número de tomas.',
   'Buscar paciente pelo nome…': 'Buscar paciente por nombre…',
   'Buscar por nome, telefone, e-mail ou pet': 'Buscar por nombre, teléfono, e-mail o mascota',
-  'Buscar por pet, tutor ou raça (ex.: Nina João)': 'Buscar por mascota, tutor o raza (ej.: Nina Juan)',
+  'Buscar por pet, tutor ou raça (ex.: Nina João)':
+    'Buscar por mascota, tutor o raza (ej.: Nina Juan)',
   Cadastrar: 'Registrar',
   'Cadastrar paciente': 'Registrar paciente',
   'Cadastrar tutor': 'Registrar tutor',
@@ -68,7 +69,8 @@ export const es: Record<string, string> = {
   'Editar paciente': 'Editar paciente',
   'Editar {nome}': 'Editar {nome}',
   'Energia (NEM)': 'Energía (NEM)',
-  'Entra no histórico de peso com a data de hoje.': 'Entra en el historial de peso con la fecha de hoy.',
+  'Entra no histórico de peso com a data de hoje.':
+    'Entra en el historial de peso con la fecha de hoy.',
   'Escolha a espécie primeiro': 'Elija la especie primero',
   'Escolha a raça para receber uma sugestão de peso adulto.':
     'Elija la raza para recibir una sugerencia de peso adulto.',
@@ -84,7 +86,8 @@ export const es: Record<string, string> = {
   Excluir: 'Eliminar',
   'Excluir paciente': 'Eliminar paciente',
   'Excluir tutor': 'Eliminar tutor',
-  'Excluir {nome} de vez? Não dá para desfazer.': '¿Eliminar a {nome} definitivamente? No se puede deshacer.',
+  'Excluir {nome} de vez? Não dá para desfazer.':
+    '¿Eliminar a {nome} definitivamente? No se puede deshacer.',
   'Excluir {n} de vez? Esta é a última confirmação.':
     '¿Eliminar a {n} definitivamente? Esta es la última confirmación.',
   Exótico: 'Exótico',
@@ -108,7 +111,8 @@ export const es: Record<string, string> = {
   'Gestante e lactante só para fêmeas.': 'Gestante y lactante solo para hembras.',
   Gigante: 'Gigante',
   Grande: 'Grande',
-  'Histórico, alergias, preferências alimentares…': 'Historial, alergias, preferencias alimentarias…',
+  'Histórico, alergias, preferências alimentares…':
+    'Historial, alergias, preferencias alimentarias…',
   Identificação: 'Identificación',
   'Importar planilha': 'Importar planilla',
   'Informe a energia do leite para calcular o volume.':
@@ -175,7 +179,8 @@ export const es: Record<string, string> = {
     'El peso actual ({w} kg) no es posible y deja mal la energía y el agua. Probablemente se escribió en gramos. Registre el peso correcto en kg (ej.: 4,3) y borre el incorrecto en la lista de pesos.',
   'Obeso(a)': 'Obeso(a)',
   Observações: 'Observaciones',
-  'Opcional. Sai nas impressões quando preenchido.': 'Opcional. Sale en las impresiones cuando está completo.',
+  'Opcional. Sai nas impressões quando preenchido.':
+    'Opcional. Sale en las impresiones cuando está completo.',
   'Opcional; vai junto com o peso novo.': 'Opcional; va junto con el peso nuevo.',
   Ordem: 'Orden',
   Paciente: 'Paciente',

@@ -11,7 +11,6 @@ import { LoadingState } from '../../ui/states';
 import { patientKeys } from './api/patients';
 import { chooserPattern, SPECIES_LABELS, type Species } from './patient-rules';
 
-
 interface ChooserRow {
   id: string;
   name: string;

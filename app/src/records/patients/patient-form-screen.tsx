@@ -1,4 +1,4 @@
-import { useMemo, useRef, useState, type FormEvent } from 'react';
+import { useEffect, useMemo, useRef, useState, type FormEvent } from 'react';
 import { Link, useNavigate, useParams, useSearchParams } from 'react-router';
 import { guidelines, specialtyGroups, type Guideline } from '../../calc';
 import { errorMessage } from '../../data/api-error';
@@ -228,8 +228,7 @@ function toValues(
     pregnant_week: v.condition === 'gestante' ? whole(v.pregnantWeek) : null,
     lactation_week: v.condition === 'lactante' ? whole(v.lactationWeek) : null,
     litter_size: v.condition === 'lactante' ? whole(v.litterSize) : null,
-    ideal_weight_kg:
-      v.lifeStage === 'filhote' && v.unknownAdult ? null : parseDecimal(v.ideal),
+    ideal_weight_kg: v.lifeStage === 'filhote' && v.unknownAdult ? null : parseDecimal(v.ideal),
     // Kept exactly as stored: the form has no field for it.
     activity_factor: v.lifeStage === 'adulto' ? loadedActivityFactor : null,
     notes: orNull(v.notes),
@@ -249,7 +248,9 @@ export function PatientFormScreen() {
       <>
         <h1>{t('Editar paciente')}</h1>
         <ErrorLine
-          message={page.error instanceof ScopedReadError ? page.error.message : errorMessage(page.error)}
+          message={
+            page.error instanceof ScopedReadError ? page.error.message : errorMessage(page.error)
+          }
         />
         <Link to={links.patients}>{t('Voltar para pacientes')}</Link>
       </>
@@ -291,11 +292,20 @@ function PatientForm({ page }: { page: PatientPage | null }) {
     [breeds.data, species, values.breedId],
   );
   const breed = speciesBreeds.find((b) => b.id === values.breedId) ?? null;
-  const speciesGuidelines = useMemo(() => (species ? guidelines(species, language()) : []), [species]);
-  const speciesCodes = useMemo(() => new Set(speciesGuidelines.map((g) => g.code)), [speciesGuidelines]);
+  const speciesGuidelines = useMemo(
+    () => (species ? guidelines(species, language()) : []),
+    [species],
+  );
+  const speciesCodes = useMemo(
+    () => new Set(speciesGuidelines.map((g) => g.code)),
+    [speciesGuidelines],
+  );
 
   const parsedBirth = values.birth.trim() ? parseBirthOrAge(values.birth, today) : null;
 
+  // The guard's "Salvar e sair" runs the same save as the button.
+  const saveRef = useRef<() => Promise<boolean>>(async () => false);
+  const { markSaved } = useFormGuard(values, true, () => saveRef.current());
   const save = async (): Promise<boolean> => {
     const { errors: found, birth } = check(values, today, latest?.weight_kg ?? null);
     setErrors(found);
@@ -350,7 +360,9 @@ function PatientForm({ page }: { page: PatientPage | null }) {
       setBusy(false);
     }
   };
-  const { markSaved } = useFormGuard(values, true, save);
+  useEffect(() => {
+    saveRef.current = save;
+  });
 
   const onSubmit = (e: FormEvent) => {
     e.preventDefault();
@@ -426,7 +438,12 @@ function PatientForm({ page }: { page: PatientPage | null }) {
                       name="species"
                       checked={values.species === s}
                       onChange={() =>
-                        setValues((v) => ({ ...v, species: s, breedId: v.species === s ? v.breedId : '', diseases: [] }))
+                        setValues((v) => ({
+                          ...v,
+                          species: s,
+                          breedId: v.species === s ? v.breedId : '',
+                          diseases: [],
+                        }))
                       }
                     />
                     {s === 'cao' ? t('Cão') : t('Gato')}
@@ -470,7 +487,10 @@ function PatientForm({ page }: { page: PatientPage | null }) {
             hint={breedHint(breed) ?? undefined}
             onChange={(e) => set('breedId', e.target.value)}
             options={[
-              { value: '', label: species ? t('Sem raça definida') : t('Escolha a espécie primeiro') },
+              {
+                value: '',
+                label: species ? t('Sem raça definida') : t('Escolha a espécie primeiro'),
+              },
               ...speciesBreeds.map((b) => ({ value: b.id, label: b.name })),
             ]}
           />
@@ -550,7 +570,10 @@ function PatientForm({ page }: { page: PatientPage | null }) {
               editing
                 ? t(
                     'Preencha só se o peso mudou: entra no histórico com a data de hoje e os cálculos passam a usar este peso.',
-                  ) + (latest ? ` ${t('Último peso: {k} kg.', { k: formatNumber(latest.weight_kg, 2) })}` : '')
+                  ) +
+                  (latest
+                    ? ` ${t('Último peso: {k} kg.', { k: formatNumber(latest.weight_kg, 2) })}`
+                    : '')
                 : t('Entra no histórico de peso com a data de hoje.')
             }
             onChange={(e) => set('weight', e.target.value)}
@@ -601,7 +624,11 @@ function PatientForm({ page }: { page: PatientPage | null }) {
                   type="checkbox"
                   checked={values.unknownAdult}
                   onChange={(e) =>
-                    setValues((v) => ({ ...v, unknownAdult: e.target.checked, ideal: e.target.checked ? '' : v.ideal }))
+                    setValues((v) => ({
+                      ...v,
+                      unknownAdult: e.target.checked,
+                      ideal: e.target.checked ? '' : v.ideal,
+                    }))
                   }
                 />
                 {t('Não sei o peso adulto')}
@@ -617,7 +644,9 @@ function PatientForm({ page }: { page: PatientPage | null }) {
                 {filhote
                   ? t('Escolha a raça para receber uma sugestão de peso adulto.')
                   : editing
-                    ? t('Registre o ECC junto com o peso na ficha do paciente para receber uma sugestão de peso ideal.')
+                    ? t(
+                        'Registre o ECC junto com o peso na ficha do paciente para receber uma sugestão de peso ideal.',
+                      )
                     : t('Informe o peso atual e o ECC para receber uma sugestão de peso ideal.')}
               </p>
             ) : (
@@ -768,7 +797,9 @@ function Pathologies({
           <fieldset key={group} className="pathology-group">
             <legend>
               {group}
-              {myGroups.includes(group) && <span className="chip chip-accent">{t('sua especialidade')}</span>}
+              {myGroups.includes(group) && (
+                <span className="chip chip-accent">{t('sua especialidade')}</span>
+              )}
             </legend>
             {items
               .filter((g) => g.group === group)

@@ -122,7 +122,11 @@ describe('weight plausibility', () => {
 
 describe('food restrictions', () => {
   it('splits, trims and drops repeats by their normalised form', () => {
-    expect(parseRestrictions('Frango, frango ,  trigo;leite')).toEqual(['Frango', 'trigo', 'leite']);
+    expect(parseRestrictions('Frango, frango ,  trigo;leite')).toEqual([
+      'Frango',
+      'trigo',
+      'leite',
+    ]);
     expect(parseRestrictions('Pão  francês\nPÃO-FRANCÊS, ,')).toEqual(['Pão francês']);
     expect(parseRestrictions('x'.repeat(70))).toEqual(['x'.repeat(60)]);
   });
@@ -163,13 +167,22 @@ describe('ideal-weight suggestions and breed hint', () => {
       },
     ]);
     const young = (sex: 'femea' | 'macho' | null, b = breed()) =>
-      idealWeightSuggestions({ species: 'cao', lifeStage: 'filhote', sex, currentKg: 5, score: 5, breed: b });
+      idealWeightSuggestions({
+        species: 'cao',
+        lifeStage: 'filhote',
+        sex,
+        currentKg: 5,
+        score: 5,
+        breed: b,
+      });
     expect(young('femea')).toEqual([{ label: 'Pela raça: Labrador, fêmea adulta', kg: 28 }]);
     expect(young(null)).toEqual([
       { label: 'Pela raça: Labrador, adulto (fêmea a macho) (28 a 32 kg)', kg: 30 },
     ]);
     expect(young('macho', breed({ weight_review_status: 'recusado' }))).toEqual([]);
-    expect(young(null, breed({ adult_weight_female_kg: null, adult_weight_male_kg: null }))).toEqual([]);
+    expect(
+      young(null, breed({ adult_weight_female_kg: null, adult_weight_male_kg: null })),
+    ).toEqual([]);
   });
 
   it('writes the breed reference line', () => {

@@ -13,7 +13,10 @@ export type BreedSize = 'pequena' | 'media' | 'grande' | 'gigante';
 
 export const SPECIES_LABELS: Record<Species, string> = { cao: 'Cão', gato: 'Gato' };
 export const SEX_LABELS: Record<Sex, string> = { femea: 'Fêmea', macho: 'Macho' };
-export const LIFE_STAGE_LABELS: Record<LifeStage, string> = { adulto: 'Adulto', filhote: 'Filhote' };
+export const LIFE_STAGE_LABELS: Record<LifeStage, string> = {
+  adulto: 'Adulto',
+  filhote: 'Filhote',
+};
 /** In the order the form offers them. */
 export const CONDITION_LABELS: Record<Condition, string> = {
   gestante: 'Gestante',
@@ -31,7 +34,10 @@ export const SIZE_LABELS: Record<BreedSize, string> = {
 
 /** Accents removed, lower case. */
 export function fold(text: string): string {
-  return text.normalize('NFD').replace(/[\u0300-\u036f]/g, '').toLowerCase();
+  return text
+    .normalize('NFD')
+    .replace(/[\u0300-\u036f]/g, '')
+    .toLowerCase();
 }
 
 // ---- calendar dates (civil days, no time zones) ----
@@ -140,8 +146,10 @@ export function parseBirthOrAge(text: string, todayIso: string): ParsedBirth | n
   if (!today) return null;
   const s = fold(text).trim().replace(/\s+/g, ' ');
   if (s === '') return null;
-  const exact = (date: Ymd) => (acceptable(date, today) ? { date: iso(date), approximate: false } : null);
-  const approx = (date: Ymd) => (acceptable(date, today) ? { date: iso(date), approximate: true } : null);
+  const exact = (date: Ymd) =>
+    acceptable(date, today) ? { date: iso(date), approximate: false } : null;
+  const approx = (date: Ymd) =>
+    acceptable(date, today) ? { date: iso(date), approximate: true } : null;
   let m: RegExpExecArray | null;
 
   if ((m = /^(\d{4})-(\d{2})-(\d{2})$/.exec(s))) {
@@ -205,7 +213,8 @@ export function withSlashes(previous: string, next: string): string {
 
 /** The line under the birth field. */
 export function birthHint(parsed: ParsedBirth | null, today: string): string {
-  if (!parsed) return t('Não sabe a data? Escreva só a idade: 3 anos, 8 anos e 4 meses ou 6 meses.');
+  if (!parsed)
+    return t('Não sabe a data? Escreva só a idade: 3 anos, 8 anos e 4 meses ou 6 meses.');
   const when = parsed.approximate
     ? t('Data aproximada: {d}', { d: formatDate(parsed.date) })
     : formatDate(parsed.date);

@@ -62,9 +62,7 @@ export function PatientScreen() {
           {/* Weight card: <WeightCard patient={data.patient} /> (records/weights/weight-card.tsx) */}
           {/* Body composition card (records/body/…) */}
         </div>
-        <div className="patient-column">
-          {/* Body assessments list (records/body/…) */}
-        </div>
+        <div className="patient-column">{/* Body assessments list (records/body/…) */}</div>
       </div>
     </div>
   );
@@ -211,9 +209,7 @@ function TutorCard({ page, canEdit }: { page: PatientPage; canEdit: boolean }) {
               {t(
                 'Sem WhatsApp do tutor: cadastre para enviar a receita e o plano direto para ele.',
               )}{' '}
-              {canEdit && (
-                <Link to={links.tutor(tutor.id)}>{t('Cadastrar')}</Link>
-              )}
+              {canEdit && <Link to={links.tutor(tutor.id)}>{t('Cadastrar')}</Link>}
             </p>
           )}
         </>

@@ -46,7 +46,8 @@ export function PhotoCard({ page, canEdit }: { page: PatientPage; canEdit: boole
       const db = getClient();
       const bucket = db.storage.from(BUCKET);
       const prepared = await preparePhoto(file);
-      if (prepared.blob.size > MAX_PHOTO_BYTES) throw new Error(t('A foto passa de 8 MB. Escolha uma menor.'));
+      if (prepared.blob.size > MAX_PHOTO_BYTES)
+        throw new Error(t('A foto passa de 8 MB. Escolha uma menor.'));
       const path = photoPath(clinic.clinicId, patient.id, prepared.extension);
       let timer: ReturnType<typeof setTimeout> | undefined;
       const timeout = new Promise<never>((_, fail) => {
@@ -54,17 +55,22 @@ export function PhotoCard({ page, canEdit }: { page: PatientPage; canEdit: boole
       });
       try {
         const up = await Promise.race([
-          bucket.upload(path, prepared.blob, { contentType: prepared.blob.type || 'image/jpeg', upsert: false }),
+          bucket.upload(path, prepared.blob, {
+            contentType: prepared.blob.type || 'image/jpeg',
+            upsert: false,
+          }),
           timeout,
         ]);
         if (up.error) {
-          throw new Error(/too large|413|exceed/i.test(up.error.message)
-            ? t('O arquivo é grande demais para enviar. Escolha um menor.')
-            : errorMessage(up.error));
+          throw new Error(
+            /too large|413|exceed/i.test(up.error.message)
+              ? t('O arquivo é grande demais para enviar. Escolha um menor.')
+              : errorMessage(up.error),
+          );
         }
       } catch (e) {
         await bucket.remove([path]).catch(() => undefined);
-        if (e instanceof TypeError) throw new Error(t(NETWORK));
+        if (e instanceof TypeError) throw new Error(t(NETWORK), { cause: e });
         throw e;
       } finally {
         clearTimeout(timer);
@@ -94,7 +100,11 @@ export function PhotoCard({ page, canEdit }: { page: PatientPage; canEdit: boole
         .eq('id', patient.id)
         .eq('clinic_id', clinic.clinicId);
       if (error) throw error;
-      if (patient.photo_path) await db.storage.from(BUCKET).remove([patient.photo_path]).catch(() => undefined);
+      if (patient.photo_path)
+        await db.storage
+          .from(BUCKET)
+          .remove([patient.photo_path])
+          .catch(() => undefined);
     },
     onSettled: refresh,
   });
@@ -117,7 +127,11 @@ export function PhotoCard({ page, canEdit }: { page: PatientPage; canEdit: boole
     <Card title={t('Foto do animal')} className="photo-card">
       <p className="muted small">{t('Aparece no cardápio impresso')}</p>
       {patient.photo_path && link.data ? (
-        <img className="patient-photo" src={link.data} alt={t('Foto de {n}', { n: patient.name })} />
+        <img
+          className="patient-photo"
+          src={link.data}
+          alt={t('Foto de {n}', { n: patient.name })}
+        />
       ) : (
         <p className="muted">{t('Nenhuma foto.')}</p>
       )}

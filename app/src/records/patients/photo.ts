@@ -10,7 +10,15 @@ const SMALL_JPEG = 450 * 1024;
 /** The stored extension: the file name's own (letters and digits, up to 5), else from the type. */
 export function photoExtension(name: string, type: string): string {
   const own = /\.([a-z0-9]{1,5})$/i.exec(name)?.[1]?.toLowerCase();
-  const ext = own ?? (type === 'image/png' ? 'png' : type === 'image/webp' ? 'webp' : type === 'application/pdf' ? 'pdf' : 'jpg');
+  const ext =
+    own ??
+    (type === 'image/png'
+      ? 'png'
+      : type === 'image/webp'
+        ? 'webp'
+        : type === 'application/pdf'
+          ? 'pdf'
+          : 'jpg');
   return ext === 'jpeg' ? 'jpg' : ext;
 }
 
@@ -50,6 +58,11 @@ export async function preparePhoto(file: File): Promise<PreparedPhoto> {
 }
 
 /** "{clinic}/{patient}/foto-{ms}.{ext}" in bucket "fotos". */
-export function photoPath(clinicId: string, patientId: string, extension: string, now = Date.now()) {
+export function photoPath(
+  clinicId: string,
+  patientId: string,
+  extension: string,
+  now = Date.now(),
+) {
   return `${clinicId}/${patientId}/foto-${now}.${extension}`;
 }

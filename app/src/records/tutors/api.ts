@@ -37,15 +37,16 @@ export function useTutorList(clinicId: string) {
   return useQuery({
     queryKey: tutorKeys.list(clinicId),
     queryFn: async () => {
-      const result = await bulkRead<TutorRow>((from, to) =>
-        getClient()
-          .from('tutors')
-          .select(COLUMNS)
-          .eq('clinic_id', clinicId)
-          .eq('active', true)
-          .order('full_name')
-          .order('id')
-          .range(from, to) as unknown as PromiseLike<{ data: TutorRow[] | null; error: unknown }>,
+      const result = await bulkRead<TutorRow>(
+        (from, to) =>
+          getClient()
+            .from('tutors')
+            .select(COLUMNS)
+            .eq('clinic_id', clinicId)
+            .eq('active', true)
+            .order('full_name')
+            .order('id')
+            .range(from, to) as unknown as PromiseLike<{ data: TutorRow[] | null; error: unknown }>,
       );
       if (result.error) throw result.error;
       return result;
@@ -106,7 +107,8 @@ export function useSaveTutor(clinicId: string) {
         .eq('clinic_id', clinicId)
         .select('id');
       if (error) throw error;
-      if (!data || data.length === 0) throw new ScopedReadError('Tutor não encontrado nesta clínica.');
+      if (!data || data.length === 0)
+        throw new ScopedReadError('Tutor não encontrado nesta clínica.');
       return id;
     },
     onSettled: () => client.invalidateQueries({ queryKey: tutorKeys.all(clinicId) }),
@@ -124,7 +126,8 @@ export function useDeleteTutor(clinicId: string) {
         .eq('clinic_id', clinicId)
         .select('id');
       if (error) throw error;
-      if (!data || data.length === 0) throw new ScopedReadError('Tutor não encontrado nesta clínica.');
+      if (!data || data.length === 0)
+        throw new ScopedReadError('Tutor não encontrado nesta clínica.');
     },
     onSettled: () => client.invalidateQueries({ queryKey: tutorKeys.all(clinicId) }),
   });

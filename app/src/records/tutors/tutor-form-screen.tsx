@@ -1,4 +1,4 @@
-import { useState, type FormEvent } from 'react';
+import { useEffect, useRef, useState, type FormEvent } from 'react';
 import { Link, useNavigate, useParams } from 'react-router';
 import { errorMessage } from '../../data/api-error';
 import { ScopedReadError } from '../../data/clinic-scope';
@@ -27,7 +27,9 @@ export function TutorFormScreen() {
       <>
         <h1>{t('Tutor')}</h1>
         <ErrorLine
-          message={tutor.error instanceof ScopedReadError ? tutor.error.message : errorMessage(tutor.error)}
+          message={
+            tutor.error instanceof ScopedReadError ? tutor.error.message : errorMessage(tutor.error)
+          }
         />
         <Link to={links.tutors}>{t('Tutores')}</Link>
       </>
@@ -53,6 +55,9 @@ function TutorForm({ tutor }: { tutor: TutorRow | null }) {
   const [saved, setSaved] = useState<string | null>(null);
   const [asking, setAsking] = useState(false);
 
+  // The guard's "Salvar e sair" runs the same save as the button.
+  const saveRef = useRef<() => Promise<boolean>>(async () => false);
+  const { markSaved } = useFormGuard(values, true, () => saveRef.current());
   const submit = async (): Promise<boolean> => {
     setSaved(null);
     if (values.name.trim() === '') {
@@ -81,7 +86,9 @@ function TutorForm({ tutor }: { tutor: TutorRow | null }) {
       return false;
     }
   };
-  const { markSaved } = useFormGuard(values, true, submit);
+  useEffect(() => {
+    saveRef.current = submit;
+  });
   const onSubmit = (e: FormEvent) => {
     e.preventDefault();
     void submit();
@@ -101,8 +108,18 @@ function TutorForm({ tutor }: { tutor: TutorRow | null }) {
       <form onSubmit={onSubmit} noValidate>
         <Card title={t('Contato')}>
           <fieldset disabled={!canEdit} className="form-grid plain">
-            <TextField label={t('Nome *')} value={values.name} error={nameError} onChange={set('name')} />
-            <TextField label={t('Telefone')} type="tel" value={values.phone} onChange={set('phone')} />
+            <TextField
+              label={t('Nome *')}
+              value={values.name}
+              error={nameError}
+              onChange={set('name')}
+            />
+            <TextField
+              label={t('Telefone')}
+              type="tel"
+              value={values.phone}
+              onChange={set('phone')}
+            />
             <TextField
               label={t('E-mail (opcional)')}
               type="email"
@@ -154,7 +171,9 @@ function TutorForm({ tutor }: { tutor: TutorRow | null }) {
       {tutor && pets.length === 0 && canEdit && (
         <Card title={t('Excluir tutor')}>
           <p className="muted">
-            {t('Use para apagar um cadastro duplicado ou feito por engano. Só aparece para tutor sem pets.')}
+            {t(
+              'Use para apagar um cadastro duplicado ou feito por engano. Só aparece para tutor sem pets.',
+            )}
           </p>
           {asking ? (
             <div className="btn-row">

@@ -89,7 +89,9 @@ export function TutorListScreen() {
                     {r.full_name}
                   </Link>
                   <span className="muted">{contact || t('Sem contato')}</span>
-                  <span className="muted small">{pets.length ? pets.join(', ') : t('Sem pets')}</span>
+                  <span className="muted small">
+                    {pets.length ? pets.join(', ') : t('Sem pets')}
+                  </span>
                 </div>
               </li>
             );

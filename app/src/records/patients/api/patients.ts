@@ -2,18 +2,12 @@
 // breed and weights, the breeds and tutors the form offers, and the writes.
 import { useMutation, useQuery, useQueryClient } from '@tanstack/react-query';
 import { bulkRead } from '../../../data/bulk-read';
+import type { Json } from '../../../data/database.types';
 import { getClient } from '../../../data/client';
 import { requireInClinic, ScopedReadError } from '../../../data/clinic-scope';
 import { localizedSelect, localizeRow, localizeRows } from '../../../data/localized';
 import { language } from '../../../lib/translate';
-import type {
-  BreedRow,
-  BreedSize,
-  Condition,
-  LifeStage,
-  Sex,
-  Species,
-} from '../patient-rules';
+import type { BreedRow, BreedSize, Condition, LifeStage, Sex, Species } from '../patient-rules';
 
 export const patientKeys = {
   all: (clinicId: string) => ['patients', clinicId] as const,
@@ -55,17 +49,21 @@ export interface PatientList {
 
 async function getPatientList(clinicId: string, active: boolean): Promise<PatientList> {
   const breedColumns = localizedSelect('name', ['name']);
-  const result = await bulkRead<Record<string, unknown>>((from, to) =>
-    getClient()
-      .from('patients')
-      .select(
-        `id, clinic_id, tutor_id, name, species, sex, birth_date, condition, active, life_stage, diseases, next_return_on, tutors(full_name), breeds(${breedColumns})`,
-      )
-      .eq('clinic_id', clinicId)
-      .eq('active', active)
-      .order('name')
-      .order('id')
-      .range(from, to),
+  const result = await bulkRead<Record<string, unknown>>(
+    (from, to) =>
+      getClient()
+        .from('patients')
+        .select(
+          `id, clinic_id, tutor_id, name, species, sex, birth_date, condition, active, life_stage, diseases, next_return_on, tutors(full_name), breeds(${breedColumns})`,
+        )
+        .eq('clinic_id', clinicId)
+        .eq('active', active)
+        .order('name')
+        .order('id')
+        .range(from, to) as unknown as PromiseLike<{
+        data: Record<string, unknown>[] | null;
+        error: unknown;
+      }>,
   );
   if (result.error) throw result.error;
   return {
@@ -99,9 +97,12 @@ export function usePatientActivity(clinicId: string) {
     queryKey: patientKeys.activity(clinicId),
     queryFn: async () => {
       const map = new Map<string, Activity>();
-      const { data, error } = await getClient().rpc('patient_last_activity' as never, {
-        p_clinic: clinicId,
-      } as never);
+      const { data, error } = await getClient().rpc(
+        'patient_last_activity' as never,
+        {
+          p_clinic: clinicId,
+        } as never,
+      );
       if (error || !Array.isArray(data)) return map;
       for (const row of data as { patient_id: string; last_at: string; kind: string }[]) {
         map.set(row.patient_id, { lastAt: row.last_at, kind: row.kind });
@@ -216,13 +217,14 @@ export function useBreeds() {
   return useQuery({
     queryKey: patientKeys.breeds(),
     queryFn: async () => {
-      const result = await bulkRead<BreedRow>((from, to) =>
-        getClient()
-          .from('breeds')
-          .select(localizedSelect(BREED_COLUMNS, ['name']))
-          .order('name')
-          .order('id')
-          .range(from, to) as unknown as PromiseLike<{ data: BreedRow[] | null; error: unknown }>,
+      const result = await bulkRead<BreedRow>(
+        (from, to) =>
+          getClient()
+            .from('breeds')
+            .select(localizedSelect(BREED_COLUMNS, ['name']))
+            .order('name')
+            .order('id')
+            .range(from, to) as unknown as PromiseLike<{ data: BreedRow[] | null; error: unknown }>,
       );
       if (result.error) throw result.error;
       return localizeRows(result.rows, ['name']);
@@ -282,10 +284,11 @@ export function useCreatePatient(clinicId: string) {
       const { data, error } = await getClient().rpc('create_patient', {
         p_clinic: clinicId,
         p_patient_id: input.id,
-        p_patient: input.values,
-        p_new_tutor: input.newTutor,
-        p_weight: input.weight,
-      } as never);
+        // Plain records of JSON values.
+        p_patient: input.values as unknown as Json,
+        p_new_tutor: input.newTutor as unknown as Json,
+        p_weight: input.weight as unknown as Json,
+      });
       if (error) throw error;
       return data as unknown as { id: string; tutor_id: string | null; created: boolean };
     },
