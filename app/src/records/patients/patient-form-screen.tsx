@@ -304,9 +304,15 @@ function PatientForm({ page }: { page: PatientPage | null }) {
   const parsedBirth = values.birth.trim() ? parseBirthOrAge(values.birth, today) : null;
 
   // The guard's "Salvar e sair" runs the same save as the button.
-  const saveRef = useRef<() => Promise<boolean>>(async () => false);
-  const { markSaved } = useFormGuard(values, true, () => saveRef.current());
-  const save = async (): Promise<boolean> => {
+  const saveRef = useRef<(go: boolean) => Promise<boolean>>(async () => false);
+  // Leaving through the guard goes where the person was going, not to the saved record.
+  const { markSaved } = useFormGuard(values, true, () => saveRef.current(false));
+  // Moves on only after the render that marks the form saved, or the guard would ask.
+  const [leaveTo, setLeaveTo] = useState<{ to: string; replace: boolean } | null>(null);
+  useEffect(() => {
+    if (leaveTo) navigate(leaveTo.to, { replace: leaveTo.replace });
+  }, [leaveTo, navigate]);
+  const save = async (go = true): Promise<boolean> => {
     const { errors: found, birth } = check(values, today, latest?.weight_kg ?? null);
     setErrors(found);
     if (Object.keys(found).length > 0) return false;
@@ -351,7 +357,7 @@ function PatientForm({ page }: { page: PatientPage | null }) {
         target = made.id;
       }
       markSaved();
-      navigate(links.patient(target), { replace: true });
+      if (go) setLeaveTo({ to: links.patient(target), replace: true });
       return true;
     } catch (e) {
       setFailure(e instanceof ScopedReadError ? e.message : errorMessage(e));

@@ -56,9 +56,15 @@ function TutorForm({ tutor }: { tutor: TutorRow | null }) {
   const [asking, setAsking] = useState(false);
 
   // The guard's "Salvar e sair" runs the same save as the button.
-  const saveRef = useRef<() => Promise<boolean>>(async () => false);
-  const { markSaved } = useFormGuard(values, true, () => saveRef.current());
-  const submit = async (): Promise<boolean> => {
+  const saveRef = useRef<(go: boolean) => Promise<boolean>>(async () => false);
+  // Leaving through the guard goes where the person was going, not to the saved record.
+  const { markSaved } = useFormGuard(values, true, () => saveRef.current(false));
+  // Moves on only after the render that marks the form saved, or the guard would ask.
+  const [leaveTo, setLeaveTo] = useState<{ to: string; replace: boolean } | null>(null);
+  useEffect(() => {
+    if (leaveTo) navigate(leaveTo.to, { replace: leaveTo.replace });
+  }, [leaveTo, navigate]);
+  const submit = async (go = true): Promise<boolean> => {
     setSaved(null);
     if (values.name.trim() === '') {
       setNameError(t('Informe o nome do tutor.'));
@@ -78,7 +84,7 @@ function TutorForm({ tutor }: { tutor: TutorRow | null }) {
         },
       });
       markSaved();
-      if (!tutor) navigate(links.tutor(id), { replace: true });
+      if (!tutor && go) setLeaveTo({ to: links.tutor(id), replace: true });
       else setSaved(t('Alterações salvas.'));
       return true;
     } catch (e) {
@@ -190,7 +196,7 @@ function TutorForm({ tutor }: { tutor: TutorRow | null }) {
                   try {
                     await remove.mutateAsync(tutor.id);
                     markSaved();
-                    navigate(links.tutors);
+                    setLeaveTo({ to: links.tutors, replace: false });
                   } catch (e) {
                     setFailure(errorMessage(e));
                     setAsking(false);
