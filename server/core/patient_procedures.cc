@@ -3,6 +3,7 @@
 // id, so a retry after a lost answer finds the patient already there and
 // answers it instead of writing a second one.
 #include <cmath>
+#include <map>
 #include <set>
 
 #include "core/errors.h"
@@ -360,12 +361,80 @@ Json CreatePatient(ProcedureContext& ctx, const Json& args) {
           {"created", true}};
 }
 
+// Values come back typed from SQLite and as text from PostgreSQL.
+std::optional<std::string> TextOf(const SqlValue& v) {
+  if (const auto* text = std::get_if<std::string>(&v)) {
+    return *text;
+  }
+  return std::nullopt;
+}
+
+// The newest activity of every patient of the clinic: its latest menu,
+// prescription or weighing, else its registration.
+Json PatientLastActivity(ProcedureContext& ctx, const Json& args) {
+  const std::string clinic = RequireMemberClinic(ctx, args);
+  struct Latest {
+    std::string at;
+    std::string kind;
+  };
+  std::map<std::string, Latest> latest;
+  auto offer = [&](const SqlValue& id, const SqlValue& at, const char* kind) {
+    std::optional<std::string> key = TextOf(id);
+    std::optional<std::string> when = TextOf(at);
+    if (!key || !when) {
+      return;
+    }
+    auto it = latest.find(*key);
+    if (it == latest.end() || it->second.at < *when) {
+      latest[*key] = {*when, kind};
+    }
+  };
+  auto& c = ctx.connection;
+  for (const auto& row : c.Query("SELECT \"id\", \"created_at\" FROM \"patients\" WHERE "
+                                 "\"clinic_id\" = ?",
+                                 {clinic})
+                             .rows) {
+    offer(row[0], row[1], "cadastro");
+  }
+  struct Source {
+    const char* sql;
+    const char* kind;
+  };
+  const Source sources[] = {
+      {"SELECT \"patient_id\", MAX(\"updated_at\") FROM \"menus\" WHERE \"clinic_id\" = ? AND "
+       "\"is_template\" = ? AND \"patient_id\" IS NOT NULL GROUP BY \"patient_id\"",
+       "cardapio"},
+      {"SELECT \"patient_id\", MAX(\"created_at\") FROM \"prescriptions\" WHERE \"clinic_id\" = ? "
+       "GROUP BY \"patient_id\"",
+       "receita"},
+      {"SELECT \"patient_id\", MAX(\"created_at\") FROM \"patient_weights\" WHERE \"clinic_id\" = "
+       "? GROUP BY \"patient_id\"",
+       "peso"}};
+  for (const Source& source : sources) {
+    std::vector<SqlValue> params = {clinic};
+    if (std::string(source.kind) == "cardapio") {
+      params.emplace_back(false);  // templates are not a patient's activity
+    }
+    for (const auto& row : c.Query(source.sql, params).rows) {
+      if (latest.count(TextOf(row[0]).value_or("")) > 0) {
+        offer(row[0], row[1], source.kind);
+      }
+    }
+  }
+  Json out = Json::array();
+  for (const auto& [id, l] : latest) {
+    out.push_back({{"patient_id", id}, {"last_at", l.at}, {"kind", l.kind}});
+  }
+  return out;
+}
+
 }  // namespace
 
 void RegisterPatientProcedures(ProcedureRegistry& registry) {
   registry.Register(
       "create_patient",
       {{"p_clinic", "p_patient_id", "p_patient", "p_new_tutor", "p_weight"}, false, CreatePatient});
+  registry.Register("patient_last_activity", {{"p_clinic"}, false, PatientLastActivity});
 }
 
 }  // namespace zelvana::core

@@ -2336,6 +2336,7 @@ export interface Database {
       delete_my_account: { Args: { p_confirm?: Json }; Returns: Json };
       is_platform_admin: { Args: Record<string, never>; Returns: Json };
       my_features: { Args: Record<string, never>; Returns: Json };
+      patient_last_activity: { Args: { p_clinic?: Json }; Returns: Json };
       platform_admin_status: { Args: Record<string, never>; Returns: Json };
       report_client_error: { Args: { p?: Json }; Returns: Json };
       satisfaction_pending: { Args: { p_clinic?: Json }; Returns: Json };

@@ -165,4 +165,20 @@ describe('create_patient', () => {
     const cat = await create(a, { patient: nina({ breed_id: breed }) });
     assert.equal(cat.error?.message, 'Raça não encontrada para esta espécie.');
   });
+
+  test('patient_last_activity: the newest weighing or the registration, only for members', async () => {
+    const c = await clinicOwner(server, 'Clínica C');
+    const weighed = randomUUID();
+    const fresh = randomUUID();
+    assert.equal((await create(c, { id: weighed, w: weight(4) })).error, null);
+    assert.equal((await create(c, { id: fresh, patient: nina({ name: 'Nova' }) })).error, null);
+    const { data, error } = await c.client.rpc('patient_last_activity', { p_clinic: c.clinicId });
+    assert.equal(error, null);
+    const kinds = Object.fromEntries(data.map((r) => [r.patient_id, r.kind]));
+    assert.deepEqual(kinds, { [weighed]: 'peso', [fresh]: 'cadastro' });
+    assert.ok(data.every((r) => !Number.isNaN(Date.parse(r.last_at))));
+
+    const other = await c.client.rpc('patient_last_activity', { p_clinic: a.clinicId });
+    assert.equal(other.error?.code, '42501');
+  });
 });
