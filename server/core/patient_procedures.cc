@@ -385,7 +385,9 @@ Json PatientLastActivity(ProcedureContext& ctx, const Json& args) {
       return;
     }
     auto it = latest.find(*key);
-    if (it == latest.end() || it->second.at < *when) {
+    // On the same instant a later source wins: a first weighing saved with the
+    // registration is the patient's last activity.
+    if (it == latest.end() || it->second.at <= *when) {
       latest[*key] = {*when, kind};
     }
   };
