@@ -144,6 +144,7 @@ export function generate() {
     'server/core/satisfaction.cc',
     'server/core/followup_procedures.cc',
     'server/core/assistant_service.cc',
+    'server/core/patient_procedures.cc',
   ];
   const procedures = procedureFiles
     .flatMap((f) => parseProcedures(readFileSync(join(root, f), 'utf8')))

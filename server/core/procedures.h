@@ -53,6 +53,8 @@ void RegisterDietProcedures(ProcedureRegistry& registry);
 void RegisterHealthProcedures(ProcedureRegistry& registry);
 // Clinical records: clinic_followups.
 void RegisterRecordProcedures(ProcedureRegistry& registry);
+// Patients: create_patient (patient, new tutor and first weight at once).
+void RegisterPatientProcedures(ProcedureRegistry& registry);
 
 // Helpers for procedure bodies.
 std::optional<std::string> ArgText(const Json& args, const std::string& name, size_t max_length);

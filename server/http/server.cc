@@ -375,6 +375,7 @@ void Server::Impl::StartServices(const std::string& listening_url) {
   core::RegisterDietProcedures(procedures);
   core::RegisterHealthProcedures(procedures);
   core::RegisterRecordProcedures(procedures);
+  core::RegisterPatientProcedures(procedures);
   core::RegisterAssistantProcedures(procedures);
   if (!o.help_base.empty()) {
     help = std::make_unique<core::HelpBase>(core::HelpBase::Load(o.help_base));

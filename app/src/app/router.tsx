@@ -33,6 +33,34 @@ const SCREENS: Record<string, RouteObject['lazy']> = {
     const m = await import('../records/body/assessment-screen');
     return { Component: m.AssessmentScreen };
   },
+  [paths.patients.list.pattern]: async () => {
+    const m = await import('../records/patients/patient-list-screen');
+    return { Component: m.PatientListScreen };
+  },
+  [paths.patients.new.pattern]: async () => {
+    const m = await import('../records/patients/patient-form-screen');
+    return { Component: m.PatientFormScreen };
+  },
+  [paths.patients.edit.pattern]: async () => {
+    const m = await import('../records/patients/patient-form-screen');
+    return { Component: m.PatientFormScreen };
+  },
+  [paths.patients.record.pattern]: async () => {
+    const m = await import('../records/patients/patient-screen');
+    return { Component: m.PatientScreen };
+  },
+  [paths.tutors.list.pattern]: async () => {
+    const m = await import('../records/tutors/tutor-list-screen');
+    return { Component: m.TutorListScreen };
+  },
+  [paths.tutors.new.pattern]: async () => {
+    const m = await import('../records/tutors/tutor-form-screen');
+    return { Component: m.TutorFormScreen };
+  },
+  [paths.tutors.record.pattern]: async () => {
+    const m = await import('../records/tutors/tutor-form-screen');
+    return { Component: m.TutorFormScreen };
+  },
 };
 
 function pageRoute(route: PageRoute): RouteObject {

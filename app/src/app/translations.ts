@@ -8,6 +8,7 @@ import { es as dataServer } from '../data/es-server';
 import { es as lib } from '../lib/es';
 import { es as followups } from '../records/followups/es';
 import { es as body } from '../records/body/es-body';
+import { es as patients } from '../records/patients/es-patients';
 import { es as survey } from '../survey/es';
 import { es as ui } from '../ui/es';
 import { es as guide } from '../guide/es';
@@ -31,6 +32,7 @@ export const TRANSLATION_PARTS: Record<string, string>[] = [
   guide,
   assistant,
   body,
+  patients,
 ];
 
 export function installAllTranslations(): void {

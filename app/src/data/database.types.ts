@@ -2323,9 +2323,20 @@ export interface Database {
         Args: { p_clinic_name?: Json; p_full_name?: Json; p_crmv?: Json };
         Returns: Json;
       };
+      create_patient: {
+        Args: {
+          p_clinic?: Json;
+          p_patient_id?: Json;
+          p_patient?: Json;
+          p_new_tutor?: Json;
+          p_weight?: Json;
+        };
+        Returns: Json;
+      };
       delete_my_account: { Args: { p_confirm?: Json }; Returns: Json };
       is_platform_admin: { Args: Record<string, never>; Returns: Json };
       my_features: { Args: Record<string, never>; Returns: Json };
+      patient_last_activity: { Args: { p_clinic?: Json }; Returns: Json };
       platform_admin_status: { Args: Record<string, never>; Returns: Json };
       report_client_error: { Args: { p?: Json }; Returns: Json };
       satisfaction_pending: { Args: { p_clinic?: Json }; Returns: Json };
