@@ -11,10 +11,14 @@ const GENERATED = resolve(ROOT, 'app/src/calc/generated');
 // the others, in order (they load foods into the engine for the next ones).
 export const GOLDEN_DIET_FILE = resolve(ROOT, 'engine/testdata/golden_diet.json');
 
+// The menu editor's rules keep their cases in a file of their own.
+export const GOLDEN_EDITOR_FILE = resolve(ROOT, 'engine/testdata/golden_editor.json');
+
 export async function loadGolden() {
   const core = JSON.parse(await readFile(GOLDEN_FILE, 'utf8')).cases;
   const diet = JSON.parse(await readFile(GOLDEN_DIET_FILE, 'utf8')).cases;
-  return [...core, ...diet];
+  const editor = JSON.parse(await readFile(GOLDEN_EDITOR_FILE, 'utf8')).cases;
+  return [...core, ...diet, ...editor];
 }
 
 /** Instantiates the built module from its bytes (under Node it must not fetch a path). */

@@ -230,3 +230,28 @@ export {
   type MergeGuidelinesOptions,
   type NutrientTableOptions,
 } from './clinical';
+
+// ---- the menu editor's rules ----
+
+export {
+  easyAdjust,
+  energyModeOnOpen,
+  fixedPortion,
+  percentToGrams,
+  printRound,
+  restrictionHits,
+  roundForPrint,
+  scalingRound,
+  situationOf,
+  splitRestrictions,
+  totalWeight,
+  waterNeed,
+  type EditorLine,
+  type EnergyMode,
+  type EnergyOnOpen,
+  type Situation,
+  type StoredEnergy,
+  type ToolResult,
+  type WaterNeed,
+  type WaterNeedInput,
+} from './editor';

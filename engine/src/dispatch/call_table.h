@@ -43,6 +43,8 @@ const CallTable& MenuCalls();
 const CallTable& GuidelineCalls();
 const CallTable& SpecialtyCalls();
 const CallTable& AdequacyCalls();
+// The menu editor's rules (editor_calls.cc).
+const CallTable& EditorCalls();
 
 // Every table, in documentation order.
 std::span<const CallTable* const> CallTables();
