@@ -168,15 +168,15 @@ err('totalWeight: a recipe without quantities', 'totalWeight', { lines: [{ grams
   'O cardápio ainda não tem quantidades para ajustar.');
 {
   const lines = [{ grams: 300, kcalPer100g: 150 }, { grams: 100, kcalPer100g: 50 }];
-  ok('fixedPortion: 350 g of a 400 g recipe', 'fixedPortion', { lines, portionGrams: 350, targetKcal: 600 },
+  ok('dailyPortion: 350 g of a 400 g recipe', 'dailyPortion', { lines, portionGrams: 350, targetKcal: 600 },
     { grams: [300, 100], recipeAsDay: false, totalGrams: 400, kcal: 500, portionGrams: 350,
-      message: `Porção fixa de 350 g por dia (${kcalText(500 * 350 / 400)} kcal). A meta continua 600 kcal.` });
-  ok('fixedPortion: within 0,5 g of the recipe the recipe is the day', 'fixedPortion', { lines, portionGrams: 400.4 },
+      message: `Porção fixa de 350 g por dia (${kcalText(500 * (350 / 400))} kcal). A meta continua 600 kcal.` });
+  ok('dailyPortion: within 0,5 g of the recipe the recipe is the day', 'dailyPortion', { lines, portionGrams: 400.4 },
     { grams: [300, 100], recipeAsDay: true, totalGrams: 400, kcal: 500, portionGrams: 400.4,
-      message: `Porção fixa de 400,4 g por dia (${kcalText(500 * 400.4 / 400)} kcal).` });
-  ok('fixedPortion: empty clears it', 'fixedPortion', { lines },
+      message: `Porção fixa de 400,4 g por dia (${kcalText(500 * (400.4 / 400))} kcal).` });
+  ok('dailyPortion: empty clears it', 'dailyPortion', { lines },
     { grams: [300, 100], recipeAsDay: false, totalGrams: 400, kcal: 500, message: 'A porção diária voltou a ser ajustada à meta de energia.' });
-  err('fixedPortion: zero grams', 'fixedPortion', { lines, portionGrams: 0 }, 'Informe a porção diária em gramas.');
+  err('dailyPortion: zero grams', 'dailyPortion', { lines, portionGrams: 0 }, 'Informe a porção diária em gramas.');
 }
 
 // ---------------- water ----------------

@@ -180,13 +180,13 @@ export function totalWeight(
 }
 
 /** The portion KPI: null clears the fixed portion. */
-export function fixedPortion(
+export function dailyPortion(
   lines: EditorLine[],
   portionGrams: number | null | undefined,
   targetKcal: number | null | undefined,
 ): ToolResult {
   return toolOf(
-    callEngine('fixedPortion', {
+    callEngine('dailyPortion', {
       lines,
       portionGrams: present(portionGrams),
       targetKcal: present(targetKcal),

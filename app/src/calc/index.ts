@@ -236,7 +236,7 @@ export {
 export {
   easyAdjust,
   energyModeOnOpen,
-  fixedPortion,
+  dailyPortion,
   percentToGrams,
   printRound,
   restrictionHits,

@@ -135,7 +135,7 @@ const CallTable& EditorCalls() {
            [](const json& a) -> json {
              std::vector<std::optional<double>> percentages;
              for (const json& p : RequiredArray(a, "percentages")) {
-               percentages.push_back(ReadNumber(&p, "percentages"));
+               percentages.push_back(p.is_null() ? std::nullopt : ReadNumber(&p, "percentages"));
              }
              return ToolJson(
                  PercentToGrams(ReadLines(a), percentages, OptionalNumber(a, "targetKcal")));
@@ -145,7 +145,7 @@ const CallTable& EditorCalls() {
            [](const json& a) -> json {
              return ToolJson(TotalWeight(ReadLines(a), OptionalNumber(a, "totalGrams")));
            }},
-          {"fixedPortion",
+          {"dailyPortion",
            {"lines", "portionGrams?", "targetKcal?"},
            [](const json& a) -> json {
              return ToolJson(FixedPortion(ReadLines(a), OptionalNumber(a, "portionGrams"),

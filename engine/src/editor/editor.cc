@@ -1,5 +1,6 @@
 #include "zelvana/editor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 

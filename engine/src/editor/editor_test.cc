@@ -5,6 +5,10 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <set>
+#include <string_view>
+
+#include "dispatch/call_table.h"
 
 #include "zelvana/errors.h"
 
@@ -181,3 +185,20 @@ TEST(Restrictions, SplitKeepsFirstSpellingAndCutsCharactersNotBytes) {
 
 }  // namespace
 }  // namespace zelvana::editor
+
+namespace zelvana::dispatch {
+namespace {
+
+// A name declared twice would reach only the first table's handler (the
+// editor's portion tool once shadowed the menu module's "fixedPortion").
+TEST(CallTables, EveryNameIsDeclaredOnce) {
+  std::set<std::string_view> names;
+  for (const CallTable* table : CallTables()) {
+    for (const CallEntry& entry : table->entries) {
+      EXPECT_TRUE(names.insert(entry.name).second) << entry.name << " in " << table->module;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zelvana::dispatch
