@@ -74,10 +74,17 @@ std::string Text(const SqlValue& v) {
   return s == nullptr ? std::string() : *s;
 }
 
+// Stored values as each database answers them (PostgreSQL answers text),
+// read by the column's type.
 bool Truthy(const SqlValue& v) {
-  if (const auto* b = std::get_if<bool>(&v)) return *b;
-  if (const auto* i = std::get_if<int64_t>(&v)) return *i != 0;
-  return false;
+  const Json j = ToJson(ColumnType::kBool, v);
+  return j.is_boolean() && j.get<bool>();
+}
+
+std::optional<double> NumberOf(const SqlValue& v) {
+  const Json j = ToJson(ColumnType::kNum, v);
+  if (j.is_number()) return j.get<double>();
+  return std::nullopt;
 }
 
 // The menu `id` with `columns` when the caller may change it (editor of its
@@ -119,30 +126,40 @@ bool Readable(ProcedureContext& ctx, const std::string& table_name, const std::s
 int64_t ItemCount(ProcedureContext& ctx, const std::string& menu_id) {
   store::ResultSet rs =
       ctx.connection.Query("SELECT COUNT(*) FROM \"menu_items\" WHERE \"menu_id\" = ?", {menu_id});
-  const SqlValue& v = rs.rows.at(0).at(0);
-  if (const auto* i = std::get_if<int64_t>(&v)) return *i;
-  if (const auto* d = std::get_if<double>(&v)) return static_cast<int64_t>(*d);
-  return std::stoll(Text(v));
+  return ToJson(ColumnType::kInt, rs.rows.at(0).at(0)).get<int64_t>();
 }
 
 // Inserts a new menu `new_id` as a copy of `source_id`'s `columns`, with
 // the given fixed values, then copies its items in order (prices included:
-// the copy stays in the same clinic).
+// the copy stays in the same clinic). Values are read, then written back as
+// bound values, so each database converts them to the column's own type.
 void CopyMenu(ProcedureContext& ctx, const std::string& source_id, const std::string& new_id,
               const std::vector<std::string>& columns,
               const std::vector<std::pair<std::string, SqlValue>>& fixed) {
+  SqlText read;
+  read << "SELECT \"clinic_id\"";
+  for (const std::string& c : columns) read << ", " << Quote(c);
+  read << " FROM \"menus\" WHERE \"id\" = ";
+  read.Bind(source_id);
+  store::ResultSet source = ctx.connection.Query(read.sql, read.params);
+  const std::vector<SqlValue>& values = source.rows.at(0);
+
   SqlText sql;
   sql << "INSERT INTO \"menus\" (\"id\", \"clinic_id\"";
   for (const auto& [name, value] : fixed) sql << ", " << Quote(name);
   for (const std::string& c : columns) sql << ", " << Quote(c);
-  sql << ", \"created_at\", \"updated_at\", \"updated_by\") SELECT ";
+  sql << ", \"created_at\", \"updated_at\", \"updated_by\") VALUES (";
   sql.Bind(new_id);
-  sql << ", \"clinic_id\"";
+  sql << ", ";
+  sql.Bind(values[0]);
   for (const auto& [name, value] : fixed) {
     sql << ", ";
     sql.Bind(value);
   }
-  for (const std::string& c : columns) sql << ", " << Quote(c);
+  for (size_t i = 0; i < columns.size(); ++i) {
+    sql << ", ";
+    sql.Bind(values[i + 1]);
+  }
   const std::string now = NowTimestamp();
   sql << ", ";
   sql.Bind(now);
@@ -150,8 +167,7 @@ void CopyMenu(ProcedureContext& ctx, const std::string& source_id, const std::st
   sql.Bind(now);
   sql << ", ";
   sql.Bind(ctx.caller.user_id);
-  sql << " FROM \"menus\" WHERE \"id\" = ";
-  sql.Bind(source_id);
+  sql << ")";
   ctx.connection.Execute(sql.sql, sql.params);
 
   store::ResultSet items = ctx.connection.Query(
@@ -171,12 +187,12 @@ void CopyMenu(ProcedureContext& ctx, const std::string& source_id, const std::st
 // answer of the earlier call when that call already made it from the same
 // source (a retry); refuses otherwise.
 std::optional<Json> EarlierCopy(ProcedureContext& ctx, const std::string& new_id,
-                                const std::string& source_id, const std::string& column) {
-  store::ResultSet rs =
-      ctx.connection.Query("SELECT \"" + column + "\" FROM \"menus\" WHERE \"id\" = ?", {new_id});
+                                const std::string& source_id) {
+  store::ResultSet rs = ctx.connection.Query(
+      "SELECT \"copied_from_menu_id\", \"name\" FROM \"menus\" WHERE \"id\" = ?", {new_id});
   if (rs.rows.empty()) return std::nullopt;
   if (Text(rs.rows[0][0]) == source_id && ChangeableMenu(ctx, new_id, {"id"})) {
-    return Json{{"id", new_id}};
+    return Json{{"id", new_id}, {"name", Text(rs.rows[0][1])}};
   }
   Refuse("Este identificador já é de outro cardápio.");
 }
@@ -282,7 +298,7 @@ Json DuplicateMenu(ProcedureContext& ctx, const Json& args) {
       ChangeableMenu(ctx, source_id, {"name", "patient_id", "is_template"});
   if (!source) Refuse(kMenuNotFound);
   if (chosen) {
-    if (auto earlier = EarlierCopy(ctx, *chosen, source_id, "copied_from_menu_id")) {
+    if (auto earlier = EarlierCopy(ctx, *chosen, source_id)) {
       return *earlier;
     }
   }
@@ -309,7 +325,7 @@ Json SaveMenuTemplate(ProcedureContext& ctx, const Json& args) {
       MenuName(args.contains("p_name") ? args["p_name"] : Json(), "Dê um nome ao modelo.");
   if (!ChangeableMenu(ctx, source_id, {"id"})) Refuse(kMenuNotFound);
   if (chosen) {
-    if (auto earlier = EarlierCopy(ctx, *chosen, source_id, "copied_from_menu_id")) {
+    if (auto earlier = EarlierCopy(ctx, *chosen, source_id)) {
       return *earlier;
     }
   }
@@ -342,10 +358,7 @@ menu::NutrientValues StoredMenuComposition(ProcedureContext& ctx, const std::str
   recipe.patient_id = "produto";
   std::set<std::string> foods;
   for (const auto& row : items.rows) {
-    double grams = 0;
-    if (const auto* d = std::get_if<double>(&row[1])) grams = *d;
-    if (const auto* i = std::get_if<int64_t>(&row[1])) grams = static_cast<double>(*i);
-    recipe.items.push_back({Text(row[0]), grams});
+    recipe.items.push_back({Text(row[0]), NumberOf(row[1]).value_or(0)});
     foods.insert(Text(row[0]));
   }
   menu::CompositionStore store;
@@ -357,11 +370,7 @@ menu::NutrientValues StoredMenuComposition(ProcedureContext& ctx, const std::str
         "\"food_id\" = ?",
         {food});
     for (const auto& row : values.rows) {
-      if (const auto* d = std::get_if<double>(&row[1])) {
-        composition.per100g.Set(Text(row[0]), *d);
-      } else if (const auto* i = std::get_if<int64_t>(&row[1])) {
-        composition.per100g.Set(Text(row[0]), static_cast<double>(*i));
-      }
+      if (const auto amount = NumberOf(row[1])) composition.per100g.Set(Text(row[0]), *amount);
     }
     store.Put(std::move(composition));
   }
