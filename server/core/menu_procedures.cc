@@ -101,7 +101,9 @@ std::optional<std::vector<SqlValue>> ChangeableMenu(ProcedureContext& ctx, const
   sql << " FROM \"menus\" AS " << Quote(alias) << " WHERE " << Quote(alias) << ".\"id\" = ";
   sql.Bind(id);
   sql << " AND ";
-  AppendAccessPredicate(ctx.schema, menus, alias, Operation::kUpdate, ctx.caller, ctx.dialect, sql);
+  // An assistant ("auxiliar") reads diets and changes none.
+  AppendAccessPredicate(ctx.schema, menus, alias, Operation::kUpdate, ctx.caller, ctx.dialect, sql,
+                        Permission::kEditor);
   if (ctx.dialect == store::Dialect::kPostgres) sql << " FOR UPDATE";
   store::ResultSet rs = ctx.connection.Query(sql.sql, sql.params);
   if (rs.rows.empty()) return std::nullopt;
