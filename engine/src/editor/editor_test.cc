@@ -29,7 +29,7 @@ TEST(Roundings, EdgesOfEveryBand) {
       {10, 10, 10},
       {9.96, 9.96, 10},  // one decimal rounds up into the next band
       {1, 1, 1},
-      {0.999999, 0.999999, 1},  // scaling keeps d = min(6, 3 - (-1)) = 4 -> 1
+      {0.999999, 1, 1},  // scaling keeps d = min(6, max(2, 3 - (-1))) = 4 decimals
       {0.1, 0.1, 0.1},
       {0.09999, 0.09999, 0.1},
       {0.005, 0.005, 0.005},
