@@ -141,6 +141,7 @@ export function generate() {
   const procedureFiles = [
     'server/core/procedures.cc',
     'server/core/diet_procedures.cc',
+    'server/core/menu_procedures.cc',
     'server/core/satisfaction.cc',
     'server/core/followup_procedures.cc',
     'server/core/assistant_service.cc',

@@ -152,29 +152,9 @@ void CheckFoodsVisible(ProcedureContext& ctx, const std::vector<MenuItem>& items
 
 Json SaveMenuItems(ProcedureContext& ctx, const Json& args) {
   RequireSignIn(ctx);
-  const Table& menus = RequireTable(ctx.schema, "menus");
-  const Table& items_table = RequireTable(ctx.schema, "menu_items");
   const std::string menu_id = RequireUuidArg(args, "p_menu_id");
   // A call without the list is refused rather than taken as an empty recipe.
-  const std::vector<MenuItem> items =
-      ReadMenuItems(items_table, args.contains("p_items") ? args["p_items"] : Json());
-  std::optional<std::vector<SqlValue>> menu = ChangeableRow(ctx, menus, menu_id, {"clinic_id"});
-  if (!menu) {
-    throw RowSecurity(items_table.name);
-  }
-  const SqlValue clinic_id = (*menu)[0];
-  CheckFoodsVisible(ctx, items, clinic_id);
-
-  auto& c = ctx.connection;
-  c.Execute("DELETE FROM \"menu_items\" WHERE \"menu_id\" = ?", {menu_id});
-  for (size_t position = 0; position < items.size(); ++position) {
-    const MenuItem& item = items[position];
-    c.Execute(
-        "INSERT INTO \"menu_items\" (\"id\", \"menu_id\", \"clinic_id\", \"food_id\", \"grams\", "
-        "\"position\", \"price_per_100g\") VALUES (?, ?, ?, ?, ?, ?, ?)",
-        {NewUuid(), menu_id, clinic_id, item.food_id, item.grams, static_cast<int64_t>(position),
-         item.price});
-  }
+  ReplaceMenuItems(ctx, menu_id, args.contains("p_items") ? args["p_items"] : Json());
   return nullptr;
 }
 
@@ -216,6 +196,29 @@ Json SaveFoodNutrients(ProcedureContext& ctx, const Json& args) {
 }
 
 }  // namespace
+
+void ReplaceMenuItems(ProcedureContext& ctx, const std::string& menu_id, const Json& list) {
+  const Table& menus = RequireTable(ctx.schema, "menus");
+  const Table& items_table = RequireTable(ctx.schema, "menu_items");
+  const std::vector<MenuItem> items = ReadMenuItems(items_table, list);
+  std::optional<std::vector<SqlValue>> menu = ChangeableRow(ctx, menus, menu_id, {"clinic_id"});
+  if (!menu) {
+    throw RowSecurity(items_table.name);
+  }
+  const SqlValue clinic_id = (*menu)[0];
+  CheckFoodsVisible(ctx, items, clinic_id);
+
+  auto& c = ctx.connection;
+  c.Execute("DELETE FROM \"menu_items\" WHERE \"menu_id\" = ?", {menu_id});
+  for (size_t position = 0; position < items.size(); ++position) {
+    const MenuItem& item = items[position];
+    c.Execute(
+        "INSERT INTO \"menu_items\" (\"id\", \"menu_id\", \"clinic_id\", \"food_id\", \"grams\", "
+        "\"position\", \"price_per_100g\") VALUES (?, ?, ?, ?, ?, ?, ?)",
+        {NewUuid(), menu_id, clinic_id, item.food_id, item.grams, static_cast<int64_t>(position),
+         item.price});
+  }
+}
 
 void RegisterDietProcedures(ProcedureRegistry& registry) {
   registry.Register("save_menu_items", {{"p_menu_id", "p_items"}, false, SaveMenuItems});

@@ -49,6 +49,13 @@ class ProcedureRegistry {
 void RegisterAccountProcedures(ProcedureRegistry& registry);
 // Diet procedures: save_menu_items, save_food_nutrients.
 void RegisterDietProcedures(ProcedureRegistry& registry);
+// Menus saved whole with their items, copies, templates and commercial
+// products: save_menu, duplicate_menu, save_menu_template,
+// create_commercial_product, template_delete.
+void RegisterMenuProcedures(ProcedureRegistry& registry);
+// Replaces the items of a changeable menu with the list of `save_menu_items`
+// (checked in full first); refuses (403) when the caller may not change it.
+void ReplaceMenuItems(ProcedureContext& ctx, const std::string& menu_id, const Json& list);
 // The monthly satisfaction question: satisfaction_pending, satisfaction_submit.
 void RegisterHealthProcedures(ProcedureRegistry& registry);
 // Clinical records: clinic_followups.

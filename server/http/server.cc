@@ -373,6 +373,7 @@ void Server::Impl::StartServices(const std::string& listening_url) {
                                                 core::TableLimits{o.max_rows});
   core::RegisterAccountProcedures(procedures);
   core::RegisterDietProcedures(procedures);
+  core::RegisterMenuProcedures(procedures);
   core::RegisterHealthProcedures(procedures);
   core::RegisterRecordProcedures(procedures);
   core::RegisterPatientProcedures(procedures);

@@ -256,3 +256,27 @@ export {
   type TimeToIdealResult,
   type WeightChangeResult,
 } from './body';
+// ---- the menu editor's rules ----
+
+export {
+  easyAdjust,
+  energyModeOnOpen,
+  dailyPortion,
+  percentToGrams,
+  printRound,
+  restrictionHits,
+  roundForPrint,
+  scalingRound,
+  situationOf,
+  splitRestrictions,
+  totalWeight,
+  waterNeed,
+  type EditorLine,
+  type EnergyMode,
+  type EnergyOnOpen,
+  type Situation,
+  type StoredEnergy,
+  type ToolResult,
+  type WaterNeed,
+  type WaterNeedInput,
+} from './editor';

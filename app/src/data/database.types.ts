@@ -1831,6 +1831,7 @@ export interface Database {
           atwater: string | null;
           meals_per_day: number | null;
           target_kcal: number | null;
+          energy_mode: string | null;
           energy_factor: number | null;
           weight_basis: string | null;
           weight_used_kg: number | null;
@@ -1864,6 +1865,7 @@ export interface Database {
           atwater?: string | null;
           meals_per_day?: number | null;
           target_kcal?: number | null;
+          energy_mode?: string | null;
           energy_factor?: number | null;
           weight_basis?: string | null;
           weight_used_kg?: number | null;
@@ -1893,6 +1895,7 @@ export interface Database {
           atwater?: string | null;
           meals_per_day?: number | null;
           target_kcal?: number | null;
+          energy_mode?: string | null;
           energy_factor?: number | null;
           weight_basis?: string | null;
           weight_used_kg?: number | null;
@@ -2323,6 +2326,10 @@ export interface Database {
         Args: { p_clinic_name?: Json; p_full_name?: Json; p_crmv?: Json };
         Returns: Json;
       };
+      create_commercial_product: {
+        Args: { p_menu_id?: Json; p_name?: Json; p_nutrients?: Json; p_new_id?: Json };
+        Returns: Json;
+      };
       create_patient: {
         Args: {
           p_clinic?: Json;
@@ -2334,6 +2341,7 @@ export interface Database {
         Returns: Json;
       };
       delete_my_account: { Args: { p_confirm?: Json }; Returns: Json };
+      duplicate_menu: { Args: { p_menu_id?: Json; p_new_id?: Json }; Returns: Json };
       is_platform_admin: { Args: Record<string, never>; Returns: Json };
       my_features: { Args: Record<string, never>; Returns: Json };
       patient_last_activity: { Args: { p_clinic?: Json }; Returns: Json };
@@ -2351,7 +2359,22 @@ export interface Database {
         Returns: Json;
       };
       save_food_nutrients: { Args: { p_food_id?: Json; p_values?: Json }; Returns: Json };
+      save_menu: {
+        Args: {
+          p_menu_id?: Json;
+          p_clinic?: Json;
+          p_patient?: Json;
+          p_menu?: Json;
+          p_items?: Json;
+        };
+        Returns: Json;
+      };
       save_menu_items: { Args: { p_menu_id?: Json; p_items?: Json }; Returns: Json };
+      save_menu_template: {
+        Args: { p_menu_id?: Json; p_name?: Json; p_new_id?: Json };
+        Returns: Json;
+      };
+      template_delete: { Args: { p_menu?: Json }; Returns: Json };
     };
     Enums: Record<never, never>;
     CompositeTypes: Record<never, never>;

@@ -45,6 +45,8 @@ const CallTable& SpecialtyCalls();
 const CallTable& AdequacyCalls();
 // Body composition, weight goals and the body assessment (body_calls.cc).
 const CallTable& BodyCalls();
+// The menu editor's rules (editor_calls.cc).
+const CallTable& EditorCalls();
 
 // Every table, in documentation order.
 std::span<const CallTable* const> CallTables();

@@ -93,6 +93,12 @@ TEST(GoldenTable, EveryBodyCaseMatchesTheNativeEngine) {
   ExpectEveryCaseMatches(json::parse(file));
 }
 
+// The menu editor's rules keep their cases in a file of their own.
+TEST(GoldenTable, EveryEditorCaseMatchesTheNativeEngine) {
+  std::ifstream file(ZELVANA_GOLDEN_EDITOR_FILE);
+  ExpectEveryCaseMatches(json::parse(file));
+}
+
 // Every failure text of the profile and energy rules is pinned by a case.
 TEST(GoldenTable, CoversEveryErrorText) {
   std::set<std::string> messages;
