@@ -11,10 +11,14 @@ const GENERATED = resolve(ROOT, 'app/src/calc/generated');
 // the others, in order (they load foods into the engine for the next ones).
 export const GOLDEN_DIET_FILE = resolve(ROOT, 'engine/testdata/golden_diet.json');
 
+// Amino acids, fine adjustment and supplementation: after the diet cases.
+export const GOLDEN_SUPPLEMENT_FILE = resolve(ROOT, 'engine/testdata/golden_supplement.json');
+
 export async function loadGolden() {
   const core = JSON.parse(await readFile(GOLDEN_FILE, 'utf8')).cases;
   const diet = JSON.parse(await readFile(GOLDEN_DIET_FILE, 'utf8')).cases;
-  return [...core, ...diet];
+  const supplement = JSON.parse(await readFile(GOLDEN_SUPPLEMENT_FILE, 'utf8')).cases;
+  return [...core, ...diet, ...supplement];
 }
 
 /** Instantiates the built module from its bytes (under Node it must not fetch a path). */

@@ -53,6 +53,9 @@ void RegisterDietProcedures(ProcedureRegistry& registry);
 void RegisterHealthProcedures(ProcedureRegistry& registry);
 // Clinical records: clinic_followups.
 void RegisterRecordProcedures(ProcedureRegistry& registry);
+// The formula prescription of a menu's supplementation:
+// create_supplement_prescription.
+void RegisterSupplementProcedures(ProcedureRegistry& registry);
 
 // Helpers for procedure bodies.
 std::optional<std::string> ArgText(const Json& args, const std::string& name, size_t max_length);

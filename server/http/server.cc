@@ -376,6 +376,7 @@ void Server::Impl::StartServices(const std::string& listening_url) {
   core::RegisterHealthProcedures(procedures);
   core::RegisterRecordProcedures(procedures);
   core::RegisterAssistantProcedures(procedures);
+  core::RegisterSupplementProcedures(procedures);
   if (!o.help_base.empty()) {
     help = std::make_unique<core::HelpBase>(core::HelpBase::Load(o.help_base));
   }

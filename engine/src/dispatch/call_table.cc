@@ -10,7 +10,7 @@ namespace zelvana::dispatch {
 std::span<const CallTable* const> CallTables() {
   static const CallTable* const kTables[] = {
       &ProfileCalls(), &EnergyCalls(),    &InternalCalls(),  &NutrientCalls(), &FoodCalls(),
-      &MenuCalls(),    &GuidelineCalls(), &SpecialtyCalls(), &AdequacyCalls()};
+      &MenuCalls(),    &GuidelineCalls(), &SpecialtyCalls(), &AdequacyCalls(), &SupplementCalls()};
   return kTables;
 }
 

@@ -43,6 +43,8 @@ const CallTable& MenuCalls();
 const CallTable& GuidelineCalls();
 const CallTable& SpecialtyCalls();
 const CallTable& AdequacyCalls();
+// Amino-acid balance, fine adjustment and supplementation (supplement_calls.cc).
+const CallTable& SupplementCalls();
 
 // Every table, in documentation order.
 std::span<const CallTable* const> CallTables();
