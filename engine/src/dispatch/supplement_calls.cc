@@ -348,6 +348,7 @@ json RankByNutrientCall(const json& a) {
   RequireCode(code);
   return WithMenuFoods(a, [&](const std::vector<MenuFood>& foods) {
     std::vector<std::pair<const MenuFood*, std::optional<double>>> ranked;
+    ranked.reserve(foods.size());
     for (const MenuFood& f : foods) {
       ranked.emplace_back(&f, f.per100g ? f.per100g->Get(code) : std::nullopt);
     }

@@ -105,15 +105,14 @@ Formula BuildFormula(const std::vector<TableRow>& rows, const FormulaSettings& s
       out.rows.push_back(std::move(f));
     }
     after.in_force = after.in_force || typed_dose;
-    if (used && typed_dose) {
-      // A typed dose is what goes into the formula, so the ratio follows it.
+    // A typed dose is what goes into the formula, so the ratio follows it;
+    // so does the dose of a used row without a target.
+    if (used && (typed_dose || !row.target_per_day)) {
       after.after = row.menu_per_day.value_or(0) + dose;
     } else if (row.target_per_day &&
                ((row.pct && *row.pct != 0) ||
                 (used && row.menu_per_day.value_or(0) < *row.target_per_day))) {
       after.after = row.target_per_day;
-    } else if (!row.target_per_day && used) {
-      after.after = row.menu_per_day.value_or(0) + dose;
     }
     if (used || (row.max_per_day.has_value())) {
       out.snapshot.push_back({row.code, row.menu_per_day, row.max_per_day});
