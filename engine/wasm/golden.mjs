@@ -15,13 +15,16 @@ export const GOLDEN_DIET_FILE = resolve(ROOT, 'engine/testdata/golden_diet.json'
 export const GOLDEN_BODY_FILE = resolve(ROOT, 'engine/testdata/golden_body.json');
 // The menu editor's rules keep their cases in a file of their own.
 export const GOLDEN_EDITOR_FILE = resolve(ROOT, 'engine/testdata/golden_editor.json');
+// Amino acids, fine adjustment and supplementation: after the diet cases.
+export const GOLDEN_SUPPLEMENT_FILE = resolve(ROOT, 'engine/testdata/golden_supplement.json');
 
 export async function loadGolden() {
   const core = JSON.parse(await readFile(GOLDEN_FILE, 'utf8')).cases;
   const diet = JSON.parse(await readFile(GOLDEN_DIET_FILE, 'utf8')).cases;
   const body = JSON.parse(await readFile(GOLDEN_BODY_FILE, 'utf8')).cases;
   const editor = JSON.parse(await readFile(GOLDEN_EDITOR_FILE, 'utf8')).cases;
-  return [...core, ...diet, ...body, ...editor];
+  const supplement = JSON.parse(await readFile(GOLDEN_SUPPLEMENT_FILE, 'utf8')).cases;
+  return [...core, ...diet, ...body, ...editor, ...supplement];
 }
 
 /** Instantiates the built module from its bytes (under Node it must not fetch a path). */

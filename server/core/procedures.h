@@ -62,6 +62,9 @@ void RegisterHealthProcedures(ProcedureRegistry& registry);
 void RegisterRecordProcedures(ProcedureRegistry& registry);
 // Patients: create_patient (patient, new tutor and first weight at once).
 void RegisterPatientProcedures(ProcedureRegistry& registry);
+// The formula prescription of a menu's supplementation:
+// create_supplement_prescription.
+void RegisterSupplementProcedures(ProcedureRegistry& registry);
 
 // Helpers for procedure bodies.
 std::optional<std::string> ArgText(const Json& args, const std::string& name, size_t max_length);

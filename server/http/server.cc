@@ -378,6 +378,7 @@ void Server::Impl::StartServices(const std::string& listening_url) {
   core::RegisterRecordProcedures(procedures);
   core::RegisterPatientProcedures(procedures);
   core::RegisterAssistantProcedures(procedures);
+  core::RegisterSupplementProcedures(procedures);
   if (!o.help_base.empty()) {
     help = std::make_unique<core::HelpBase>(core::HelpBase::Load(o.help_base));
   }

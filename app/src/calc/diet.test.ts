@@ -220,7 +220,7 @@ describe('declared arguments', () => {
       ]),
     );
     let calls = 0;
-    for (const file of ['index.ts', 'diet.ts', 'clinical.ts']) {
+    for (const file of ['index.ts', 'diet.ts', 'clinical.ts', 'supplement.ts']) {
       const source = readFileSync(resolve(import.meta.dirname, file), 'utf8');
       for (const m of source.matchAll(/callEngine\(\s*'([\w.]+)',\s*\{([^}]*)\}/g)) {
         const [, name, body] = m;

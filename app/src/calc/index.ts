@@ -280,3 +280,31 @@ export {
   type WaterNeed,
   type WaterNeedInput,
 } from './editor';
+// ---- amino acids, fine adjustment and supplementation ----
+
+export {
+  idealProteinBalance,
+  previewQuantityChange,
+  proteinCheck,
+  rankFoodsByNutrient,
+  rankFoodsForTargets,
+  readDose,
+  readPercentage,
+  roundDose,
+  solveAdjustment,
+  solveMultiTarget,
+  spreadChange,
+  suggestQuantity,
+  supplementFormula,
+  type AdjustmentResult,
+  type AdjustmentTarget,
+  type DoseReading,
+  type FoodOption,
+  type MultiTargetResult,
+  type PreviewResult,
+  type ProteinBalance,
+  type QuantitySuggestion,
+  type SpreadResult,
+  type SupplementFormula,
+  type SupplementSettings,
+} from './supplement';

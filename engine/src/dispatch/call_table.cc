@@ -8,10 +8,10 @@
 namespace zelvana::dispatch {
 
 std::span<const CallTable* const> CallTables() {
-  static const CallTable* const kTables[] = {&ProfileCalls(),   &EnergyCalls(),    &InternalCalls(),
-                                             &NutrientCalls(),  &FoodCalls(),      &MenuCalls(),
-                                             &GuidelineCalls(), &SpecialtyCalls(), &AdequacyCalls(),
-                                             &BodyCalls(),      &EditorCalls()};
+  static const CallTable* const kTables[] = {
+      &ProfileCalls(),  &EnergyCalls(), &InternalCalls(),  &NutrientCalls(),
+      &FoodCalls(),     &MenuCalls(),   &GuidelineCalls(), &SpecialtyCalls(),
+      &AdequacyCalls(), &BodyCalls(),   &EditorCalls(),    &SupplementCalls()};
   return kTables;
 }
 

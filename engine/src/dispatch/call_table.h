@@ -47,6 +47,8 @@ const CallTable& AdequacyCalls();
 const CallTable& BodyCalls();
 // The menu editor's rules (editor_calls.cc).
 const CallTable& EditorCalls();
+// Amino-acid balance, fine adjustment and supplementation (supplement_calls.cc).
+const CallTable& SupplementCalls();
 
 // Every table, in documentation order.
 std::span<const CallTable* const> CallTables();

@@ -99,6 +99,13 @@ TEST(GoldenTable, EveryEditorCaseMatchesTheNativeEngine) {
   ExpectEveryCaseMatches(json::parse(file));
 }
 
+// Amino acids, fine adjustment and supplementation keep their cases in a file
+// of their own.
+TEST(GoldenTable, EverySupplementCaseMatchesTheNativeEngine) {
+  std::ifstream file(ZELVANA_GOLDEN_SUPPLEMENT_FILE);
+  ExpectEveryCaseMatches(json::parse(file));
+}
+
 // Every failure text of the profile and energy rules is pinned by a case.
 TEST(GoldenTable, CoversEveryErrorText) {
   std::set<std::string> messages;
