@@ -25,6 +25,10 @@ const SCREENS: Record<string, RouteObject['lazy']> = {
     const m = await import('../account/clinic-screen');
     return { Component: m.ClinicScreen };
   },
+  [paths.guidelines.pattern]: async () => {
+    const m = await import('../prescriptions/guidelines/guidelines-screen');
+    return { Component: m.GuidelinesScreen };
+  },
 };
 
 function pageRoute(route: PageRoute): RouteObject {

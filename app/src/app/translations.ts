@@ -9,6 +9,7 @@ import { es as followups } from '../records/followups/es';
 import { es as survey } from '../survey/es';
 import { es as ui } from '../ui/es';
 import { es as guide } from '../guide/es';
+import { es as guidelines } from '../prescriptions/guidelines/es-guidelines';
 import { es as app } from './es';
 
 /**
@@ -27,6 +28,7 @@ export const TRANSLATION_PARTS: Record<string, string>[] = [
   accountPages,
   guide,
   assistant,
+  guidelines,
 ];
 
 export function installAllTranslations(): void {
