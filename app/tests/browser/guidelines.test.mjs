@@ -84,6 +84,23 @@ describe('guidelines page', () => {
     // A closed block opens on a click and lists its items.
     await page.getByText('Doença mixomatosa da valva mitral', { exact: true }).click();
     await page.getByText(/Restrinja o sódio de forma moderada/).waitFor();
+    // Under the texts, the figures the menu evaluation uses for the topic's pathologies.
+    const cardio = page.locator('.guidelines-topic', {
+      has: page.getByRole('heading', { name: 'Cardiopatias', exact: true }),
+    });
+    await cardio
+      .getByText('Metas por 1.000 kcal usadas na avaliação do cardápio (a validar)')
+      .click();
+    await cardio.getByRole('heading', { name: 'Cardiopatia moderada ou grave' }).waitFor();
+    assert.ok(
+      await cardio.getByText('Reduzir sódio 250 mg/1.000 kcal (validar com exames).').isVisible(),
+    );
+    assert.ok(
+      await cardio
+        .getByText('Distribuição calórica: proteína 30–33% · gordura 35–40% · carboidrato 25–33%')
+        .first()
+        .isVisible(),
+    );
     await page.context().close();
   });
 

@@ -13,4 +13,8 @@ export const es: Record<string, string> = {
     'Las directrices se están cargando en el sistema. Vuelva en unos instantes.',
   'Nada encontrado.': 'No se encontró nada.',
   'Fontes: {s}': 'Fuentes: {s}',
+  'Metas por 1.000 kcal usadas na avaliação do cardápio (a validar)':
+    'Metas por 1.000 kcal usadas en la evaluación del menú (a validar)',
+  'Distribuição calórica: proteína {p}% · gordura {g}% · carboidrato {c}%':
+    'Distribución calórica: proteína {p}% · grasa {g}% · carbohidratos {c}%',
 };

@@ -1,11 +1,14 @@
 import { describe, expect, it } from 'vitest';
+import type { Guideline } from '../../calc/types';
 import {
+  boundsText,
   entryMatches,
   groupByTopic,
   isTableMissing,
   itemTexts,
   searchWords,
   speciesFromStored,
+  targetsOfGroup,
   type GuidelineEntry,
 } from './guideline-rules';
 
@@ -15,7 +18,7 @@ const entry = (
   title: string,
   position: number,
   items: string[] = [],
-): GuidelineEntry => ({ id, topic, title, items, position, source: '' });
+): GuidelineEntry => ({ id, group: topic, topic, title, items, position, source: '' });
 
 const RENAL = entry('r', 'Doença renal (DRC)', 'Doença renal crônica', 3, [
   'Restrinja o fósforo a partir do estágio IRIS 2.',
@@ -70,6 +73,19 @@ describe('cards per topic', () => {
     ]);
   });
 
+  it('groups by the Portuguese topic and shows the translated one', () => {
+    const es = (e: GuidelineEntry, topic: string) => ({ ...e, topic });
+    const groups = groupByTopic([
+      es(MITRAL, 'Cardiopatías'),
+      es(CARDIO, 'Cardiopatías'),
+      es(RENAL, 'Enfermedad renal (ERC)'),
+    ]);
+    expect(groups.map((g) => [g.group, g.topic, g.entries.length])).toEqual([
+      ['Cardiopatias', 'Cardiopatías', 2],
+      ['Doença renal (DRC)', 'Enfermedad renal (ERC)', 1],
+    ]);
+  });
+
   it('leaves out the topics without a passing entry', () => {
     const groups = groupByTopic([STRUVITE, RENAL, CARDIO, MITRAL], searchWords('taurina'));
     expect(groups.map((g) => [g.topic, g.entries.map((e) => e.id)])).toEqual([
@@ -106,5 +122,70 @@ describe('stored texts', () => {
     [new Error('JWT expired'), false],
   ])('%j is a table not there yet: %s', (error, missing) => {
     expect(isTableMissing(error)).toBe(missing);
+  });
+});
+
+const guideline = (over: Partial<Guideline>): Guideline => ({
+  code: 'cao_x',
+  species: 'cao',
+  group: 'Cardiopatias',
+  name: 'X',
+  short: 'X',
+  targets: {},
+  distribution: null,
+  registryOnly: false,
+  source: 'Diretrizes',
+  validated: false,
+  ...over,
+});
+
+describe('targets of a topic', () => {
+  it.each([
+    [{ min: 30, max: 33 }, '30–33'],
+    [{ min: 38, max: 38 }, '38'],
+    [{ min: 32.5, max: 33 }, '32,5–33'],
+    [{ max: 15 }, '≤ 15'],
+    [{ min: 65 }, '≥ 65'],
+    [{}, ''],
+  ])('%j reads "%s"', (bounds, text) => {
+    expect(boundsText(bounds)).toBe(text);
+  });
+
+  it('lists the guidelines of the group with targets or a distribution, never registry-only ones', () => {
+    const all = [
+      guideline({
+        code: 'cao_cardio_leve',
+        name: 'Cardiopatia leve',
+        distribution: {
+          proteina: { min: 30, max: 33 },
+          gordura_total: { min: 35, max: 40 },
+          carboidrato: { min: 25, max: 33 },
+        },
+        targets: { taurina: { min: 500, note: 'Taurina otimizada 500 mg/1.000 kcal.' } },
+      }),
+      guideline({
+        code: 'cao_drc_1',
+        group: 'Doença renal (DRC)',
+        targets: { fosforo: { max: 800, note: 'P.' } },
+      }),
+      guideline({ code: 'cao_alergia', registryOnly: true }),
+      guideline({ code: 'cao_vazia' }),
+    ];
+    expect(targetsOfGroup(all, 'Cardiopatias')).toEqual([
+      {
+        code: 'cao_cardio_leve',
+        name: 'Cardiopatia leve',
+        distribution: { protein: '30–33', fat: '35–40', carbohydrate: '25–33' },
+        notes: ['Taurina otimizada 500 mg/1.000 kcal.'],
+      },
+    ]);
+    // In Spanish the group is matched through its Portuguese name.
+    const spanish = all.map((g) => ({ ...g, group: 'Enfermedad renal (ERC)' }));
+    const ptGroup = new Map(all.map((g) => [g.code, g.group]));
+    expect(
+      targetsOfGroup(spanish, 'Doença renal (DRC)', (g) => ptGroup.get(g.code) ?? '').map(
+        (g) => g.code,
+      ),
+    ).toEqual(['cao_drc_1']);
   });
 });

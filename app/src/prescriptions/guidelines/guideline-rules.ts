@@ -1,10 +1,13 @@
 // Rules of the guidelines page: the remembered species, the accent-free
 // search and the grouping of the entries into one card per topic.
-import type { Species } from '../../calc/types';
+import type { Bounds, Guideline, Species } from '../../calc/types';
+import { formatNumber } from '../../lib/format-number';
 
 /** One entry of the page as read from the `guidelines` table (texts in the page's language). */
 export interface GuidelineEntry {
   id: string;
+  /** The topic in Portuguese: the guideline group it belongs to. */
+  group: string;
   topic: string;
   title: string;
   items: string[];
@@ -14,6 +17,9 @@ export interface GuidelineEntry {
 
 /** The entries of one topic, in position order. */
 export interface GuidelineTopic {
+  /** The topic in Portuguese (the guideline group). */
+  group: string;
+  /** The topic as shown. */
   topic: string;
   entries: GuidelineEntry[];
 }
@@ -76,11 +82,61 @@ export function groupByTopic(
   const groups = new Map<string, GuidelineEntry[]>();
   for (const entry of sorted) {
     if (!entryMatches(entry, words)) continue;
-    const list = groups.get(entry.topic);
+    const list = groups.get(entry.group);
     if (list) list.push(entry);
-    else groups.set(entry.topic, [entry]);
+    else groups.set(entry.group, [entry]);
   }
-  return [...groups].map(([topic, list]) => ({ topic, entries: list }));
+  return [...groups].map(([group, list]) => ({ group, topic: list[0].topic, entries: list }));
+}
+
+/** "30–33", "38", "≤ 15", "≥ 65" (Brazilian numbers); empty without bounds. */
+export function boundsText(b: Bounds | undefined): string {
+  const min = b?.min;
+  const max = b?.max;
+  if (min !== undefined && max !== undefined) {
+    return min === max ? formatNumber(min) : `${formatNumber(min)}–${formatNumber(max)}`;
+  }
+  if (min !== undefined) return `≥ ${formatNumber(min)}`;
+  if (max !== undefined) return `≤ ${formatNumber(max)}`;
+  return '';
+}
+
+/** The targets of one guideline as the page lists them. */
+export interface GuidelineTargets {
+  code: string;
+  name: string;
+  /** Protein, fat and carbohydrate in percent of the calories ("30–33"), when the guideline has them. */
+  distribution: { protein: string; fat: string; carbohydrate: string } | null;
+  notes: string[];
+}
+
+/**
+ * The engine's guidelines of one group that carry targets or a calorie
+ * distribution (registry-only conditions have neither). `groupOf` gives each
+ * guideline's group in Portuguese, the key the page entries are grouped by.
+ */
+export function targetsOfGroup(
+  all: readonly Guideline[],
+  group: string,
+  groupOf: (g: Guideline) => string = (g) => g.group,
+): GuidelineTargets[] {
+  return all
+    .filter((g) => groupOf(g) === group && !g.registryOnly)
+    .map((g) => ({
+      code: g.code,
+      name: g.name,
+      distribution: g.distribution
+        ? {
+            protein: boundsText(g.distribution.proteina),
+            fat: boundsText(g.distribution.gordura_total),
+            carbohydrate: boundsText(g.distribution.carboidrato),
+          }
+        : null,
+      notes: Object.values(g.targets)
+        .map((target) => target.note)
+        .filter((note) => note.trim() !== ''),
+    }))
+    .filter((g) => g.distribution !== null || g.notes.length > 0);
 }
 
 /** A stored `items` value as a list of texts (anything else in it is left out). */

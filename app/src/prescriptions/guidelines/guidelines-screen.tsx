@@ -1,7 +1,8 @@
-import { useState } from 'react';
-import type { Species } from '../../calc/types';
+import { useMemo, useState } from 'react';
+import { guidelines } from '../../calc';
+import type { Guideline, Species } from '../../calc/types';
 import { errorMessage } from '../../data/api-error';
-import { t } from '../../lib/translate';
+import { language, t } from '../../lib/translate';
 import { Button } from '../../ui/button';
 import { Card } from '../../ui/card';
 import { ErrorLine } from '../../ui/error-line';
@@ -13,7 +14,9 @@ import {
   readStoredSpecies,
   searchWords,
   storeSpecies,
+  targetsOfGroup,
   type GuidelineEntry,
+  type GuidelineTargets,
   type GuidelineTopic,
 } from './guideline-rules';
 import './guidelines.css';
@@ -30,6 +33,7 @@ export function GuidelinesScreen() {
   const entries = useGuidelines(species);
   const words = searchWords(query);
   const searching = words.length > 0;
+  const targets = useEngineTargets(species);
 
   const choose = (value: Species) => {
     storeSpecies(value);
@@ -78,18 +82,48 @@ export function GuidelinesScreen() {
           }
         />
       ) : (
-        <TopicCards topics={groupByTopic(entries.data, words)} searching={searching} />
+        <TopicCards
+          topics={groupByTopic(entries.data, words)}
+          searching={searching}
+          targets={targets}
+        />
       )}
     </div>
   );
 }
 
-function TopicCards({ topics, searching }: { topics: GuidelineTopic[]; searching: boolean }) {
+/**
+ * The targets of the species' guidelines by Portuguese group: the figures the
+ * menu evaluation uses for a patient with that pathology.
+ */
+function useEngineTargets(species: Species): (group: string) => GuidelineTargets[] {
+  return useMemo(() => {
+    let shown: Guideline[] = [];
+    const ptGroup = new Map<string, string>();
+    try {
+      shown = guidelines(species, language());
+      for (const g of guidelines(species, 'pt')) ptGroup.set(g.code, g.group);
+    } catch {
+      // Without the engine the page still shows its texts.
+    }
+    return (group: string) => targetsOfGroup(shown, group, (g) => ptGroup.get(g.code) ?? '');
+  }, [species]);
+}
+
+function TopicCards({
+  topics,
+  searching,
+  targets,
+}: {
+  topics: GuidelineTopic[];
+  searching: boolean;
+  targets: (group: string) => GuidelineTargets[];
+}) {
   if (topics.length === 0) return <EmptyState>{t('Nada encontrado.')}</EmptyState>;
   return (
     <div className="guidelines-topics">
       {topics.map((group) => (
-        <Card key={group.topic} title={group.topic} className="guidelines-topic">
+        <Card key={group.group} title={group.topic} className="guidelines-topic">
           {group.entries.map((entry) => (
             <EntryBlock
               // A new block when the search starts or ends, so that it opens or closes again.
@@ -98,6 +132,7 @@ function TopicCards({ topics, searching }: { topics: GuidelineTopic[]; searching
               open={searching || group.entries.length === 1}
             />
           ))}
+          <TargetsBlock targets={targets(group.group)} />
         </Card>
       ))}
     </div>
@@ -116,6 +151,36 @@ function EntryBlock({ entry, open }: { entry: GuidelineEntry; open: boolean }) {
       {entry.source && (
         <p className="muted small guideline-source">{t('Fontes: {s}', { s: entry.source })}</p>
       )}
+    </details>
+  );
+}
+
+function TargetsBlock({ targets }: { targets: GuidelineTargets[] }) {
+  if (targets.length === 0) return null;
+  return (
+    <details className="guideline-entry guideline-targets">
+      <summary>{t('Metas por 1.000 kcal usadas na avaliação do cardápio (a validar)')}</summary>
+      {targets.map((g) => (
+        <div key={g.code} className="guideline-target">
+          <h3>{g.name}</h3>
+          {g.distribution && (
+            <p className="small">
+              {t('Distribuição calórica: proteína {p}% · gordura {g}% · carboidrato {c}%', {
+                p: g.distribution.protein || '—',
+                g: g.distribution.fat || '—',
+                c: g.distribution.carbohydrate || '—',
+              })}
+            </p>
+          )}
+          {g.notes.length > 0 && (
+            <ul>
+              {g.notes.map((note) => (
+                <li key={note}>{note}</li>
+              ))}
+            </ul>
+          )}
+        </div>
+      ))}
     </details>
   );
 }

@@ -19,20 +19,18 @@ async function getGuidelines(species: Species, lang: Language): Promise<Guidelin
     .order('position')
     .order('id');
   if (error) throw error;
-  const rows = localizeRows(
-    (data ?? []) as unknown as {
-      id: string;
-      topic: string | null;
-      title: string | null;
-      items: unknown;
-      position: number | null;
-      source: string | null;
-    }[],
-    TRANSLATABLE,
-    lang,
-  );
+  const stored = (data ?? []) as unknown as {
+    id: string;
+    topic: string | null;
+    title: string | null;
+    items: unknown;
+    position: number | null;
+    source: string | null;
+  }[];
+  const rows = localizeRows(stored, TRANSLATABLE, lang);
   return rows.map((r, i) => ({
     id: r.id,
+    group: stored[i].topic ?? '',
     topic: r.topic ?? '',
     title: r.title ?? '',
     items: itemTexts(r.items),
