@@ -30,6 +30,10 @@ try {
       const shot = (name, fullPage = false) =>
         page.screenshot({ path: join(out, `diretrizes-${name}-${lang}-${width}.png`), fullPage });
       await shot('caes');
+      await page.locator('details.guideline-targets > summary').first().click();
+      await page.waitForTimeout(200);
+      await shot('metas', true);
+      await page.locator('details.guideline-targets > summary').first().click();
       await page.locator('input[type=search]').fill('fosforo');
       await page.waitForTimeout(300);
       await shot('busca', true);
