@@ -48,6 +48,10 @@ async function openGuidelines(page, linkName = 'Diretrizes') {
 /** The titles of the entry blocks on screen, in order. */
 const titles = (page) => page.locator('details.guideline-entry > summary').allTextContents();
 
+/** Waits for the entry block titled `text`. */
+const entryTitled = (page, text) =>
+  page.locator('details.guideline-entry > summary').getByText(text, { exact: true }).waitFor();
+
 /** Titles of the blocks that are open. */
 const openTitles = (page) =>
   page.locator('details.guideline-entry[open] > summary').allTextContents();
@@ -140,19 +144,19 @@ describe('guidelines page', () => {
     const dogs = page.getByRole('button', { name: 'Cães', exact: true });
     assert.equal(await dogs.getAttribute('aria-pressed'), 'true');
     await cats.click();
-    await page.getByText('Lipidose hepática', { exact: true }).waitFor();
+    await entryTitled(page, 'Lipidose hepática');
     assert.equal((await titles(page)).length, 12);
     assert.equal(await page.evaluate(() => localStorage.getItem('zv-diretrizes')), 'gato');
 
     await page.reload();
-    await page.getByText('Lipidose hepática', { exact: true }).waitFor();
+    await entryTitled(page, 'Lipidose hepática');
     assert.equal(await cats.getAttribute('aria-pressed'), 'true');
     assert.ok(!(await titles(page)).includes('Shunt portossistêmico'));
 
     await dogs.click();
-    await page.getByText('Shunt portossistêmico', { exact: true }).waitFor();
+    await entryTitled(page, 'Shunt portossistêmico');
     await page.reload();
-    await page.getByText('Shunt portossistêmico', { exact: true }).waitFor();
+    await entryTitled(page, 'Shunt portossistêmico');
     assert.equal(await dogs.getAttribute('aria-pressed'), 'true');
     await page.context().close();
   });
@@ -162,12 +166,12 @@ describe('guidelines page', () => {
     await openGuidelines(page, 'Directrices');
     assert.equal(await page.locator('main h1').textContent(), 'Directrices nutricionales');
     assert.deepEqual((await topics(page)).slice(0, 2), ['Cardiopatías', 'Enfermedad renal (ERC)']);
-    await search(page, 'fosforo enfermedad', 'Buscar en las directrices');
+    await search(page, 'fosforo cronica', 'Buscar en las directrices');
     assert.deepEqual(await titlesBecome(page, ['Enfermedad renal crónica']), [
       'Enfermedad renal crónica',
     ]);
     await page.getByRole('button', { name: 'Gatos', exact: true }).click();
-    await search(page, 'lipidosis', 'Buscar en las directrices');
+    await search(page, 'higado lipidosis', 'Buscar en las directrices');
     assert.deepEqual(await titlesBecome(page, ['Lipidosis hepática']), ['Lipidosis hepática']);
     await page.context().close();
   });

@@ -158,7 +158,7 @@ function EntryBlock({ entry, open }: { entry: GuidelineEntry; open: boolean }) {
 function TargetsBlock({ targets }: { targets: GuidelineTargets[] }) {
   if (targets.length === 0) return null;
   return (
-    <details className="guideline-entry guideline-targets">
+    <details className="guideline-targets">
       <summary>{t('Metas por 1.000 kcal usadas na avaliação do cardápio (a validar)')}</summary>
       {targets.map((g) => (
         <div key={g.code} className="guideline-target">
