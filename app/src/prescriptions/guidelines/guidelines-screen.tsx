@@ -66,7 +66,7 @@ export function GuidelinesScreen() {
           aria-label={t('Buscar nas diretrizes')}
         />
       </div>
-      <p className="muted small">
+      <p className="muted small guidelines-note">
         {t(
           'A distribuição calórica de cada patologia é escolhida dentro do cardápio, em Parâmetros.',
         )}
