@@ -2,11 +2,12 @@
 #   make test-data   converter tests and seed invariants; when ../shared/data exists, also
 #                    checks that regenerating the seed reproduces the committed files.
 #   make seed-data   regenerates data/foods/ from the public tables in ../shared/data, and
-#                    data/requirements/ and data/guidelines/ from their sources.
+#                    data/requirements/, data/guidelines/ and data/breeds/ from their sources.
 #   make lint-data   flake8 (pyflakes and pycodestyle) over the converters and their tests.
 
 PUBLIC_FOOD_DATA ?= ../shared/data/food_composition
 REQUIREMENT_DATA ?= ../shared/data/requirements
+BREED_DATA ?= ../shared/data/breeds
 
 .PHONY: test-data seed-data lint-data
 
@@ -18,6 +19,7 @@ seed-data:
 	  --usda $(PUBLIC_FOOD_DATA)/usda_sr28 --out data
 	@python3 data/converter/build_requirements.py --source $(REQUIREMENT_DATA) --out data
 	@python3 data/converter/build_guidelines.py --out data
+	@python3 data/converter/build_breeds.py --source $(BREED_DATA) --out data
 
 lint-data: deps
 	@cd data/converter && flake8

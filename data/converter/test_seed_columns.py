@@ -8,6 +8,7 @@ import csv
 import os
 import unittest
 
+import build_breeds
 import build_guidelines
 import build_requirements
 import build_seed
@@ -52,6 +53,7 @@ class SeedColumnsTest(unittest.TestCase):
             ("requirement_profiles", build_requirements.PROFILE_COLUMNS),
             ("requirement_values", build_requirements.VALUE_COLUMNS),
             ("guidelines", build_guidelines.COLUMNS),
+            ("breeds", build_breeds.COLUMNS),
         ]
         for table, columns in cases:
             with self.subTest(table=table):
@@ -66,6 +68,7 @@ class SeedColumnsTest(unittest.TestCase):
             ("requirements/requirement_profiles.csv", build_requirements.PROFILE_COLUMNS),
             ("requirements/requirement_values.csv", build_requirements.VALUE_COLUMNS),
             ("guidelines/guidelines.csv", build_guidelines.COLUMNS),
+            ("breeds/breeds.csv", build_breeds.COLUMNS),
         ]
         for path, columns in cases:
             with self.subTest(path=path):

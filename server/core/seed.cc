@@ -203,11 +203,12 @@ void RemoveStaleRows(store::Connection& c, const Schema& schema,
 }
 
 // The seed file of each table: TABLE.csv in the seed folder itself or in one
-// of its known subfolders (the data folder holds foods/, requirements/ and
-// guidelines/; a folder of table files such as data/foods serves alone).
+// of its known subfolders (the data folder holds foods/, requirements/,
+// guidelines/ and breeds/; a folder of table files such as data/foods serves
+// alone).
 std::map<std::string, fs::path> SeedFiles(const Schema& schema, const std::string& dir) {
-  static constexpr std::array<const char*, 4> kFolders = {"", "foods", "requirements",
-                                                          "guidelines"};
+  static constexpr std::array<const char*, 5> kFolders = {"", "foods", "requirements", "guidelines",
+                                                          "breeds"};
   std::map<std::string, fs::path> files;
   for (const Table* table : CreationOrder(schema)) {
     for (const char* folder : kFolders) {

@@ -1,9 +1,9 @@
 // Loads the shared catalogue seed into the database at start: the data folder
 // (data/foods: foods.csv, food_nutrients.csv, food_cooking_factors.csv;
 // data/requirements: requirement_profiles.csv, requirement_values.csv;
-// data/guidelines: guidelines.csv). A file named after a declared table, in
-// the seed folder itself or in its subfolder foods/, requirements/ or
-// guidelines/, is loaded into it, parents before children; a file
+// data/guidelines: guidelines.csv; data/breeds: breeds.csv). A file named
+// after a declared table, in the seed folder itself or in its subfolder
+// foods/, requirements/, guidelines/ or breeds/, is loaded into it, parents before children; a file
 // is loaded again only when its content changed (digest in seed_loads), and
 // rows are upserted on the primary key, so loading is idempotent. When a
 // changed file is loaded again, rows of its table that belong to a parent row

@@ -134,6 +134,20 @@ TEST_F(LoadSeedTest, KnownSubfoldersOfTheDataFolderAreLoaded) {
       << "an unknown subfolder is not part of the seed";
 }
 
+// Each known subfolder of the data folder is read, the breed catalogue's too.
+TEST_F(LoadSeedTest, EveryKnownSubfolderIsRead) {
+  for (const char* folder : {"foods", "requirements", "guidelines", "breeds"}) {
+    SCOPED_TRACE(folder);
+    std::filesystem::remove_all(dir_ / "seed");
+    Write(std::string(folder) + "/items.csv", std::string("id,name\n") + kA + "," + folder + "\n");
+    EXPECT_EQ(Load(), std::vector<std::string>{"items"});
+    auto c = store_->Acquire();
+    const auto rows = c->Query("SELECT \"name\" FROM \"items\" WHERE \"id\" = ?", {kA}).rows;
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(std::get<std::string>(rows[0][0]), folder);
+  }
+}
+
 // Structured columns (the texts of a guideline card) are JSON in the file.
 TEST_F(LoadSeedTest, JsonColumnsAreParsed) {
   Write("items.csv", std::string("id,name,tags\n") + kA + ",A,\"[\"\"sódio\"\", \"\"água\"\"]\"\n" +

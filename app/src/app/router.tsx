@@ -61,6 +61,10 @@ const SCREENS: Record<string, RouteObject['lazy']> = {
     const m = await import('../records/tutors/tutor-form-screen');
     return { Component: m.TutorFormScreen };
   },
+  [paths.guidelines.pattern]: async () => {
+    const m = await import('../prescriptions/guidelines/guidelines-screen');
+    return { Component: m.GuidelinesScreen };
+  },
 };
 
 function pageRoute(route: PageRoute): RouteObject {

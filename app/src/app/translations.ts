@@ -12,6 +12,7 @@ import { es as patients } from '../records/patients/es-patients';
 import { es as survey } from '../survey/es';
 import { es as ui } from '../ui/es';
 import { es as guide } from '../guide/es';
+import { es as guidelines } from '../prescriptions/guidelines/es-guidelines';
 import { es as app } from './es';
 
 /**
@@ -33,6 +34,7 @@ export const TRANSLATION_PARTS: Record<string, string>[] = [
   assistant,
   body,
   patients,
+  guidelines,
 ];
 
 export function installAllTranslations(): void {

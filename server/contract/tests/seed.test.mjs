@@ -1,5 +1,5 @@
 // The shared catalogue seed (the data folder: foods, requirement tables,
-// guideline texts) is loaded into a new database and offered read-only to
+// guideline texts, breeds) is loaded into a new database and offered read-only to
 // every clinic, beside each clinic's own foods.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -9,7 +9,7 @@ import { startServer, clinicOwner, dbKind } from './helpers.mjs';
 
 const seedDir = fileURLToPath(new URL('../../../data', import.meta.url));
 const seedFile = (file) => `${seedDir}/${file.startsWith('requirement') ? 'requirements'
-  : file.startsWith('guidelines') ? 'guidelines' : 'foods'}/${file}`;
+  : file.startsWith('guidelines') ? 'guidelines' : file.startsWith('breeds') ? 'breeds' : 'foods'}/${file}`;
 // Rows of a seed file (a quoted field may hold a line break, so count records).
 const seedRows = (file) => readFileSync(seedFile(file), 'utf8').trim().split('\n')
   .filter((line) => /^[0-9a-f]{8}-/.test(line)).length;
@@ -221,6 +221,74 @@ test('SQLite and PostgreSQL hold the same requirement values and guideline texts
     };
     const [a, b] = [await read(server), await read(sqlite)];
     assert.equal(a.values.length, seedRows('requirement_values.csv'));
+    assert.deepEqual(a, b);
+  } finally {
+    await sqlite.stop();
+  }
+});
+
+// Breed rows of the seed file, by species (the file is ordered by species).
+const seedBreeds = (species) => readFileSync(seedFile('breeds.csv'), 'utf8').trim().split('\n')
+  .filter((line) => line.includes(`,${species},`)).length;
+
+test('the breed catalogue is loaded whole, shared and read-only', async () => {
+  const owner = await clinicOwner(server, 'Clínica Raças');
+  const sb = owner.client;
+  const all = await sb.from('breeds').select('id', { count: 'exact', head: true });
+  assert.equal(all.count, seedRows('breeds.csv'));
+  for (const species of ['cao', 'gato']) {
+    const some = await sb.from('breeds').select('id', { count: 'exact', head: true }).eq('species', species);
+    assert.equal(some.count, seedBreeds(species), species);
+  }
+  assert.ok(seedBreeds('cao') > 300 && seedBreeds('gato') > 20);
+  const stamped = await sb.from('breeds').select('id', { count: 'exact', head: true })
+    .is('clinic_id', null).eq('weight_review_status', 'em_validacao').eq('active', true);
+  assert.equal(stamped.count, all.count);
+
+  const insert = await sb.from('breeds').insert({ name: 'Raça nova', species: 'cao', clinic_id: owner.clinicId });
+  assert.ok(insert.error, 'a clinic cannot add to the breed catalogue');
+  const shepherd = (await sb.from('breeds').select('id,name').eq('name', 'Pastor Alemão').single()).data;
+  const change = await sb.from('breeds').update({ adult_weight_male_kg: 1 }).eq('id', shepherd.id).select('id');
+  assert.ok(change.error || change.data.length === 0);
+  assert.equal((await sb.from('breeds').delete().eq('id', shepherd.id).select('id')).data?.length ?? 0, 0);
+});
+
+test('a breed with a published range carries it with its source; a breed without one has none', async () => {
+  const sb = (await clinicOwner(server)).client;
+  const columns = 'name,name_es,species,size,adult_weight_female_kg,adult_weight_male_kg,'
+    + 'adult_weight_male_min_kg,adult_weight_male_max_kg,adult_weight_female_min_kg,adult_weight_female_max_kg,'
+    + 'weight_source,weight_review_status';
+  const shepherd = (await sb.from('breeds').select(columns).eq('species', 'cao').eq('name', 'Pastor Alemão').single()).data;
+  assert.deepEqual(shepherd, {
+    name: 'Pastor Alemão', name_es: 'Pastor alemán', species: 'cao', size: 'grande',
+    adult_weight_female_kg: 27, adult_weight_male_kg: 35,
+    adult_weight_male_min_kg: 30, adult_weight_male_max_kg: 40,
+    adult_weight_female_min_kg: 22, adult_weight_female_max_kg: 32,
+    weight_source: 'FCI standard No. 166 (EN), 23.12.2010', weight_review_status: 'em_validacao',
+  });
+  const beagle = (await sb.from('breeds').select(columns).eq('name', 'Beagle').single()).data;
+  assert.deepEqual([beagle.size, beagle.adult_weight_female_kg, beagle.adult_weight_male_kg,
+    beagle.adult_weight_male_min_kg, beagle.adult_weight_male_max_kg, beagle.adult_weight_female_min_kg,
+    beagle.adult_weight_female_max_kg, beagle.weight_source], [null, null, null, null, null, null, null, null]);
+  // A bound alone ("up to 3.2 kg") is a bound, not a reference weight.
+  const yorkie = (await sb.from('breeds').select(columns).eq('name', 'Yorkshire Terrier').single()).data;
+  assert.deepEqual([yorkie.adult_weight_male_kg, yorkie.adult_weight_male_min_kg, yorkie.adult_weight_male_max_kg],
+    [null, null, 3.2]);
+  const persian = (await sb.from('breeds').select(columns).eq('species', 'gato').eq('name', 'Persa').single()).data;
+  assert.match(persian.weight_source, /Purina/);
+  // The form lists the breeds of a species by name.
+  const cats = await sb.from('breeds').select('name').eq('species', 'gato').order('name').order('id');
+  assert.equal(cats.data.length, seedBreeds('gato'));
+  assert.ok(!cats.data.some((b) => /SRD/.test(b.name)), 'mixed breed is the form\'s own choice, not a row');
+});
+
+test('SQLite and PostgreSQL hold the same breeds', { skip: dbKind !== 'postgres' }, async () => {
+  const sqlite = await startServer({ args: ['--seed', seedDir], db: 'sqlite' });
+  try {
+    const read = async (s) => (await (await clinicOwner(s)).client.from('breeds').select('*').order('id')).data
+      .map(({ created_at: _, ...row }) => row);
+    const [a, b] = [await read(server), await read(sqlite)];
+    assert.equal(a.length, seedRows('breeds.csv'));
     assert.deepEqual(a, b);
   } finally {
     await sqlite.stop();
