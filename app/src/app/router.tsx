@@ -25,6 +25,15 @@ const SCREENS: Record<string, RouteObject['lazy']> = {
     const m = await import('../account/clinic-screen');
     return { Component: m.ClinicScreen };
   },
+  // Weights: the evolution report, and an interim patient page holding the weight card.
+  [paths.patients.evolutionReport.pattern]: async () => {
+    const m = await import('../records/weights/evolution-report-screen');
+    return { Component: m.EvolutionReportScreen };
+  },
+  [paths.patients.record.pattern]: async () => {
+    const m = await import('../records/weights/interim-patient-page');
+    return { Component: m.InterimPatientPage };
+  },
 };
 
 function pageRoute(route: PageRoute): RouteObject {

@@ -10,6 +10,8 @@ import { es as survey } from '../survey/es';
 import { es as ui } from '../ui/es';
 import { es as guide } from '../guide/es';
 import { es as app } from './es';
+import { es as weights } from '../records/weights/es-weights';
+import { es as print } from '../ui/print/es-print';
 
 /**
  * Every area's Spanish, in order; a later part wins for the same key, so an
@@ -27,6 +29,8 @@ export const TRANSLATION_PARTS: Record<string, string>[] = [
   accountPages,
   guide,
   assistant,
+  print,
+  weights,
 ];
 
 export function installAllTranslations(): void {
