@@ -1,6 +1,5 @@
-import { useEffect, useMemo, useState } from 'react';
+import { useMemo, useState } from 'react';
 import { Link, useParams } from 'react-router';
-import { paths } from '../../app/paths';
 import { errorMessage } from '../../data/api-error';
 import { useCurrentClinic } from '../../data/session';
 import { formatDate, todayIso } from '../../lib/format-date';
@@ -40,7 +39,7 @@ export function EvolutionReportScreen() {
   const { id = '' } = useParams();
   const clinic = useCurrentClinic();
   const report = useEvolutionReport(clinic.clinicId, id);
-  const back = paths.patients.record.href(id);
+  const back = `/pacientes/${encodeURIComponent(id)}`;
   if (report.isPending) return <LoadingState />;
   if (report.isError) {
     return (
@@ -79,8 +78,9 @@ function EvolutionReport({ data, back }: { data: EvolutionReportData; back: stri
   const [showExams, setShowExams] = useState(true);
   const [showGoal, setShowGoal] = useState(false);
   const analytes = useMemo(() => examAnalytes(results), [results]);
-  const [chosen, setChosen] = useState<string[]>(analytes);
-  useEffect(() => setChosen(analytes), [analytes]);
+  // Every analyte is ticked at first: the page keeps the ones taken out.
+  const [left, setLeft] = useState<string[]>([]);
+  const chosen = analytes.filter((a) => !left.includes(a));
 
   const current = weights[0];
   const oldest = weights[weights.length - 1];
@@ -141,7 +141,11 @@ function EvolutionReport({ data, back }: { data: EvolutionReportData; back: stri
           {t('Peso')}
         </label>
         <label>
-          <input type="checkbox" checked={showBody} onChange={(e) => setShowBody(e.target.checked)} />{' '}
+          <input
+            type="checkbox"
+            checked={showBody}
+            onChange={(e) => setShowBody(e.target.checked)}
+          />{' '}
           {t('Avaliação corporal')}
         </label>
         <label>
@@ -158,7 +162,11 @@ function EvolutionReport({ data, back }: { data: EvolutionReportData; back: stri
               'Estimativa pelo ritmo de perda de peso recomendado (a validar pelo Prof. Tavro).',
             )}
           >
-            <input type="checkbox" checked={showGoal} onChange={(e) => setShowGoal(e.target.checked)} />{' '}
+            <input
+              type="checkbox"
+              checked={showGoal}
+              onChange={(e) => setShowGoal(e.target.checked)}
+            />{' '}
             {t('Tempo estimado até o peso ideal')}
           </label>
         )}
@@ -184,11 +192,7 @@ function EvolutionReport({ data, back }: { data: EvolutionReportData; back: stri
                   type="checkbox"
                   checked={chosen.includes(a)}
                   onChange={(e) =>
-                    setChosen((c) =>
-                      e.target.checked
-                        ? analytes.filter((x) => x === a || c.includes(x))
-                        : c.filter((x) => x !== a),
-                    )
+                    setLeft((l) => (e.target.checked ? l.filter((x) => x !== a) : [...l, a]))
                   }
                 />{' '}
                 {a}
@@ -242,8 +246,7 @@ function EvolutionReport({ data, back }: { data: EvolutionReportData; back: stri
                     <div>
                       <dt>{t('Desde {d}', { d: formatDate(oldest.measured_on) })}</dt>
                       <dd>
-                        {signed(since.kg, 2)} kg ·{' '}
-                        {t('{p}% do peso', { p: signed(since.pct, 1) })}
+                        {signed(since.kg, 2)} kg · {t('{p}% do peso', { p: signed(since.pct, 1) })}
                       </dd>
                     </div>
                   )}
@@ -257,7 +260,10 @@ function EvolutionReport({ data, back }: { data: EvolutionReportData; back: stri
                     <div>
                       <dt>{t('Tempo estimado até a meta')}</dt>
                       <dd>
-                        {roundedWeeks(goal.weeksFast)} {t('a')} {weekText(goal.weeksSlow)}
+                        {t('{a} a {b}', {
+                          a: roundedWeeks(goal.weeksFast),
+                          b: weekText(goal.weeksSlow),
+                        })}
                       </dd>
                     </div>
                   )}

@@ -2,7 +2,6 @@
 // for the full patient page, which renders the same card.
 import { useQuery } from '@tanstack/react-query';
 import { Link, useParams } from 'react-router';
-import { paths } from '../../app/paths';
 import { errorMessage } from '../../data/api-error';
 import { getClient } from '../../data/client';
 import { useCurrentClinic } from '../../data/session';
@@ -35,7 +34,7 @@ export function InterimPatientPage() {
     <>
       <h1>{p.name}</h1>
       <p>
-        <Link to={paths.patients.evolutionReport.href(p.id)}>
+        <Link to={`/pacientes/${encodeURIComponent(p.id)}/relatorio-evolucao`}>
           {t('Relatório de evolução')}
         </Link>
       </p>

@@ -239,9 +239,7 @@ function WeightCardBody({
                       />
                     </td>
                     <td className="num">
-                      {older
-                        ? variationText(patient.id, older.weight_kg, w.weight_kg) || '—'
-                        : '—'}
+                      {older ? variationText(patient.id, older.weight_kg, w.weight_kg) || '—' : '—'}
                     </td>
                     <td className="num">{w.body_score != null ? `${w.body_score}/9` : '—'}</td>
                     {!readOnly && (

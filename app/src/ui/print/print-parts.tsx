@@ -48,7 +48,12 @@ interface PrintActionsProps {
 }
 
 /** "Salvar em PDF" and "Imprimir" where the host saves PDFs; elsewhere one print button. */
-export function PrintActions({ fileName, title, label, env = runEnvironment() }: PrintActionsProps) {
+export function PrintActions({
+  fileName,
+  title,
+  label,
+  env = runEnvironment(),
+}: PrintActionsProps) {
   const [saving, setSaving] = useState(false);
   const [status, setStatus] = useState<{ text: string; failed: boolean } | null>(null);
   if (!env.hostSavesPdf) {

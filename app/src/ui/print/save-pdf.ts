@@ -46,10 +46,9 @@ export async function savePdf(
       return { kind: 'printed' };
     }
     const message = env.windowsDesktopHost
-      ? t(
-          'Não deu para salvar o PDF ({e}). Use "Imprimir" e escolha "Microsoft Print to PDF".',
-          { e: error },
-        )
+      ? t('Não deu para salvar o PDF ({e}). Use "Imprimir" e escolha "Microsoft Print to PDF".', {
+          e: error,
+        })
       : t('Não deu para salvar o PDF ({e}). Use "Imprimir" e escolha "Imprimir para arquivo".', {
           e: error,
         });
