@@ -181,7 +181,11 @@ export function SignatureBlock() {
         <div className="signature-space" />
       )}
       <div className="signature-line">{s?.fullName ?? ''}</div>
-      {s?.crmv && <div className="signature-crmv">{t('CRMV {n}', { n: s.crmv })}</div>}
+      {s?.crmv && (
+        <div className="signature-crmv">
+          {/^crmv/i.test(s.crmv) ? s.crmv : t('CRMV {n}', { n: s.crmv })}
+        </div>
+      )}
     </footer>
   );
 }
