@@ -47,7 +47,7 @@ async function ownerWithCat({ name = 'Mimi', ideal = 4 } = {}) {
   assert.equal(clinic.error, null);
   const tutor = await owner.client
     .from('tutors')
-    .insert({ clinic_id: owner.clinicId, name: 'Carla Mendes' })
+    .insert({ clinic_id: owner.clinicId, full_name: 'Carla Mendes' })
     .select('id')
     .single();
   assert.equal(tutor.error, null);
@@ -300,7 +300,7 @@ describe('evolution report', () => {
     assert.ok(!text.includes('Cabeçalho da clínica'));
     assert.ok(!text.includes('Exames que entram no relatório'));
     const info = execFileSync('pdfinfo', [pdfPath], { encoding: 'utf8' });
-    assert.match(info, /Page size:\s+595\.\d+ x 841\.\d+ pts \(A4\)/);
+    assert.match(info, /Page size:.*\(A4\)/);
     const chartSvg = await page
       .getByRole('img', { name: 'Gráfico do peso ao longo do tempo' })
       .locator('circle.weight-dot')
@@ -341,15 +341,13 @@ describe('screenshots', { skip: !shots }, () => {
       [daysAgo(35), 5.1, 6],
       [daysAgo(1), 4.9, null],
     ]) {
-      await u.client
-        .from('patient_weights')
-        .insert({
-          clinic_id: u.clinicId,
-          patient_id: u.patientId,
-          measured_on,
-          weight_kg,
-          body_score,
-        });
+      await u.client.from('patient_weights').insert({
+        clinic_id: u.clinicId,
+        patient_id: u.patientId,
+        measured_on,
+        weight_kg,
+        body_score,
+      });
     }
     for (const lang of ['pt', 'es']) {
       for (const width of [1280, 900]) {

@@ -59,7 +59,7 @@ async function getEvolutionReport(
   const patient = await db
     .from('patients')
     .select(
-      'id, name, species, sex, birth_date, life_stage, ideal_weight_kg, tutors(name), breeds(name, name_es)',
+      'id, name, species, sex, birth_date, life_stage, ideal_weight_kg, tutors(full_name), breeds(name, name_es)',
     )
     .eq('clinic_id', clinicId)
     .eq('id', patientId)
@@ -86,7 +86,7 @@ async function getEvolutionReport(
   if (assessments.error) throw assessments.error;
   if (results.error) throw results.error;
   const p = patient.data as typeof patient.data & { tutors?: unknown; breeds?: unknown };
-  const tutor = one<{ name: string }>(p.tutors);
+  const tutor = one<{ full_name: string }>(p.tutors);
   const breed = one<{ name: string; name_es?: string | null }>(p.breeds);
   return {
     patient: {
@@ -97,7 +97,7 @@ async function getEvolutionReport(
       birth_date: p.birth_date,
       life_stage: p.life_stage,
       ideal_weight_kg: numberOrNull(p.ideal_weight_kg),
-      tutorName: tutor?.name ?? null,
+      tutorName: tutor?.full_name ?? null,
       breedName: breed ? localizeRow(breed, ['name']).name : null,
     },
     weights,
