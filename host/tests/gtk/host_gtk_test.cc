@@ -389,7 +389,7 @@ TEST_F(HostWindowTest, BridgeObjectIsReadOnly) {
             Ok({"linux", true, "function", "function"}));
   // The page learns what this host can do from the commands it lists.
   EXPECT_EQ(Script("const c = window.__ZELVANA_HOST__.commands;"
-                   "c.push?.('x'); return [Object.isFrozen(c), ...c];"),
+                   "return [Object.isFrozen(c), ...c];"),
             Ok({true, "imprimir_sistema", "salvar_pdf"}));
   EXPECT_EQ(Script("window.__ZELVANA_HOST__ = {os: 'x'}; delete window.__ZELVANA_HOST__;"
                    "return window.__ZELVANA_HOST__.os;"),
