@@ -14,6 +14,8 @@ import { es as ui } from '../ui/es';
 import { es as guide } from '../guide/es';
 import { es as guidelines } from '../prescriptions/guidelines/es-guidelines';
 import { es as app } from './es';
+import { es as weights } from '../records/weights/es-weights';
+import { es as print } from '../ui/print/es-print';
 
 /**
  * Every area's Spanish, in order; a later part wins for the same key, so an
@@ -35,6 +37,8 @@ export const TRANSLATION_PARTS: Record<string, string>[] = [
   body,
   patients,
   guidelines,
+  print,
+  weights,
 ];
 
 export function installAllTranslations(): void {

@@ -12,6 +12,8 @@ export type ShellService = 'open_url' | 'reveal_file' | 'restart';
 export interface DesktopHostBridge {
   /** Operating system of the host: "linux", "windows" or "macos". */
   os: string;
+  /** The host commands this host answers; older hosts do not say. */
+  commands?: readonly string[];
   invoke(command: HostCommand, args?: Record<string, unknown>): Promise<unknown>;
   shell(service: ShellService, args?: Record<string, unknown>): Promise<unknown>;
 }

@@ -17,7 +17,7 @@ export async function printCurrentPage(
     await openExternalLink(address, env, win);
     return;
   }
-  if (env.windowsDesktopHost) {
+  if (env.hostPrints) {
     try {
       await desktopHost(win)!.invoke('imprimir_sistema');
       return;

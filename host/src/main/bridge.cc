@@ -65,6 +65,15 @@ void Bridge::AddCommand(std::string name, BridgeHandler handler) {
   commands_[std::move(name)] = std::move(handler);
 }
 
+std::vector<std::string> Bridge::CommandNames() const {
+  std::vector<std::string> names;
+  names.reserve(commands_.size());
+  for (const auto& [name, handler] : commands_) {
+    names.push_back(name);
+  }
+  return names;
+}
+
 void Bridge::AddService(std::string name, BridgeHandler handler) {
   services_[std::move(name)] = std::move(handler);
 }

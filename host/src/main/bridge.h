@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -49,6 +50,10 @@ class Bridge {
  public:
   void AddCommand(std::string name, BridgeHandler handler);
   void AddService(std::string name, BridgeHandler handler);
+
+  // The names of the registered commands, sorted; the page reads them to know what this host
+  // can do (for example save a PDF) without guessing from the operating system.
+  std::vector<std::string> CommandNames() const;
 
   // Handles one message as posted by the page. `send` receives the JSON text of the answer
   // exactly once. Malformed messages, unknown names and bad argument shapes are answered with an

@@ -13,7 +13,10 @@ std::string JsString(std::string_view text) {
 
 }  // namespace
 
-std::string BridgePageScript(std::string_view os, std::string_view handler_name) {
+std::string BridgePageScript(std::string_view os, std::string_view handler_name,
+                             const std::vector<std::string>& commands) {
+  const std::string command_list = nlohmann::json(commands).dump(
+      -1, ' ', /*ensure_ascii=*/true, nlohmann::json::error_handler_t::replace);
   return R"JS((() => {
   'use strict';
   const handlers = window.webkit && window.webkit.messageHandlers;
@@ -44,6 +47,8 @@ std::string BridgePageScript(std::string_view os, std::string_view handler_name)
   const host = Object.freeze({
     os: )JS" +
          JsString(os) + R"JS(,
+    commands: Object.freeze()JS" +
+         command_list + R"JS(),
     invoke: (command, args) => call('invoke', command, args),
     shell: (service, args) => call('shell', service, args),
   });

@@ -387,6 +387,10 @@ TEST_F(HostWindowTest, BridgeObjectIsReadOnly) {
   EXPECT_EQ(Script("const h = window.__ZELVANA_HOST__;"
                    "return [h.os, Object.isFrozen(h), typeof h.invoke, typeof h.shell];"),
             Ok({"linux", true, "function", "function"}));
+  // The page learns what this host can do from the commands it lists.
+  EXPECT_EQ(Script("const c = window.__ZELVANA_HOST__.commands;"
+                   "return [Object.isFrozen(c), ...c];"),
+            Ok({true, "imprimir_sistema", "salvar_pdf"}));
   EXPECT_EQ(Script("window.__ZELVANA_HOST__ = {os: 'x'}; delete window.__ZELVANA_HOST__;"
                    "return window.__ZELVANA_HOST__.os;"),
             Ok("linux"));
@@ -1189,6 +1193,55 @@ class BuiltInterfaceWindowTest : public StartingBackendTest {
     nlohmann::json text = Script("return document.body.innerText;");
     return text.contains("ok") ? text["ok"].get<std::string>() : text.dump();
   }
+
+  // A clinic owner made through the real backend's own API, as the account screens will, with
+  // the terms accepted as the form would; answers the e-mail ("" on failure, reported).
+  std::string CreateOwner() {
+    nlohmann::json owner = Script(R"(
+    const c = await (await fetch('/config.json')).json();
+    const json = {'content-type': 'application/json', apikey: c.publishableKey};
+    const email = 'dona' + Date.now() + '@example.com';
+    const signUp = await fetch(c.backendUrl + '/auth/v1/signup', {method: 'POST', headers: json,
+        body: JSON.stringify({email, password: 'Senha-forte-123'})});
+    const session = await signUp.json();
+    if (!session.access_token) throw new Error('sign-up: ' + signUp.status + ' ' +
+        JSON.stringify(session));
+    const clinic = await fetch(c.backendUrl + '/rest/v1/rpc/create_clinic', {method: 'POST',
+        headers: {...json, authorization: 'Bearer ' + session.access_token},
+        body: JSON.stringify({p_clinic_name: 'Clínica Boa Vista', p_full_name: 'Ana de Souza',
+                              p_crmv: null})});
+    if (!clinic.ok) throw new Error('create_clinic: ' + clinic.status + ' ' + await clinic.text());
+    const terms = await fetch(c.backendUrl + '/rest/v1/rpc/accept_terms', {method: 'POST',
+        headers: {...json, authorization: 'Bearer ' + session.access_token},
+        body: JSON.stringify({p_version: '2026-11-16', p_text_sha256: 'a'.repeat(64),
+                              p_full_name: 'Ana de Souza', p_document: '529.982.247-25',
+                              p_phone: '(11) 98765-4321', p_cep: '01310-100',
+                              p_address: 'Rua de Teste, 1', p_city: 'São Paulo', p_uf: 'SP',
+                              p_country: 'BR'})});
+    if (!terms.ok) throw new Error('accept_terms: ' + terms.status + ' ' + await terms.text());
+    window.__owner = {token: session.access_token, clinicId: await clinic.json()};
+    return email;)");
+    EXPECT_TRUE(owner.contains("ok")) << owner;
+    return owner.contains("ok") ? owner["ok"].get<std::string>() : "";
+  }
+
+  // Fills the sign-in form as typing does (the inputs are React-controlled) and sends it.
+  bool SignInThroughForm(const std::string& email) {
+    nlohmann::json sent = Script(
+        "const type = (input, text) => {"
+        "  Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set"
+        "      .call(input, text);"
+        "  input.dispatchEvent(new Event('input', {bubbles: true}));"
+        "};"
+        "type(document.querySelector('input[type=email]'), " +
+        nlohmann::json(email).dump() +
+        ");"
+        "type(document.querySelector('input[type=password]'), 'Senha-forte-123');"
+        "[...document.querySelectorAll('form button[type=submit]')]"
+        "    .find((b) => b.textContent.trim() === 'Entrar').click();"
+        "return true;");
+    return sent == Ok(true);
+  }
 };
 
 // What a person sees in the program: the built interface (app/dist, as packed into zelvana) on
@@ -1213,48 +1266,9 @@ TEST_F(BuiltInterfaceWindowTest, ShowsTheSignInFormAndAfterSigningInTheFrame) {
   ASSERT_TRUE(WaitInPage(sign_in_form)) << "no sign-in form; the window shows: " << PageText();
   SaveWindowShot(window_->window(), "desktop-sign-in");
 
-  // A clinic owner made through the real backend's own API, as the account screens will.
-  nlohmann::json owner = Script(R"(
-    const c = await (await fetch('/config.json')).json();
-    const json = {'content-type': 'application/json', apikey: c.publishableKey};
-    const email = 'dona' + Date.now() + '@example.com';
-    const signUp = await fetch(c.backendUrl + '/auth/v1/signup', {method: 'POST', headers: json,
-        body: JSON.stringify({email, password: 'Senha-forte-123'})});
-    const session = await signUp.json();
-    if (!session.access_token) throw new Error('sign-up: ' + signUp.status + ' ' +
-        JSON.stringify(session));
-    const clinic = await fetch(c.backendUrl + '/rest/v1/rpc/create_clinic', {method: 'POST',
-        headers: {...json, authorization: 'Bearer ' + session.access_token},
-        body: JSON.stringify({p_clinic_name: 'Clínica Boa Vista', p_full_name: 'Ana de Souza',
-                              p_crmv: null})});
-    if (!clinic.ok) throw new Error('create_clinic: ' + clinic.status + ' ' + await clinic.text());
-    // The terms accepted as the form would, so that signing in opens the frame.
-    const terms = await fetch(c.backendUrl + '/rest/v1/rpc/accept_terms', {method: 'POST',
-        headers: {...json, authorization: 'Bearer ' + session.access_token},
-        body: JSON.stringify({p_version: '2026-11-16', p_text_sha256: 'a'.repeat(64),
-                              p_full_name: 'Ana de Souza', p_document: '529.982.247-25',
-                              p_phone: '(11) 98765-4321', p_cep: '01310-100',
-                              p_address: 'Rua de Teste, 1', p_city: 'São Paulo', p_uf: 'SP',
-                              p_country: 'BR'})});
-    if (!terms.ok) throw new Error('accept_terms: ' + terms.status + ' ' + await terms.text());
-    return email;)");
-  ASSERT_TRUE(owner.contains("ok")) << owner;
-
-  // Filled as typing does (the form's inputs are React-controlled), then sent with its button.
-  nlohmann::json sent = Script(
-      "const type = (input, text) => {"
-      "  Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set"
-      "      .call(input, text);"
-      "  input.dispatchEvent(new Event('input', {bubbles: true}));"
-      "};"
-      "type(document.querySelector('input[type=email]'), " +
-      owner["ok"].dump() +
-      ");"
-      "type(document.querySelector('input[type=password]'), 'Senha-forte-123');"
-      "[...document.querySelectorAll('form button[type=submit]')]"
-      "    .find((b) => b.textContent.trim() === 'Entrar').click();"
-      "return true;");
-  ASSERT_EQ(sent, Ok(true));
+  const std::string email = CreateOwner();
+  ASSERT_FALSE(email.empty());
+  ASSERT_TRUE(SignInThroughForm(email));
 
   const std::string frame =
       "(() => { const nav = document.querySelector('nav[aria-label=\"Navegação principal\"]');"
@@ -1264,6 +1278,80 @@ TEST_F(BuiltInterfaceWindowTest, ShowsTheSignInFormAndAfterSigningInTheFrame) {
   EXPECT_NE(PageText().find("Clínica Boa Vista"), std::string::npos) << PageText();
   SaveWindowShot(window_->window(), "desktop-frame");
   EXPECT_EQ(Script("return window.__violations;"), Ok(nlohmann::json::array()));
+}
+
+// The evolution report saved by the Linux window through "Salvar em PDF": the toolbar offers it
+// because the host lists `salvar_pdf`; the chosen file holds the report's text on A4 pages.
+TEST_F(BuiltInterfaceWindowTest, SavesTheEvolutionReportThroughSalvarEmPdf) {
+  if (!EmbeddedBackend::Available()) {
+    GTEST_SKIP() << "built without the server (-DZELVANA_BUILD_SERVER=OFF)";
+  }
+  gate_.Open();
+  OpenStarting(EmbeddedPlan(test_root + "/report-data"), EmbeddedResources());
+  ASSERT_TRUE(WaitInPage("document.querySelector('input[type=email]')")) << PageText();
+  const std::string email = CreateOwner();
+  ASSERT_FALSE(email.empty());
+  ASSERT_TRUE(SignInThroughForm(email));
+  ASSERT_TRUE(WaitInPage("document.querySelector('nav[aria-label=\"Navegação principal\"]')"))
+      << PageText();
+
+  // A cat with three weighings, written through the backend's REST API.
+  nlohmann::json patient = Script(R"(
+    const c = await (await fetch('/config.json')).json();
+    const {token, clinicId} = window.__owner;
+    const headers = {'content-type': 'application/json', apikey: c.publishableKey,
+                     authorization: 'Bearer ' + token, prefer: 'return=representation'};
+    const post = async (table, body) => {
+      const r = await fetch(c.backendUrl + '/rest/v1/' + table, {method: 'POST', headers,
+                            body: JSON.stringify(body)});
+      if (!r.ok) throw new Error(table + ': ' + r.status + ' ' + await r.text());
+      return (await r.json())[0];
+    };
+    const p = await post('patients', {clinic_id: clinicId, name: 'Frida Kahlo', species: 'gato',
+                                      life_stage: 'adulto', ideal_weight_kg: 4});
+    for (const [measured_on, weight_kg] of [['2026-01-05', 6.2], ['2026-03-01', 5.9],
+                                            ['2026-05-20', 5.55]]) {
+      await post('patient_weights', {clinic_id: clinicId, patient_id: p.id, measured_on,
+                                     weight_kg});
+    }
+    location.hash = '#/pacientes/' + p.id + '/relatorio-evolucao';
+    return p.id;)");
+  ASSERT_TRUE(patient.contains("ok")) << patient;
+
+  const std::string save_button =
+      "[...document.querySelectorAll('button')].find((b) => b.textContent.trim() === "
+      "'Salvar em PDF')";
+  ASSERT_TRUE(WaitInPage(save_button + " && document.querySelector('.weight-chart circle')"))
+      << "no \"Salvar em PDF\" on the report; the window shows: " << PageText();
+  ASSERT_TRUE(Script(save_button + ".click(); return true;").contains("ok"));
+
+  GtkWindow* dialog = WaitForDialog("Salvar em PDF");
+  ASSERT_NE(dialog, nullptr);
+  GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+  char* offered = gtk_file_chooser_get_current_name(chooser);
+  EXPECT_STREQ(offered, "Relatório de evolução - Frida Kahlo.pdf");
+  g_free(offered);
+  const std::string folder = test_root + "/relatorios";
+  g_mkdir_with_parents(folder.c_str(), 0700);
+  gtk_file_chooser_set_current_folder(chooser, folder.c_str());
+  gtk_file_chooser_set_current_name(chooser, "evolucao-frida.pdf");
+  RunFor(200);
+  gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+
+  const std::string saved = folder + "/evolucao-frida.pdf";
+  ASSERT_TRUE(WaitInPage("document.body.innerText.includes(" +
+                         nlohmann::json("PDF salvo em " + saved).dump() + ")"))
+      << PageText();
+  ASSERT_TRUE(Exists(saved));
+  std::string text = CommandOutput("pdftotext -enc UTF-8 " + Quote(saved) + " -");
+  for (const char* expected :
+       {"Relatório de evolução", "Frida Kahlo", "5,55 kg", "Clínica Boa Vista", "Ana de Souza"}) {
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << " missing in:\n" << text;
+  }
+  EXPECT_EQ(text.find("Salvar em PDF"), std::string::npos) << "the toolbar was printed";
+  std::string info = CommandOutput("pdfinfo " + Quote(saved));
+  EXPECT_NE(info.find("(A4)"), std::string::npos) << info;
+  SaveWindowShot(window_->window(), "desktop-evolution-report");
 }
 
 }  // namespace

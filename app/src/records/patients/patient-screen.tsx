@@ -23,6 +23,9 @@ import {
   SPECIES_LABELS,
 } from './patient-rules';
 import { PhotoCard } from './photo-card';
+import { AssessmentsList } from '../body/assessments-list';
+import { BodyCompositionCard } from '../body/body-composition-card';
+import { WeightCard } from '../weights/weight-card';
 import { SpeciesMark } from './species-mark';
 import { links } from './links';
 import './patients.css';
@@ -59,10 +62,12 @@ export function PatientScreen() {
           <TutorCard page={data} canEdit={canEdit} />
           <EnergyCard page={data} />
           <NeonatalPanel page={data} />
-          {/* Weight card: <WeightCard patient={data.patient} /> (records/weights/weight-card.tsx) */}
-          {/* Body composition card (records/body/…) */}
+          <WeightCard patient={data.patient} />
+          <BodyCompositionCard patient={data.patient} weights={data.weights} />
         </div>
-        <div className="patient-column">{/* Body assessments list (records/body/…) */}</div>
+        <div className="patient-column">
+          <AssessmentsList patient={data.patient} />
+        </div>
       </div>
     </div>
   );

@@ -38,9 +38,11 @@ MainWindow::MainWindow(WebKitWebContext* context, MainWindowOptions options)
   geometry.min_height = kMinimumHeight;
   gtk_window_set_geometry_hints(window_, nullptr, &geometry, GDK_HINT_MIN_SIZE);
 
+  // The commands are registered first: the page script tells the page which ones exist.
+  RegisterHostCalls(bridge_, *this);
   content_manager_ = webkit_user_content_manager_new();
   const std::string handler(kBridgeHandlerName);
-  AddPageScript(content_manager_, BridgePageScript("linux", handler),
+  AddPageScript(content_manager_, BridgePageScript("linux", handler, bridge_.CommandNames()),
                 WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
   AddPageScript(content_manager_, LinkClickPageScript(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
   AddPageScript(content_manager_, DialogPageScript(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
@@ -63,7 +65,6 @@ MainWindow::MainWindow(WebKitWebContext* context, MainWindowOptions options)
   g_signal_connect(window_, "destroy", G_CALLBACK(OnDestroy), this);
 
   pdf_exporter_ = std::make_unique<PdfExporter>(web_view_, window_);
-  RegisterHostCalls(bridge_, *this);
   if (options_.trace_startup) {
     TraceStartup(window_, web_view_);
   }
