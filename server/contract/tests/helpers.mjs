@@ -107,7 +107,7 @@ class NoRealtime {
     throw new Error('realtime is not offered by zelvana-server');
   }
 }
-const realtime = globalThis.WebSocket ? {} : { realtime: { transport: NoRealtime } };
+export const realtime = globalThis.WebSocket ? {} : { realtime: { transport: NoRealtime } };
 
 let counter = 0;
 export function uniqueEmail(tag = 'u') {

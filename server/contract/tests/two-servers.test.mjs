@@ -7,7 +7,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync } from 'node:fs';
 import { join } from 'node:path';
 import { createClient } from '@supabase/supabase-js';
-import { bin, createDatabase, dbKind, startServer, uniqueEmail, PASSWORD } from './helpers.mjs';
+import { bin, createDatabase, dbKind, realtime, startServer, uniqueEmail, PASSWORD } from './helpers.mjs';
 
 const skip = dbKind === 'postgres' ? false : 'several servers share a PostgreSQL database';
 const PER_IP = 6;
@@ -48,6 +48,7 @@ function clientAcross(servers) {
   const client = createClient(servers[0].url, servers[0].key, {
     auth: { persistSession: false, autoRefreshToken: false, detectSessionInUrl: false },
     global: { fetch: (input, init) => fetch(route(input), init) },
+    ...realtime,
   });
   return { client, use: (server) => { current = server; } };
 }
