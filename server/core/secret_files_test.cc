@@ -23,7 +23,7 @@ class SecretFilesTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   std::string Write(const std::string& name, const std::string& text, mode_t mode) {
-    const std::string path = (dir_ / name).string();
+    std::string path = (dir_ / name).string();
     std::ofstream(path) << text;
     ::chmod(path.c_str(), mode);
     return path;
