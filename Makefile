@@ -37,6 +37,7 @@ deps:
 -include server/server.mk
 -include host/host.mk
 -include data/data.mk
+-include packaging/packaging.mk
 
 # After the interface build: configuring looks for app/dist (the host embeds
 # it), and under make -j the configure that lint-cpp asks for could else race it.

@@ -17,6 +17,7 @@ PACKAGES=(
   emscripten node-acorn
   xvfb xauth poppler-utils chromium fonts-dejavu-core fonts-noto-color-emoji
   python3 flake8 nodejs
+  librsvg2-bin desktop-file-utils file curl
 )
 
 sudo_cmd=()

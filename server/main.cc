@@ -1,13 +1,17 @@
 // zelvana-server: the Zelvana backend as a program. See README.md.
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "http/server.h"
 #include "settings.h"
+#include "store/backup.h"
 #include "zelvana_version.h"
 
 int main(int argc, char** argv) {
@@ -23,11 +27,50 @@ int main(int argc, char** argv) {
     std::cout << zelvana::server::Usage();
     return 0;
   }
+  if (settings.environment_file) {
+    std::cout << zelvana::server::EnvironmentFile();
+    return 0;
+  }
   if (settings.version) {
     std::cout << "zelvana-server " << zelvana::kVersion << "\n";
     return 0;
   }
   const zelvana::server::Options& o = settings.options;
+  if (!settings.new_keys_dir.empty()) {
+    try {
+      zelvana::server::WriteNewKeys(settings.new_keys_dir);
+    } catch (const std::exception& e) {
+      std::cerr << "zelvana-server: " << e.what() << "\n";
+      return 1;
+    }
+    std::cout << "new keys in " << settings.new_keys_dir << "\n";
+    return 0;
+  }
+  if (!settings.backup_dir.empty()) {
+    try {
+      if (!o.database_url.empty()) {
+        throw std::runtime_error(
+            "--backup copies an embedded (SQLite) data folder; for "
+            "PostgreSQL use pg_dump (see server/README.md)");
+      }
+      const std::string data = o.data_dir.empty() ? zelvana::server::DefaultDataDir() : o.data_dir;
+      // SQLite may create its side files (-wal, -shm) while reading; made by
+      // root they would lock the server's own user out of its database.
+      struct stat folder {};
+      if (::geteuid() == 0 && ::stat(data.c_str(), &folder) == 0 && folder.st_uid != 0) {
+        throw std::runtime_error(data + " belongs to another user: run the backup as that user " +
+                                 "(runuser -u USER -- zelvana-server --data … --backup …)");
+      }
+      const zelvana::store::BackupSummary summary =
+          zelvana::store::BackupDataFolder(data, settings.backup_dir);
+      std::cout << "backup of " << data << " in " << settings.backup_dir << ": database "
+                << summary.database_bytes << " bytes, " << summary.files << " stored files\n";
+    } catch (const std::exception& e) {
+      std::cerr << "zelvana-server: backup: " << e.what() << "\n";
+      return 1;
+    }
+    return 0;
+  }
   const std::vector<zelvana::server::FlagChange>& flag_changes = settings.flag_changes;
   if (!flag_changes.empty()) {
     for (const zelvana::server::FlagChange& change : flag_changes) {

@@ -175,16 +175,49 @@ constexpr Setting kSettings[] = {
        s.options.access_ttl_seconds = v.number;
        return std::string();
      }},
-    {"--refresh-reuse-grace", "", "SECONDS", Kind::kInteger, 0, INT_MAX, "10", nullptr, "",
+    {"--refresh-reuse-grace", "ZELVANA_REFRESH_REUSE_GRACE", "SECONDS", Kind::kInteger, 0, INT_MAX,
+     "10", nullptr, "",
      "how long a rotated refresh token still renews (two windows renewing at once)",
      [](ProgramSettings& s, const Value& v, bool) {
        s.options.refresh_reuse_grace_seconds = v.number;
        return std::string();
      }},
-    {"--signin-per-ip", "", "N", Kind::kInteger, 1, INT_MAX, "60", nullptr, "",
-     "sign-in attempts per IP per 5 minutes",
+    {"--signin-per-ip", "ZELVANA_SIGNIN_PER_IP", "N", Kind::kInteger, 1, INT_MAX, "60", nullptr, "",
+     "sign-in attempts per IP per 5 minutes, counted in the database across servers",
      [](ProgramSettings& s, const Value& v, bool) {
        s.options.signin_per_ip = v.number;
+       return std::string();
+     }},
+    {"--signing-key-file", "ZELVANA_SIGNING_KEY_FILE", "FILE", Kind::kText, 0, 0, "", nullptr,
+     "DATA/keys/jwt-signing.key, created on first start",
+     "token signing key shared by every server on one database (mode 0600)",
+     [](ProgramSettings& s, const Value& v, bool) {
+       s.options.signing_key_file = v.text;
+       return std::string();
+     }},
+    {"--signed-url-key-file", "ZELVANA_SIGNED_URL_KEY_FILE", "FILE", Kind::kText, 0, 0, "", nullptr,
+     "DATA/keys/signed-url.key, created on first start",
+     "key of signed storage links, shared like the signing key",
+     [](ProgramSettings& s, const Value& v, bool) {
+       s.options.signed_url_key_file = v.text;
+       return std::string();
+     }},
+    {"--publishable-key-file", "ZELVANA_PUBLISHABLE_KEY_FILE", "FILE", Kind::kText, 0, 0, "",
+     nullptr, "DATA/keys/publishable.key, created on first start",
+     "the publishable key clients send, shared like the signing key",
+     [](ProgramSettings& s, const Value& v, bool) {
+       s.options.publishable_key_file = v.text;
+       return std::string();
+     }},
+    {"--trusted-proxy", "ZELVANA_TRUSTED_PROXIES", "ADDRESS", Kind::kList, 0, 0, "", nullptr,
+     "none",
+     "reverse proxy whose X-Forwarded-For names the client, by exact address (flag repeatable; "
+     "variable comma-separated)",
+     [](ProgramSettings& s, const Value& v, bool first) {
+       if (first) {
+         s.options.trusted_proxies.clear();
+       }
+       s.options.trusted_proxies.push_back(v.text);
        return std::string();
      }},
     {"--seed", "ZELVANA_SEED", "DIR|none", Kind::kWord, 0, 0, "", DefaultSeedDir,
@@ -234,6 +267,27 @@ constexpr Setting kSettings[] = {
      "the same, turning the flag off",
      [](ProgramSettings& s, const Value& v, bool) {
        return FlagChangeFrom(s, v.text, false, "--revoke");
+     }},
+    {"--new-keys", "", "DIR", Kind::kWord, 0, 0, "", nullptr, "",
+     "write new shared secrets (jwt-signing.key, signed-url.key, publishable.key, mode 0600) "
+     "into DIR for the --*-key-file settings, then exit; never replaces a key",
+     [](ProgramSettings& s, const Value& v, bool) {
+       s.new_keys_dir = v.text;
+       return std::string();
+     }},
+    {"--backup", "", "DIR", Kind::kWord, 0, 0, "", nullptr, "",
+     "copy the SQLite data folder named by --data (database, stored files, keys) into the new "
+     "folder DIR while a server may run on it, then exit; restore by using DIR as --data",
+     [](ProgramSettings& s, const Value& v, bool) {
+       s.backup_dir = v.text;
+       return std::string();
+     }},
+    {"--environment-file", "", "", Kind::kPresence, 0, 0, "", nullptr, "",
+     "print every setting's variable, commented out at its default, as an environment file, "
+     "and exit",
+     [](ProgramSettings& s, const Value&, bool) {
+       s.environment_file = true;
+       return std::string();
      }},
     {"--help", "", "", Kind::kPresence, 0, 0, "", nullptr, "", "print this text and exit",
      [](ProgramSettings& s, const Value&, bool) {
@@ -400,6 +454,25 @@ std::vector<SettingInfo> SettingsTable() {
                      setting.help});
   }
   return table;
+}
+
+std::string EnvironmentFile() {
+  std::string text =
+      "# zelvana-server settings, one VARIABLE=value a line (systemd EnvironmentFile=).\n"
+      "# Each line below is commented out at its default; see zelvana-server --help.\n";
+  for (const Setting& setting : kSettings) {
+    if (setting.variable.empty()) {
+      continue;
+    }
+    text += "\n# " + std::string(setting.help) + "\n";
+    const bool literal = setting.default_shown.empty() || setting.default_shown == "none";
+    if (!literal) {
+      text += "# default: " + std::string(setting.default_shown) + "\n";
+    }
+    text += "#" + std::string(setting.variable) + "=" +
+            (literal ? std::string(setting.default_value) : "") + "\n";
+  }
+  return text;
 }
 
 std::string Usage() {

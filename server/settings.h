@@ -39,6 +39,9 @@ struct FlagChange {
 struct ProgramSettings {
   Options options;
   std::vector<FlagChange> flag_changes;  // non-empty: change these, then exit
+  std::string new_keys_dir;              // --new-keys: write the shared secrets there, then exit
+  std::string backup_dir;                // --backup: copy the data folder there, then exit
+  bool environment_file = false;         // --environment-file: print EnvironmentFile()
   bool help = false;                     // --help / -h: print Usage(), then exit
   bool version = false;                  // --version: print kVersion, then exit
 };
@@ -52,6 +55,11 @@ ProgramSettings ParseSettings(const std::vector<std::string>& args,
 
 // The --help text: one entry per setting with its variable and default.
 std::string Usage();
+
+// An environment file (systemd EnvironmentFile=, /etc/zelvana/server.env):
+// every setting that has a variable, with its help, commented out at its
+// default.
+std::string EnvironmentFile();
 
 // How a switch (on/off setting) is written: on, off, true, false, yes, no,
 // 1, 0 in any case. Anything else is nullopt, never "off".

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -289,6 +290,58 @@ TEST(Settings, UsageListsEverySettingWithItsVariableAndDefault) {
   EXPECT_NE(usage.find("--port N  [ZELVANA_PORT]"), std::string::npos) << usage;
   EXPECT_NE(usage.find("default: 8787"), std::string::npos);
   EXPECT_NE(usage.find("default: on only when listening on loopback"), std::string::npos);
+}
+
+// The packaged /etc/zelvana/server.env is this text: every variable is in it,
+// and its values, uncommented, are the defaults themselves.
+TEST(Settings, EnvironmentFileListsEveryVariableAtItsDefault) {
+  const std::string text = EnvironmentFile();
+  Environment uncommented;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    const std::string line = text.substr(start, end - start);
+    start = end + 1;
+    ASSERT_TRUE(line.empty() || line[0] == '#') << "an active line: " << line;
+    const size_t eq = line.find('=');
+    if (line.starts_with("#ZELVANA_") && eq != std::string::npos && eq + 1 < line.size()) {
+      uncommented[line.substr(1, eq - 1)] = line.substr(eq + 1);
+    }
+  }
+  for (const SettingInfo& row : SettingsTable()) {
+    if (!row.variable.empty()) {
+      EXPECT_NE(text.find("\n#" + std::string(row.variable) + "="), std::string::npos)
+          << row.variable;
+    }
+  }
+  EXPECT_EQ(uncommented.at("ZELVANA_PORT"), "8787");
+  EXPECT_EQ(uncommented.at("ZELVANA_HOST"), "127.0.0.1");
+  const Options from_file = Parse({}, uncommented).options;
+  const Options defaults = Parse({}).options;
+  EXPECT_EQ(from_file.host, defaults.host);
+  EXPECT_EQ(from_file.port, defaults.port);
+  EXPECT_EQ(from_file.workers, defaults.workers);
+  EXPECT_EQ(from_file.signin_per_ip, defaults.signin_per_ip);
+  EXPECT_EQ(from_file.autoconfirm, defaults.autoconfirm);
+  EXPECT_EQ(from_file.seed_dir, defaults.seed_dir);
+}
+
+TEST(Settings, SharedSecretsAndTrustedProxies) {
+  const ProgramSettings s = Parse(
+      {"--signing-key-file", "/etc/zelvana/keys/jwt-signing.key", "--trusted-proxy", "10.0.0.5"},
+      {{"ZELVANA_SIGNED_URL_KEY_FILE", "/k/signed-url.key"},
+       {"ZELVANA_PUBLISHABLE_KEY_FILE", "/k/publishable.key"},
+       {"ZELVANA_TRUSTED_PROXIES", "127.0.0.1,::1"}});
+  EXPECT_EQ(s.options.signing_key_file, "/etc/zelvana/keys/jwt-signing.key");
+  EXPECT_EQ(s.options.signed_url_key_file, "/k/signed-url.key");
+  EXPECT_EQ(s.options.publishable_key_file, "/k/publishable.key");
+  // The flag replaces the variable's list.
+  EXPECT_EQ(s.options.trusted_proxies, std::vector<std::string>{"10.0.0.5"});
+  EXPECT_EQ(Parse({}, {{"ZELVANA_TRUSTED_PROXIES", "127.0.0.1,::1"}}).options.trusted_proxies,
+            (std::vector<std::string>{"127.0.0.1", "::1"}));
+  EXPECT_EQ(Parse({"--backup", "/srv/b"}).backup_dir, "/srv/b");
+  EXPECT_EQ(Parse({"--new-keys=/etc/zelvana/keys"}).new_keys_dir, "/etc/zelvana/keys");
+  EXPECT_THROW(Parse({"--backup", ""}), SettingsError);
 }
 
 // Every setting the README documents is in the table, so the two agree.

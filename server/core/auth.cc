@@ -83,9 +83,11 @@ AuthService::AuthService(store::Store& store, const Schema& schema, AuthConfig c
       config_(std::move(config)),
       flag_names_(AccountFlagNames(schema)),
       policy_(config_.password_word_list),
-      signin_email_limiter_(config_.signin_per_email, std::chrono::seconds(300)),
-      signin_ip_limiter_(config_.signin_per_ip, std::chrono::seconds(300)),
-      mail_limiter_(1, std::chrono::seconds(60)) {}
+      signin_email_limiter_(store, "signin-email", config_.signin_per_email,
+                            std::chrono::seconds(300)),
+      signin_ip_limiter_(store, "signin-ip", config_.signin_per_ip, std::chrono::seconds(300)),
+      mail_limiter_(store, "mail", 1, std::chrono::seconds(60)),
+      report_limiter_(store, "error-report", 60, std::chrono::seconds(600)) {}
 
 Json AuthService::UserFromRow(const store::ResultSet& rs, size_t row) {
   const auto& r = rs.rows.at(row);

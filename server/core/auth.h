@@ -14,7 +14,7 @@
 #include "core/caller.h"
 #include "core/errors.h"
 #include "core/password_policy.h"
-#include "core/rate_limit.h"
+#include "core/shared_rate_limit.h"
 #include "core/values.h"
 #include "store/store.h"
 
@@ -63,6 +63,10 @@ class AuthService {
 
   const AuthConfig& config() const { return config_; }
 
+  // The limit of client error reports per IP (report_client_error), shared
+  // like the sign-in limits.
+  SharedRateLimiter& ReportLimiter() { return report_limiter_; }
+
  private:
   // A new session for the user, with its first tokens.
   Json StartSession(store::Connection& c, const std::string& user_id, const std::string& now);
@@ -79,9 +83,11 @@ class AuthService {
   AuthConfig config_;
   std::vector<std::string> flag_names_;
   PasswordPolicy policy_;
-  RateLimiter signin_email_limiter_;
-  RateLimiter signin_ip_limiter_;
-  RateLimiter mail_limiter_;
+  // Kept in the database, so they hold across servers on one database.
+  SharedRateLimiter signin_email_limiter_;
+  SharedRateLimiter signin_ip_limiter_;
+  SharedRateLimiter mail_limiter_;
+  SharedRateLimiter report_limiter_;
 };
 
 }  // namespace zelvana::core

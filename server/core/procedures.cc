@@ -6,7 +6,6 @@
 
 #include "core/account_rules.h"
 #include "core/errors.h"
-#include "core/rate_limit.h"
 #include "core/tables.h"
 #include "core/team.h"
 
@@ -250,8 +249,7 @@ Json AppHello(ProcedureContext& ctx, const Json& args) {
 }
 
 Json ReportClientError(ProcedureContext& ctx, const Json& args) {
-  static RateLimiter per_ip(60, std::chrono::seconds(600));
-  if (!per_ip.Allow(ctx.client_ip)) {
+  if (!ctx.auth.ReportLimiter().Allow(ctx.connection, ctx.client_ip)) {
     throw ApiError(429, "PGRST000", "rate limit: too many error reports");
   }
   const Json p = args.contains("p") ? args["p"] : Json();

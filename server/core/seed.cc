@@ -273,6 +273,16 @@ std::vector<std::string> LoadSeed(store::Store& store, const Schema& schema,
     // Several rows per statement keep a large seed quick on PostgreSQL too.
     const size_t per_statement = std::max<size_t>(1, 900 / columns.size());
     store::InTransaction(*c, true, [&] {
+      if (store.dialect() == store::Dialect::kPostgres) {
+        // Servers starting together on one database load a table one after
+        // the other; the later one finds it loaded.
+        c->Query("SELECT pg_advisory_xact_lock(7294002)", {});
+        store::ResultSet now =
+            c->Query("SELECT \"sha256\" FROM \"seed_loads\" WHERE \"name\" = ?", {table->name});
+        if (!now.rows.empty() && std::get<std::string>(now.rows[0][0]) == digest) {
+          return;
+        }
+      }
       for (size_t start = 1; start < rows.size(); start += per_statement) {
         std::string sql = "INSERT INTO " + Quote(table->name) + " (";
         for (size_t k = 0; k < columns.size(); ++k) {

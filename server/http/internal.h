@@ -99,7 +99,9 @@ struct Server::Impl {
   std::string BackendUrl(const httplib::Request& req) const;
   std::string PublicUrl(const httplib::Request& req) const;
   core::Caller Authenticate(store::Connection& c, const httplib::Request& req);
-  std::string ClientIp(const httplib::Request& req) const { return req.remote_addr; }
+  // The client's address: the connection's, or behind a trusted proxy the
+  // one it forwarded.
+  std::string ClientIp(const httplib::Request& req) const;
 };
 
 // Writes a JSON answer.

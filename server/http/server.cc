@@ -14,6 +14,7 @@
 #include "core/jwt.h"
 #include "core/memory.h"
 #include "core/query.h"
+#include "core/secret_files.h"
 #include "core/seed.h"
 #include "http/errors.h"
 #include "http/internal.h"
@@ -28,7 +29,14 @@ namespace {
 constexpr size_t kMaxApiBody = size_t{8} * 1024 * 1024;       // tables, procedures, auth
 constexpr size_t kMaxStorageBody = size_t{50} * 1024 * 1024;  // file uploads
 
+void Log(const Json& entry) {
+  static std::mutex mutex;
+  std::lock_guard lock(mutex);
+  std::cerr << entry.dump() << "\n";
+}
+
 // Reads a secret from the data folder, creating it (mode 0600) on first start.
+// A file others could read is tightened, and the operator told.
 std::string LoadSecret(const std::string& dir, const std::string& name,
                        const std::function<std::string()>& make) {
   const std::string path = dir + "/" + name;
@@ -37,6 +45,12 @@ std::string LoadSecret(const std::string& dir, const std::string& name,
     std::string value;
     std::getline(in, value);
     if (!value.empty()) {
+      struct stat st {};
+      if (::stat(path.c_str(), &st) == 0 && (st.st_mode & 0077) != 0) {
+        Log(Json{{"level", "warning"},
+                 {"event", "secret file was readable by others; now 0600"},
+                 {"file", path}});
+      }
       ::chmod(path.c_str(), 0600);
       return value;
     }
@@ -55,6 +69,21 @@ std::string LoadSecret(const std::string& dir, const std::string& name,
   ::chmod(temp.c_str(), 0600);
   fs::rename(temp, path);
   return value;
+}
+
+// A secret the operator named in a file (shared by several servers), else
+// the data folder's own.
+std::string SharedSecret(const std::string& file, const core::SecretRule& rule,
+                         const std::string& keys_dir, const std::string& name,
+                         const std::function<std::string()>& make) {
+  if (file.empty()) {
+    return LoadSecret(keys_dir, name, make);
+  }
+  try {
+    return core::ReadSecretFile(file, rule);
+  } catch (const core::SecretFileError& e) {
+    throw std::runtime_error(e.what());
+  }
 }
 
 std::string PublishableKey() {
@@ -111,12 +140,6 @@ void SetCommonHeaders(const std::vector<std::string>& allowed, const httplib::Re
     res.set_header("Access-Control-Max-Age", "86400");
   }
   res.set_header("X-Content-Type-Options", "nosniff");
-}
-
-void Log(const Json& entry) {
-  static std::mutex mutex;
-  std::lock_guard lock(mutex);
-  std::cerr << entry.dump() << "\n";
 }
 
 }  // namespace
@@ -318,9 +341,13 @@ void Server::Impl::OpenDataFolder() {
   const std::string keys = options.data_dir + "/keys";
   fs::create_directories(keys);
   ::chmod(keys.c_str(), 0700);
-  secrets.jwt_key = LoadSecret(keys, "jwt-signing.key", [] { return core::RandomHex(64); });
-  secrets.signed_url_key = LoadSecret(keys, "signed-url.key", [] { return core::RandomHex(64); });
-  secrets.publishable_key = LoadSecret(keys, "publishable.key", PublishableKey);
+  auto random_key = [] { return core::RandomHex(64); };
+  secrets.jwt_key = SharedSecret(options.signing_key_file, core::kSigningKeyRule, keys,
+                                 "jwt-signing.key", random_key);
+  secrets.signed_url_key = SharedSecret(options.signed_url_key_file, core::kSignedUrlKeyRule, keys,
+                                        "signed-url.key", random_key);
+  secrets.publishable_key = SharedSecret(options.publishable_key_file, core::kPublishableKeyRule,
+                                         keys, "publishable.key", PublishableKey);
 }
 
 void Server::Impl::OpenDatabase() {
@@ -436,5 +463,61 @@ std::string Server::base_url() const {
 }
 std::string Server::publishable_key() const { return impl_->secrets.publishable_key; }
 bool Server::autoconfirm() const { return impl_->autoconfirm; }
+
+std::string Server::Impl::ClientIp(const httplib::Request& req) const {
+  const std::vector<std::string>& trusted = options.trusted_proxies;
+  auto is_trusted = [&](const std::string& address) {
+    return std::find(trusted.begin(), trusted.end(), address) != trusted.end();
+  };
+  if (!is_trusted(req.remote_addr)) {
+    return req.remote_addr;
+  }
+  // The nearest hop the trusted proxies did not add themselves: what a
+  // client wrote further left cannot be told from a forgery.
+  std::string client = req.remote_addr;
+  const std::string forwarded = req.get_header_value("X-Forwarded-For");
+  size_t end = forwarded.size();
+  while (end > 0) {
+    const size_t comma = forwarded.rfind(',', end - 1);
+    const size_t start = comma == std::string::npos ? 0 : comma + 1;
+    std::string hop = forwarded.substr(start, end - start);
+    hop.erase(0, hop.find_first_not_of(" \t"));
+    hop.erase(hop.find_last_not_of(" \t") + 1);
+    if (hop.empty()) {
+      break;
+    }
+    client = hop;
+    if (!is_trusted(hop)) {
+      break;
+    }
+    end = comma == std::string::npos ? 0 : comma;
+  }
+  return client;
+}
+
+void WriteNewKeys(const std::string& dir) {
+  if (sodium_init() < 0) {
+    throw std::runtime_error("libsodium could not start");
+  }
+  fs::create_directories(dir);
+  ::chmod(dir.c_str(), 0700);
+  const std::pair<const char*, std::string> files[] = {
+      {"jwt-signing.key", core::RandomHex(64)},
+      {"signed-url.key", core::RandomHex(64)},
+      {"publishable.key", PublishableKey()},
+  };
+  for (const auto& [name, value] : files) {
+    if (fs::exists(dir + "/" + name)) {
+      throw std::runtime_error(dir + "/" + name + " already exists; keys are never replaced");
+    }
+  }
+  try {
+    for (const auto& [name, value] : files) {
+      core::WriteNewSecretFile(dir + "/" + name, value);
+    }
+  } catch (const core::SecretFileError& e) {
+    throw std::runtime_error(e.what());
+  }
+}
 
 }  // namespace zelvana::server

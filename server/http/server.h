@@ -36,6 +36,15 @@ struct Options {
   std::string support_contact;            // the team's WhatsApp or contact page
   std::string video_playlist;             // the "how to use" videos
   std::vector<std::string> cors_origins;  // empty = any origin
+  // The secrets every server on one database must share, each from a file
+  // (mode 0600, or 0640 owned by root); empty = DATA/keys/<name>, created on
+  // first start. A named file is never created: a missing one stops Start().
+  std::string signing_key_file;
+  std::string signed_url_key_file;
+  std::string publishable_key_file;
+  // Reverse proxies whose X-Forwarded-For names the client (exact
+  // addresses); requests from anyone else count under their own address.
+  std::vector<std::string> trusted_proxies;
   // Request threads serve requests only (idle connections wait in one poller
   // thread); database connections are fewer and shared.
   int workers = 32;
@@ -80,6 +89,11 @@ class Server {
 // name, without serving; the command itself is core::SetAccountFlag. Throws
 // std::runtime_error for an unknown account or flag.
 void SetUserFlag(Options options, const std::string& email, const std::string& flag, bool on);
+
+// Writes the three shared secrets (jwt-signing.key, signed-url.key,
+// publishable.key) as new files of mode 0600 into dir, created if missing
+// (mode 0700). Throws std::runtime_error when one already exists.
+void WriteNewKeys(const std::string& dir);
 
 // The user's data folder: $XDG_DATA_HOME/zelvana, else ~/.local/share/zelvana.
 std::string DefaultDataDir();

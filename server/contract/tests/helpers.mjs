@@ -8,11 +8,11 @@ import { mkdtempSync, readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { createClient } from '@supabase/supabase-js';
 
-const bin = process.env.ZELVANA_SERVER_BIN ?? '../../build/server/zelvana-server';
+export const bin = process.env.ZELVANA_SERVER_BIN ?? '../../build/server/zelvana-server';
 const work = process.env.ZELVANA_TEST_WORK ?? '/tmp';
 export const dbKind = process.env.ZELVANA_TEST_DB ?? 'sqlite';
 
-function createDatabase() {
+export function createDatabase() {
   const name = 'zv_' + randomUUID().replaceAll('-', '');
   const url = new URL(process.env.ZELVANA_TEST_PG);
   execFileSync('psql', ['-h', url.hostname, '-p', url.port, '-U', 'postgres', '-d', 'postgres', '-q', '-c',
@@ -20,13 +20,16 @@ function createDatabase() {
   return `${process.env.ZELVANA_TEST_PG}/${name}`;
 }
 
-/** Starts a server; options: { autoconfirm: 'on'|'off', args: [], db: 'sqlite'|'postgres' }. */
-export async function startServer({ autoconfirm = 'on', args = [], db = dbKind } = {}) {
-  const data = mkdtempSync(join(work, 'data-'));
+/**
+ * Starts a server; options: { autoconfirm: 'on'|'off', args: [], db: 'sqlite'|'postgres',
+ * databaseUrl (a PostgreSQL database another server already uses), data (an existing data folder) }.
+ */
+export async function startServer({ autoconfirm = 'on', args = [], db = dbKind, databaseUrl, data: dataDir } = {}) {
+  const data = dataDir ?? mkdtempSync(join(work, 'data-'));
   // The catalogue seed is loaded only where a test asks for it.
   const argv = ['--data', data, '--port', '0', '--autoconfirm', autoconfirm, '--quiet', '--signin-per-ip', '10000',
     '--seed', 'none', ...args];
-  const database = db === 'postgres' ? ['--database', createDatabase()] : [];
+  const database = db === 'postgres' ? ['--database', databaseUrl ?? createDatabase()] : [];
   argv.push(...database);
   const child = spawn(bin, argv, { stdio: ['ignore', 'pipe', 'pipe'] });
   let stderr = '';
@@ -45,8 +48,13 @@ export async function startServer({ autoconfirm = 'on', args = [], db = dbKind }
   return {
     url,
     data,
+    bin,
+    databaseUrl: database[1],
     key: config.publishableKey,
-    jwtKey: readFileSync(join(data, 'keys', 'jwt-signing.key'), 'utf8').trim(),
+    // The data folder's own key (absent when the server was given a shared key file).
+    get jwtKey() {
+      return readFileSync(join(data, 'keys', 'jwt-signing.key'), 'utf8').trim();
+    },
     client(options = {}) {
       return createClient(url, config.publishableKey, {
         auth: { persistSession: false, autoRefreshToken: false, detectSessionInUrl: false },
@@ -99,7 +107,7 @@ class NoRealtime {
     throw new Error('realtime is not offered by zelvana-server');
   }
 }
-const realtime = globalThis.WebSocket ? {} : { realtime: { transport: NoRealtime } };
+export const realtime = globalThis.WebSocket ? {} : { realtime: { transport: NoRealtime } };
 
 let counter = 0;
 export function uniqueEmail(tag = 'u') {

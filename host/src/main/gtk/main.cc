@@ -2,6 +2,7 @@
 #include <gtk/gtk.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,25 @@
 #include "main/gtk/main_window_gtk.h"
 #include "main/gtk/startup_trace_gtk.h"
 #include "main/gtk/web_context_gtk.h"
+
+namespace {
+
+// The catalogue seed beside an installed program (/usr/share/zelvana/data for
+// /usr/bin/zelvana), else the source tree's of this build.
+std::string DefaultSeedDir() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path exe = fs::canonical("/proc/self/exe", ec);
+  if (!ec) {
+    const fs::path installed = exe.parent_path().parent_path() / "share" / "zelvana" / "data";
+    if (fs::is_directory(installed, ec)) {
+      return installed.string();
+    }
+  }
+  return ZELVANA_DEFAULT_SEED_DIR;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace zelvana::host;
@@ -30,7 +50,7 @@ int main(int argc, char** argv) {
   // the page loads; the page's request for config.json waits for it. A backend that did not
   // start is only logged: config.json then answers 503 and the interface reports it.
   BackendStartup backend(
-      PlanBackend([](const char* name) { return std::getenv(name); }, ZELVANA_DEFAULT_SEED_DIR));
+      PlanBackend([](const char* name) { return std::getenv(name); }, DefaultSeedDir()));
   backend.WhenReady(
       [](const BackendChoice& choice) { g_printerr("zelvana: %s\n", choice.message.c_str()); });
 
