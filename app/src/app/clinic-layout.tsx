@@ -13,7 +13,7 @@ import type { GuideRoutes } from '../guide/first-steps';
 import { PatientListPanels } from '../guide/patient-list-panels';
 import { TourProvider } from '../guide/tour-overlay';
 import { Sidebar, useCollapsed } from './navigation';
-import { paths } from './paths';
+import { paths } from '../lib/paths';
 import { tourOfPath } from './tour-routes';
 
 // Where the first-steps checklist leads (the guide cannot read the route table itself).

@@ -1,5 +1,5 @@
 import { mark } from '../lib/translate';
-import { paths } from './paths';
+import { paths } from '../lib/paths';
 
 export interface NavEntry {
   label: string;

@@ -10,7 +10,7 @@ import { useDialogs } from '../ui/dialogs';
 import { useMayLeave } from '../ui/unsaved-guard';
 import { FollowupBadge } from '../records/followups/followup-badge';
 import { initials, isActive, NAV_GROUPS } from './navigation-model';
-import { paths } from './paths';
+import { paths } from '../lib/paths';
 import { HelpEntries } from '../guide/help-entries';
 import { tourOfPath } from './tour-routes';
 

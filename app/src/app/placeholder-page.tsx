@@ -2,7 +2,7 @@ import { useLocation } from 'react-router';
 import { t } from '../lib/translate';
 import { PageSlot } from '../ui/page-slot';
 import { RouteTabs } from '../ui/tabs';
-import { paths } from './paths';
+import { paths } from '../lib/paths';
 
 const SECTION_TABS = [
   {

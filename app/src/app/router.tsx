@@ -9,7 +9,7 @@ import {
 import { reportScreenError } from '../lib/error-report';
 import { ScreenErrorNotice } from '../ui/error-boundary';
 import { ClinicLayout } from './clinic-layout';
-import { HOME, PAGE_ROUTES, paths, type PageRoute } from './paths';
+import { HOME, PAGE_ROUTES, paths, type PageRoute } from '../lib/paths';
 import { PlaceholderPage } from './placeholder-page';
 
 /**

@@ -1,6 +1,6 @@
 import { matchPath } from 'react-router';
 import type { TourCode } from '../guide/tours';
-import { paths } from './paths';
+import { paths } from '../lib/paths';
 
 // Fixed addresses that the patterns below would otherwise take for an id.
 const NOT_A_PATIENT = new Set(['novo', 'importar']);

@@ -46,7 +46,7 @@ import {
 } from './body-data';
 import { FatScale } from './fat-scale';
 import { MuscleSection, ScoreFigure, SideFigure } from './figures';
-import { addresses } from './addresses';
+import { paths } from '../../lib/paths';
 import './body.css';
 
 const CONDITIONS = [
@@ -180,7 +180,7 @@ function AssessmentEditor({ page }: { page: AssessmentPage }) {
     if (leaveTo !== null && !dirty) void navigate(leaveTo);
   }, [leaveTo, dirty, navigate]);
   const submit = async () => {
-    if (await persist()) setLeaveTo(addresses.patient(patient.id));
+    if (await persist()) setLeaveTo(paths.patients.record.href(patient.id));
   };
 
   const onDelete = async () => {
@@ -189,7 +189,7 @@ function AssessmentEditor({ page }: { page: AssessmentPage }) {
     try {
       await remove.mutateAsync(savedId);
       markSaved();
-      setLeaveTo(addresses.patient(patient.id));
+      setLeaveTo(paths.patients.record.href(patient.id));
     } catch (e) {
       setError(errorMessage(e));
     }
@@ -204,7 +204,7 @@ function AssessmentEditor({ page }: { page: AssessmentPage }) {
       }}
     >
       <p className="page-subtitle">
-        <Link to={addresses.patient(patient.id)}>{patient.name}</Link>
+        <Link to={paths.patients.record.href(patient.id)}>{patient.name}</Link>
         {' · '}
         {species === 'gato' ? t('Gato') : t('Cão')}
       </p>
@@ -356,7 +356,7 @@ function AssessmentEditor({ page }: { page: AssessmentPage }) {
             {t('Excluir')}
           </Button>
         )}
-        <Link className="btn btn-ghost" to={addresses.patient(patient.id)}>
+        <Link className="btn btn-ghost" to={paths.patients.record.href(patient.id)}>
           {t('Voltar')}
         </Link>
       </div>

@@ -14,7 +14,7 @@ import { LoadingState } from '../../ui/states';
 import { useAssessments, useDeleteAssessment, type Assessment } from './api/assessments';
 import { muscleGradeLabel } from './body-data';
 import { FatClassTag } from './fat-scale';
-import { addresses } from './addresses';
+import { paths } from '../../lib/paths';
 import './body.css';
 
 /** "Avaliações nutricionais" of the patient page, newest first. */
@@ -32,7 +32,9 @@ export function AssessmentsList({ patient }: { patient: { id: string } }) {
     {
       header: t('Data'),
       cell: (a: Assessment) => (
-        <Link to={addresses.assessment(patient.id, a.id)}>{formatDate(a.assessed_on)}</Link>
+        <Link to={paths.patients.assessment.href(patient.id, a.id)}>
+          {formatDate(a.assessed_on)}
+        </Link>
       ),
     },
     {
@@ -81,7 +83,10 @@ export function AssessmentsList({ patient }: { patient: { id: string } }) {
       title={t('Avaliações nutricionais')}
       actions={
         readOnly ? undefined : (
-          <Link className="btn btn-primary btn-small" to={addresses.newAssessment(patient.id)}>
+          <Link
+            className="btn btn-primary btn-small"
+            to={paths.patients.assessmentNew.href(patient.id)}
+          >
             {t('Nova avaliação')}
           </Link>
         )

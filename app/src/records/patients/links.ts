@@ -1,15 +1,16 @@
-// Addresses of the patient and tutor screens (the same patterns as the
-// router's table, which a feature may not import).
-const seg = encodeURIComponent;
+import { paths } from '../../lib/paths';
 
+// The patient and tutor addresses these screens use, from the route table.
 export const links = {
-  patients: '/pacientes',
+  patients: paths.patients.list.href(),
   newPatient: (tutorId?: string) =>
-    tutorId ? `/pacientes/novo?tutor=${seg(tutorId)}` : '/pacientes/novo',
-  importPatients: '/pacientes/importar',
-  patient: (id: string) => `/pacientes/${seg(id)}`,
-  editPatient: (id: string) => `/pacientes/${seg(id)}/editar`,
-  tutors: '/tutores',
-  newTutor: '/tutores/novo',
-  tutor: (id: string) => `/tutores/${seg(id)}`,
+    tutorId
+      ? `${paths.patients.new.href()}?tutor=${encodeURIComponent(tutorId)}`
+      : paths.patients.new.href(),
+  importPatients: paths.patients.import.href(),
+  patient: (id: string) => paths.patients.record.href(id),
+  editPatient: (id: string) => paths.patients.edit.href(id),
+  tutors: paths.tutors.list.href(),
+  newTutor: paths.tutors.new.href(),
+  tutor: (id: string) => paths.tutors.record.href(id),
 };

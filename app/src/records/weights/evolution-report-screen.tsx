@@ -23,6 +23,7 @@ import {
 import { WeightChart } from './weight-chart';
 import { timeToIdealWeight, weightChange } from './weight-goals';
 import { ageText, examAnalytes, examTable, roundedWeeks, weekText } from './weight-rules';
+import { paths } from '../../lib/paths';
 import './weights.css';
 
 const SPECIES = { cao: mark('Cão'), gato: mark('Gato') } as Record<string, string>;
@@ -39,7 +40,7 @@ export function EvolutionReportScreen() {
   const { id = '' } = useParams();
   const clinic = useCurrentClinic();
   const report = useEvolutionReport(clinic.clinicId, id);
-  const back = `/pacientes/${encodeURIComponent(id)}`;
+  const back = paths.patients.record.href(id);
   if (report.isPending) return <LoadingState />;
   if (report.isError) {
     return (

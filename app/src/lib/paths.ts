@@ -1,4 +1,4 @@
-import { mark } from '../lib/translate';
+import { mark } from './translate';
 
 /** The subsystem a page belongs to; each area's screens load as one chunk. */
 export type Area = 'records' | 'diet' | 'prescriptions' | 'tutor' | 'account' | 'catalogue';
