@@ -21,7 +21,7 @@ import {
   type ReportAssessment,
 } from './api/evolution-report';
 import { WeightChart } from './weight-chart';
-import { timeToIdealWeight, weightChange } from './weight-goals';
+import { timeToIdeal, weightChange } from '../../calc';
 import { ageText, examAnalytes, examTable, roundedWeeks, weekText } from './weight-rules';
 import { paths } from '../../lib/paths';
 import './weights.css';
@@ -90,7 +90,7 @@ function EvolutionReport({ data, back }: { data: EvolutionReportData; back: stri
   const goal = useMemo(() => {
     if (!current || ideal === null) return null;
     try {
-      return timeToIdealWeight(
+      return timeToIdeal(
         { id: patient.id, species, currentWeightKg: current.weight_kg, idealWeightKg: ideal },
         weights.map((w) => ({ date: w.measured_on, kg: w.weight_kg })),
       );

@@ -13,7 +13,7 @@ import { TextField } from '../../ui/field';
 import { LoadingState } from '../../ui/states';
 import { useAddWeight, useDeleteWeight, useWeights } from './api/weights';
 import { WeightChart } from './weight-chart';
-import { timeToIdealWeight } from './weight-goals';
+import { timeToIdeal } from '../../calc';
 import {
   checkWeightEntry,
   timeToIdealText,
@@ -79,7 +79,7 @@ function WeightCardBody({
   const goal = useMemo(() => {
     if (!current || puppy || ideal === null) return null;
     try {
-      return timeToIdealWeight(
+      return timeToIdeal(
         { id: patient.id, species, currentWeightKg: current.weight_kg, idealWeightKg: ideal },
         weights.map((w) => ({ date: w.measured_on, kg: w.weight_kg })),
       );
@@ -181,7 +181,7 @@ function WeightCardBody({
       {goal && (
         <p className="weight-goal">
           <strong>{t('Tempo estimado até o peso ideal:')}</strong> {timeToIdealText(goal)}.
-          {goal.currentRate !== null && goal.weeksAtCurrentRate !== null && (
+          {goal.currentRate != null && goal.weeksAtCurrentRate != null && (
             <>
               {' '}
               {t('No ritmo atual ({p}% por semana): {w}.', {

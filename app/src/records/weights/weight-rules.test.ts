@@ -2,8 +2,7 @@
 import { readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { beforeAll, describe, expect, it } from 'vitest';
-import { loadEngine } from '../../calc';
-import { timeToIdealWeight, presentLossRate } from './weight-goals';
+import { loadEngine, timeToIdeal } from '../../calc';
 import {
   ageText,
   chartScale,
@@ -149,32 +148,32 @@ describe('time to the ideal weight', () => {
     idealWeightKg: ideal,
   });
   it('dog 20 kg, ideal 16 kg: 11 to 22 weeks', () => {
-    const r = timeToIdealWeight(dog(20, 16), [])!;
+    const r = timeToIdeal(dog(20, 16), [])!;
     expect(r.weeksFast).toBeCloseTo(11.05, 2);
     expect(r.weeksSlow).toBeCloseTo(22.2, 1);
-    expect(r.currentRate).toBeNull();
+    expect(r.currentRate).toBeUndefined();
   });
   it('none at 1.01 × the ideal weight or without one', () => {
-    expect(timeToIdealWeight(dog(16.16, 16), [])).toBeNull();
-    expect(timeToIdealWeight(dog(20, null), [])).toBeNull();
+    expect(timeToIdeal(dog(16.16, 16), [])).toBeNull();
+    expect(timeToIdeal(dog(20, null), [])).toBeNull();
   });
   it('refuses a missing current weight with its message', () => {
-    expect(() => timeToIdealWeight(dog(0, 16), [])).toThrow(
+    expect(() => timeToIdeal(dog(0, 16), [])).toThrow(
       'Tempo até o peso ideal: peso atual inválido.',
     );
   });
   it('present rate from 60 days of history; none for weighings 10 days apart', () => {
-    const rate = presentLossRate([
+    const rate = timeToIdeal(dog(18.8, 16), [
       { date: '2026-10-15', kg: 20 },
       { date: '2026-12-14', kg: 18.8 },
-    ]);
+    ])!.currentRate;
     expect(rate! * 100).toBeCloseTo(0.72, 2);
     expect(
-      presentLossRate([
+      timeToIdeal(dog(18.8, 16), [
         { date: '2026-12-04', kg: 20 },
         { date: '2026-12-14', kg: 18.8 },
-      ]),
-    ).toBeNull();
+      ])!.currentRate,
+    ).toBeUndefined();
   });
 });
 

@@ -4,7 +4,7 @@ import { weightPlausibility, type Species } from '../../calc';
 import { parseDecimal } from '../../lib/decimal-entry';
 import { formatNumber } from '../../lib/format-number';
 import { t } from '../../lib/translate';
-import { weightChange, type TimeToIdeal } from './weight-goals';
+import { weightChange, type TimeToIdealResult as TimeToIdeal } from '../../calc';
 
 export interface WeightEntry {
   id: string;
@@ -203,28 +203,9 @@ export function examTrend(values: readonly (string | null | undefined)[]): strin
   return last > before ? '↑' : last < before ? '↓' : '=';
 }
 
-// ---- age text ----
+// ---- age text: the patient record's own ----
 
-/** Age text of the patient, from the birth date to today. */
-export function ageText(birthDate: string | null | undefined, today: string): string {
-  if (!birthDate || !isIsoDate(birthDate.slice(0, 10)) || birthDate.slice(0, 10) > today) {
-    return t('idade não informada');
-  }
-  const [y1, m1, d1] = birthDate.slice(0, 10).split('-').map(Number) as [number, number, number];
-  const [y2, m2, d2] = today.split('-').map(Number) as [number, number, number];
-  let months = (y2 - y1) * 12 + (m2 - m1);
-  if (d2 < d1) months -= 1;
-  if (months < 1) {
-    const days = Math.round((dayTime(today) - dayTime(birthDate)) / 86_400_000);
-    return days === 1 ? t('1 dia') : t('{n} dias', { n: days });
-  }
-  if (months < 24) return months === 1 ? t('1 mês') : t('{n} meses', { n: months });
-  const y = Math.floor(months / 12);
-  const r = months % 12;
-  if (r === 0) return t('{y} anos', { y });
-  if (r === 1) return t('{y} anos e 1 mês', { y });
-  return t('{y} anos e {r} meses', { y, r });
-}
+export { ageText } from '../patients/patient-rules';
 
 // ---- exam table of the report ----
 
