@@ -166,7 +166,7 @@ bool KnownEnergyMode(const std::string& mode) {
 
 std::string MenuName(const Json& value, const std::string& blank_message) {
   if (!value.is_string()) Refuse(blank_message);
-  const std::string name = TrimText(value.get<std::string>());
+  std::string name = TrimText(value.get<std::string>());
   if (name.empty()) Refuse(blank_message);
   if (!IsStorableText(name)) Refuse("O nome tem caracteres inválidos.");
   if (name.size() > kMaxMenuNameBytes) {

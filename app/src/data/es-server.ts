@@ -111,4 +111,5 @@ export const es: Record<string, string> = {
     'La instantánea de la dieta de la receta no es válida.',
   'O retrato da dieta é de outro cardápio.': 'La instantánea de la dieta es de otro menú.',
   'Informe a data do receituário.': 'Indique la fecha de la receta.',
+  'O nome tem caracteres inválidos.': 'El nombre tiene caracteres no válidos.',
 };

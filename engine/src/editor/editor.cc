@@ -244,6 +244,7 @@ ToolResult RoundForPrint(const std::vector<Line>& lines, std::optional<double> s
                          std::optional<double> target_kcal) {
   const double s = Positive(scale) ? *scale : 1;
   std::vector<double> before;
+  before.reserve(lines.size());
   for (const Line& line : lines) before.push_back(line.grams);
   const double recipe_kcal = KcalOf(lines, before);
   std::vector<double> grams;
@@ -290,6 +291,7 @@ ToolResult PercentToGrams(const std::vector<Line>& lines,
   }
   const double factor = *target_kcal / energy;
   std::vector<double> grams;
+  grams.reserve(as_grams.size());
   for (double g : as_grams) grams.push_back(ScalingRound(g * factor));
   ToolResult r = AsDay(lines, std::move(grams));
   r.message = "Gramas calculadas: as porcentagens foram mantidas e o cardápio bate " +
@@ -314,6 +316,7 @@ ToolResult TotalWeight(const std::vector<Line>& lines, std::optional<double> tot
   }
   const double factor = *total_grams / current;
   std::vector<double> grams;
+  grams.reserve(lines.size());
   for (const Line& line : lines) grams.push_back(ScalingRound(line.grams * factor));
   ToolResult r = AsDay(lines, std::move(grams));
   // A new total weight is a recipe, not the day.
