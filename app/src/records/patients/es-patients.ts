@@ -292,4 +292,6 @@ export const es: Record<string, string> = {
   'Último peso: {k} kg.': 'Último peso: {k} kg.',
   'Últimos atendidos': 'Últimos atendidos',
   '← Voltar': '← Volver',
+  'Peso, avaliação corporal e exames, com o seu comentário, para imprimir ou mandar ao tutor':
+    'Peso, evaluación corporal y exámenes, con su comentario, para imprimir o enviar al tutor',
 };

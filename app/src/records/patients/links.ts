@@ -10,6 +10,7 @@ export const links = {
   importPatients: paths.patients.import.href(),
   patient: (id: string) => paths.patients.record.href(id),
   editPatient: (id: string) => paths.patients.edit.href(id),
+  evolutionReport: (id: string) => paths.patients.evolutionReport.href(id),
   tutors: paths.tutors.list.href(),
   newTutor: paths.tutors.new.href(),
   tutor: (id: string) => paths.tutors.record.href(id),

@@ -115,20 +115,31 @@ function PatientHeader({ page, canEdit }: { page: PatientPage; canEdit: boolean 
           <p className="muted">{subtitle}</p>
         </div>
       </div>
-      {canEdit && (
-        <div className="btn-row">
-          <Button onClick={() => void flip()} disabled={setActive.isPending}>
-            {patient.active ? t('Arquivar') : t('Reativar')}
-          </Button>
-          <Link
-            className="btn btn-primary"
-            to={links.editPatient(patient.id)}
-            title={t('Mudar peso adulto, condição, gestação, lactação, raça e outros dados')}
-          >
-            {t('Editar cadastro (peso, condição)')}
-          </Link>
-        </div>
-      )}
+      <div className="btn-row">
+        <Link
+          className="btn"
+          to={links.evolutionReport(patient.id)}
+          title={t(
+            'Peso, avaliação corporal e exames, com o seu comentário, para imprimir ou mandar ao tutor',
+          )}
+        >
+          {t('Relatório de evolução')}
+        </Link>
+        {canEdit && (
+          <>
+            <Button onClick={() => void flip()} disabled={setActive.isPending}>
+              {patient.active ? t('Arquivar') : t('Reativar')}
+            </Button>
+            <Link
+              className="btn btn-primary"
+              to={links.editPatient(patient.id)}
+              title={t('Mudar peso adulto, condição, gestação, lactação, raça e outros dados')}
+            >
+              {t('Editar cadastro (peso, condição)')}
+            </Link>
+          </>
+        )}
+      </div>
       <ErrorLine message={failure} />
     </header>
   );
