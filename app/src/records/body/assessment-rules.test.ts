@@ -3,9 +3,8 @@
 import { readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { beforeAll, describe, expect, it } from 'vitest';
-import { loadEngine, timeToIdeal } from '../../calc';
+import { loadEngine } from '../../calc';
 import { fatView, formProblem, rowOf, type AssessmentForm } from './assessment-rules';
-import { presentRateText, timeToIdealText, weeksText, weightChangeText } from './weeks-text';
 
 beforeAll(async () => {
   await loadEngine({
@@ -115,30 +114,5 @@ describe('the stored row', () => {
     expect(fat.kind === 'ok' && fat.result.formula).toBe(
       'Gato: ((CT ÷ 0,7062) − MP) ÷ 0,9156 − MP',
     );
-  });
-});
-
-describe('time to the ideal weight, as read', () => {
-  it('dog 20 kg to 16 kg: 11 to 22 weeks, about 5 months', () => {
-    const r = timeToIdeal({ id: 'p', species: 'cao', currentWeightKg: 20, idealWeightKg: 16 }, [])!;
-    expect(timeToIdealText(r)).toBe(
-      '11 a 22 semanas (cerca de 5 meses), perdendo 1% a 2% do peso por semana',
-    );
-    expect(presentRateText(r)).toBeNull();
-  });
-
-  it('the present rate and one week', () => {
-    const r = timeToIdeal({ id: 'p', species: 'cao', currentWeightKg: 18.8, idealWeightKg: 16 }, [
-      { date: '2024-01-01', kg: 20 },
-      { date: '2024-03-01', kg: 18.8 },
-    ])!;
-    expect(presentRateText(r)).toMatch(/^No ritmo atual \(0,7% por semana\): \d+ semanas/);
-    expect(weeksText(0.4)).toBe('1 semana');
-    expect(weeksText(7.4)).toBe('7 semanas');
-  });
-
-  it('weight change with its sign', () => {
-    expect(weightChangeText(0.3, 7.5)).toBe('+0,3 kg (+7,5%)');
-    expect(weightChangeText(-1.2, -6)).toBe('-1,2 kg (-6%)');
   });
 });

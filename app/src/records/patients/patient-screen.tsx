@@ -24,7 +24,6 @@ import {
 } from './patient-rules';
 import { PhotoCard } from './photo-card';
 import { AssessmentsList } from '../body/assessments-list';
-import { BodyCompositionCard } from '../body/body-composition-card';
 import { WeightCard } from '../weights/weight-card';
 import { SpeciesMark } from './species-mark';
 import { links } from './links';
@@ -62,10 +61,9 @@ export function PatientScreen() {
           <TutorCard page={data} canEdit={canEdit} />
           <EnergyCard page={data} />
           <NeonatalPanel page={data} />
-          <WeightCard patient={data.patient} />
-          <BodyCompositionCard patient={data.patient} weights={data.weights} />
         </div>
         <div className="patient-column">
+          <WeightCard patient={data.patient} />
           <AssessmentsList patient={data.patient} />
         </div>
       </div>
