@@ -1,8 +1,6 @@
 // Body composition through the facade over the real WebAssembly engine: every
 // golden case of these calls gives the golden answer through its typed
 // function, and absent database values (null) stay absent.
-import { readFileSync } from 'node:fs';
-import { resolve } from 'node:path';
 import { beforeAll, describe, expect, it } from 'vitest';
 import { encode } from './engine';
 // @ts-expect-error the golden runners' comparison is plain JavaScript
@@ -15,30 +13,16 @@ import {
   idealWeightFromBreed,
   idealWeightFromScore,
   leanMass,
-  loadEngine,
   overallMuscleGrade,
   scoreChangeLabel,
   timeToIdeal,
   weightChange,
 } from './index';
+import { goldenCases, loadEngineFromDisk } from './testing/golden-cases';
 
-beforeAll(async () => {
-  await loadEngine({
-    wasmBinary: readFileSync(resolve(import.meta.dirname, 'generated/engine.wasm')),
-  });
-});
+beforeAll(loadEngineFromDisk);
 
-interface GoldenCase {
-  name: string;
-  call: string;
-  args: Record<string, any>; // eslint-disable-line @typescript-eslint/no-explicit-any
-  ok?: unknown;
-  error?: { kind: string; message: string };
-}
-
-const golden = JSON.parse(
-  readFileSync(resolve(import.meta.dirname, '../../../engine/testdata/golden_body.json'), 'utf8'),
-) as { cases: GoldenCase[] };
+const golden = { cases: goldenCases('golden_body.json') };
 
 // eslint-disable-next-line @typescript-eslint/no-explicit-any
 const facade: Record<string, (a: Record<string, any>) => unknown> = {

@@ -3,8 +3,6 @@
 // the golden answer through its typed function (so the facade forwards each
 // argument under the right name), and one menu goes from composition through
 // merged guidelines to the nutrient table.
-import { readFileSync } from 'node:fs';
-import { resolve } from 'node:path';
 import { beforeAll, describe, expect, it } from 'vitest';
 import { encode, engineModule } from './engine';
 import { menuAdequacyJson } from './clinical';
@@ -21,7 +19,6 @@ import {
   guideline,
   guidelines,
   loadCompositions,
-  loadEngine,
   menuAdequacy,
   mergeGuidelines,
   nutrientTable,
@@ -35,27 +32,11 @@ import {
   type MenuComposition,
   type MenuEvaluation,
 } from './index';
+import { goldenCases, loadEngineFromDisk } from './testing/golden-cases';
 
-beforeAll(async () => {
-  await loadEngine({
-    wasmBinary: readFileSync(resolve(import.meta.dirname, 'generated/engine.wasm')),
-  });
-});
+beforeAll(loadEngineFromDisk);
 
-interface GoldenCase {
-  name: string;
-  call: string;
-  args: Record<string, any>; // eslint-disable-line @typescript-eslint/no-explicit-any
-  ok?: unknown;
-  error?: { kind: string; message: string };
-}
-
-const golden = JSON.parse(
-  readFileSync(
-    resolve(import.meta.dirname, '../../../engine/testdata/golden_clinical.json'),
-    'utf8',
-  ),
-) as { cases: GoldenCase[] };
+const golden = { cases: goldenCases('golden_clinical.json') };
 
 // A golden composition record as the facade's MenuComposition.
 // eslint-disable-next-line @typescript-eslint/no-explicit-any

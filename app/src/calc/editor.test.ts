@@ -2,8 +2,6 @@
 // engine: every golden case gives the golden answer through its typed
 // function (so each argument reaches the engine under the right name), and
 // the energy mode is worked out from a real patient profile.
-import { readFileSync } from 'node:fs';
-import { resolve } from 'node:path';
 import { beforeAll, describe, expect, it } from 'vitest';
 // @ts-expect-error the golden runners' comparison is plain JavaScript
 import { difference, expectedAnswer } from '../../../engine/wasm/golden.mjs';
@@ -13,7 +11,6 @@ import {
   energyModeOnOpen,
   energyRequirement,
   dailyPortion,
-  loadEngine,
   percentToGrams,
   printRound,
   restrictionHits,
@@ -25,24 +22,11 @@ import {
   waterNeed,
   type PatientProfile,
 } from './index';
+import { goldenCases, loadEngineFromDisk } from './testing/golden-cases';
 
-beforeAll(async () => {
-  await loadEngine({
-    wasmBinary: readFileSync(resolve(import.meta.dirname, 'generated/engine.wasm')),
-  });
-});
+beforeAll(loadEngineFromDisk);
 
-interface GoldenCase {
-  name: string;
-  call: string;
-  args: Record<string, any>; // eslint-disable-line @typescript-eslint/no-explicit-any
-  ok?: unknown;
-  error?: { kind: string; message: string };
-}
-
-const golden = JSON.parse(
-  readFileSync(resolve(import.meta.dirname, '../../../engine/testdata/golden_editor.json'), 'utf8'),
-) as { cases: GoldenCase[] };
+const golden = { cases: goldenCases('golden_editor.json') };
 
 // eslint-disable-next-line @typescript-eslint/no-explicit-any
 const facade: Record<string, (a: Record<string, any>) => unknown> = {

@@ -2,8 +2,6 @@
 // the real WebAssembly engine: every golden case of these calls gives the
 // golden answer through its typed function, and one menu goes from its
 // composition through the nutrient table to the solver and the formula.
-import { readFileSync } from 'node:fs';
-import { resolve } from 'node:path';
 import { beforeAll, describe, expect, it } from 'vitest';
 import { encode } from './engine';
 // @ts-expect-error the golden runners' comparison is plain JavaScript
@@ -14,7 +12,6 @@ import {
   evaluateMenu,
   idealProteinBalance,
   loadCompositions,
-  loadEngine,
   nutrientTable,
   previewQuantityChange,
   proteinCheck,
@@ -29,27 +26,11 @@ import {
   suggestQuantity,
   supplementFormula,
 } from './index';
+import { goldenCases, loadEngineFromDisk } from './testing/golden-cases';
 
-beforeAll(async () => {
-  await loadEngine({
-    wasmBinary: readFileSync(resolve(import.meta.dirname, 'generated/engine.wasm')),
-  });
-});
+beforeAll(loadEngineFromDisk);
 
-interface GoldenCase {
-  name: string;
-  call: string;
-  args: Record<string, any>; // eslint-disable-line @typescript-eslint/no-explicit-any
-  ok?: unknown;
-  error?: { kind: string; message: string };
-}
-
-const golden = JSON.parse(
-  readFileSync(
-    resolve(import.meta.dirname, '../../../engine/testdata/golden_supplement.json'),
-    'utf8',
-  ),
-) as { cases: GoldenCase[] };
+const golden = { cases: goldenCases('golden_supplement.json') };
 
 // eslint-disable-next-line @typescript-eslint/no-explicit-any
 const facade: Record<string, (a: any) => unknown> = {
