@@ -3,7 +3,6 @@ import { Link, useNavigate, useParams } from 'react-router';
 import {
   idealWeightFromScore,
   overallMuscleGrade,
-  scoreChangeLabel,
   type MuscleGrade,
   type MuscleRegion,
   type Sex,
@@ -13,7 +12,6 @@ import { errorMessage } from '../../data/api-error';
 import { useCurrentClinic } from '../../data/session';
 import { todayIso } from '../../lib/format-date';
 import { formatNumber } from '../../lib/format-number';
-import { openExternalLink } from '../../lib/open-external';
 import { language, t } from '../../lib/translate';
 import { Button } from '../../ui/button';
 import { Card } from '../../ui/card';
@@ -39,13 +37,11 @@ import {
   MUSCLE_FIGURE,
   MUSCLE_GRADES,
   MUSCLE_REGIONS,
-  REFERENCE_CHARTS,
-  SCORE_DESCRIPTIONS,
-  SCORE_GROUPS,
   muscleGradeLabel,
 } from './body-data';
 import { FatScale } from './fat-scale';
-import { MuscleSection, ScoreFigure, SideFigure } from './figures';
+import { ScoreBoard } from './score-board';
+import { MuscleSection, SideFigure } from './figures';
 import { paths } from '../../lib/paths';
 import './body.css';
 
@@ -361,93 +357,6 @@ function AssessmentEditor({ page }: { page: AssessmentPage }) {
         </Link>
       </div>
     </form>
-  );
-}
-
-function ScoreBoard({
-  species,
-  score,
-  onScore,
-  readOnly,
-}: {
-  species: Species;
-  score: number | null;
-  onScore: (s: number | null) => void;
-  readOnly: boolean;
-}) {
-  const descriptions = SCORE_DESCRIPTIONS[species];
-  return (
-    <fieldset className="score-board">
-      <legend className="field-label">{t('ECC (1 a 9)')}</legend>
-      <p className="field-hint">
-        {t(
-          'Opcional. Clique no escore que mais se parece com o paciente. O % é a variação de peso sugerida para chegar ao ideal.',
-        )}
-      </p>
-      <div className="score-groups">
-        {SCORE_GROUPS.map((g) => (
-          <div key={g.label} className="score-group">
-            <h3>{t(g.label)}</h3>
-            <div className="score-cards">
-              {g.scores.map((s) => {
-                const label = scoreChangeLabel(s);
-                const chosen = score === s;
-                return (
-                  <button
-                    key={s}
-                    type="button"
-                    className={chosen ? 'score-card chosen' : 'score-card'}
-                    aria-pressed={chosen}
-                    aria-label={t('ECC {s}', { s })}
-                    disabled={readOnly}
-                    onClick={() => onScore(chosen ? null : s)}
-                  >
-                    <span className="score-number">{s}</span>
-                    <ScoreFigure species={species} score={s} />
-                    {label && <span className="score-change">{label}</span>}
-                    <ul>
-                      {descriptions[s - 1].map((d) => (
-                        <li key={d}>{t(d)}</li>
-                      ))}
-                    </ul>
-                  </button>
-                );
-              })}
-            </div>
-          </div>
-        ))}
-      </div>
-      <ChartLinks />
-    </fieldset>
-  );
-}
-
-function ChartLinks() {
-  return (
-    <div className="chart-links">
-      {REFERENCE_CHARTS.map((group) => (
-        <p key={group.heading}>
-          <span>{t(group.heading)}</span>{' '}
-          {group.links.map((l, i) => (
-            <span key={l.label}>
-              {i > 0 && ' · '}
-              <a
-                href={l.url}
-                target="_blank"
-                rel="noreferrer"
-                onClick={(e) => {
-                  e.preventDefault();
-                  void openExternalLink(l.url);
-                }}
-              >
-                {t(l.label)}
-              </a>
-              {l.credit && ` (${t('crédito: {c}', { c: l.credit })})`}
-            </span>
-          ))}
-        </p>
-      ))}
-    </div>
   );
 }
 

@@ -294,4 +294,6 @@ export const es: Record<string, string> = {
   '← Voltar': '← Volver',
   'Peso, avaliação corporal e exames, com o seu comentário, para imprimir ou mandar ao tutor':
     'Peso, evaluación corporal y exámenes, con su comentario, para imprimir o enviar al tutor',
+  'Ver as figuras do ECC (1 a 9)': 'Ver las figuras de la CC (1 a 9)',
+  'Esconder as figuras do ECC': 'Ocultar las figuras de la CC',
 };

@@ -44,6 +44,7 @@ import {
   type Species,
 } from './patient-rules';
 import { links } from './links';
+import { ScoreBoard } from '../body/score-board';
 import './patients.css';
 
 const NEW_TUTOR = '__novo__';
@@ -271,6 +272,7 @@ function PatientForm({ page }: { page: PatientPage | null }) {
   const [errors, setErrors] = useState<Errors>({});
   const [failure, setFailure] = useState<string | null>(null);
   const [busy, setBusy] = useState(false);
+  const [showFigures, setShowFigures] = useState(false);
   // One id per new patient: a retry after a failed answer saves the same patient.
   const patientId = useRef(newId());
   const breeds = useBreeds();
@@ -597,6 +599,26 @@ function PatientForm({ page }: { page: PatientPage | null }) {
             }
             onChange={(e) => set('score', e.target.value)}
           />
+          {species && (
+            <div className="form-grid-wide">
+              <Button
+                small
+                variant="ghost"
+                aria-expanded={showFigures}
+                onClick={() => setShowFigures((shown) => !shown)}
+              >
+                {showFigures ? t('Esconder as figuras do ECC') : t('Ver as figuras do ECC (1 a 9)')}
+              </Button>
+              {showFigures && (
+                <ScoreBoard
+                  species={species === 'gato' ? 'gato' : 'cao'}
+                  score={/^[1-9]$/.test(values.score.trim()) ? Number(values.score.trim()) : null}
+                  onScore={(score) => set('score', score === null ? '' : String(score))}
+                  readOnly={false}
+                />
+              )}
+            </div>
+          )}
           <div className="field-stack">
             <TextField
               label={filhote ? t('Peso adulto esperado (kg)') : t('Peso ideal (kg)')}
