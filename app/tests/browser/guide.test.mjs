@@ -12,8 +12,22 @@ let browser;
 const clinicOwner = (clinicName) => newClinicOwner(backend, { tag: 'guia', clinicName });
 
 /** Signs in through the form; `automated: false` hides the automation flag from the page. */
-async function signedInPage(owner, { automated = true, width = 1280 } = {}) {
+// `hide`: CSS selectors of tour targets kept off screen, to set how many of
+// the patient list's four targets (title, "Novo paciente", search, menu) show.
+async function signedInPage(owner, { automated = true, width = 1280, hide = [] } = {}) {
   const context = await browser.newContext({ viewport: { width, height: 800 } });
+  if (hide.length) {
+    await context.addInitScript(
+      (rule) => {
+        document.addEventListener('DOMContentLoaded', () => {
+          const style = document.createElement('style');
+          style.textContent = rule;
+          document.head.append(style);
+        });
+      },
+      `${hide.join(', ')} { display: none !important; }`,
+    );
+  }
   if (!automated) {
     await context.addInitScript(() =>
       Object.defineProperty(Navigator.prototype, 'webdriver', { get: () => false }),
@@ -35,6 +49,8 @@ function onboardingOf(userId) {
 }
 
 const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
+const NEW_PATIENT = 'a[href="#/pacientes/novo"]';
+const SEARCH = '[data-tour="busca"]';
 
 before(async () => {
   backend = await startBackend();
@@ -190,14 +206,25 @@ describe('guided tours', () => {
     await page.getByRole('button', { name: 'Como usar esta tela' }).click();
     const tour = page.getByRole('dialog', { name: 'Bem-vindo(a) ao Zelvana 2.0!' });
     await tour.waitFor();
-    // Only the page title and the navigation exist on this page so far.
-    assert.ok(await tour.getByText('1 de 2').isVisible());
+    // The title, "Novo paciente", the search and the navigation: four steps.
+    assert.ok(await tour.getByText('1 de 4').isVisible());
     assert.equal(await tour.getByRole('button', { name: 'Voltar' }).count(), 0);
     assert.ok(await tour.evaluate((el) => el === document.activeElement));
-    await tour.getByRole('button', { name: 'Próximo' }).click();
+    // The keyboard stays inside the card.
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => document.activeElement.textContent), 'Pular');
+    await page.keyboard.press('Shift+Tab');
+    assert.equal(await page.evaluate(() => document.activeElement.textContent), 'Próximo');
+    await page.keyboard.press('Enter');
+    await page.getByRole('dialog', { name: 'Cadastre o paciente' }).waitFor();
+    await page.getByRole('button', { name: 'Próximo' }).click();
+    const third = page.getByRole('dialog', { name: 'Encontre rápido' });
+    await third.waitFor();
+    assert.ok(await third.getByText('3 de 4').isVisible());
+    await third.getByRole('button', { name: 'Próximo' }).click();
     const second = page.getByRole('dialog', { name: 'Menu principal' });
     await second.waitFor();
-    assert.ok(await second.getByText('2 de 2').isVisible());
+    assert.ok(await second.getByText('4 de 4').isVisible());
     // The spotlight is around the navigation, 6 pixels larger on each side.
     const nav = await page.getByRole('navigation', { name: 'Navegação principal' }).boundingBox();
     const light = await page.locator('.tour-spotlight').boundingBox();
@@ -206,13 +233,8 @@ describe('guided tours', () => {
       [nav.x - 6, nav.y - 6, nav.width + 12, nav.height + 12].map(Math.round),
     );
     await second.getByRole('button', { name: 'Voltar' }).click();
-    await tour.waitFor();
-    // The keyboard stays inside the card.
-    await page.keyboard.press('Tab');
-    assert.equal(await page.evaluate(() => document.activeElement.textContent), 'Pular');
-    await page.keyboard.press('Shift+Tab');
-    assert.equal(await page.evaluate(() => document.activeElement.textContent), 'Próximo');
-    await page.keyboard.press('Enter');
+    await third.waitFor();
+    await third.getByRole('button', { name: 'Próximo' }).click();
     await second.getByRole('button', { name: 'Entendi' }).click();
     await second.waitFor({ state: 'detached' });
     assert.deepEqual(await until(() => onboardingOf(owner.userId)?.tours), { pacientes: true });
@@ -230,18 +252,13 @@ describe('guided tours', () => {
   it('starts by itself only when 70% of its targets are on screen, once', async () => {
     const owner = await clinicOwner();
     // 2 of 4 targets: nothing starts.
-    const page = await signedInPage(owner, { automated: false });
+    const page = await signedInPage(owner, { automated: false, hide: [NEW_PATIENT, SEARCH] });
     await sleep(2500);
     assert.equal(await page.getByRole('dialog').count(), 0);
     await page.context().close();
 
-    // With a "Novo paciente" button the page has 3 of 4: the tour starts by itself.
-    const withButton = await signedInPage(owner, { automated: false });
-    await withButton.evaluate(() => {
-      const b = document.createElement('button');
-      b.textContent = 'Novo paciente';
-      document.querySelector('main h1').after(b);
-    });
+    // 3 of 4 (70% rounded up): the tour starts by itself, with the steps on screen.
+    const withButton = await signedInPage(owner, { automated: false, hide: [SEARCH] });
     const tour = withButton.getByRole('dialog', { name: 'Bem-vindo(a) ao Zelvana 2.0!' });
     await tour.waitFor({ timeout: 5000 });
     assert.ok(await tour.getByText('1 de 3').isVisible());
@@ -254,11 +271,6 @@ describe('guided tours', () => {
     // Done: it does not start again.
     await withButton.reload();
     await withButton.getByRole('heading', { level: 1, name: 'Pacientes' }).waitFor();
-    await withButton.evaluate(() => {
-      const b = document.createElement('button');
-      b.textContent = 'Novo paciente';
-      document.querySelector('main h1').after(b);
-    });
     await sleep(2500);
     assert.equal(await withButton.getByRole('dialog').count(), 0);
     await withButton.context().close();
@@ -277,11 +289,6 @@ describe('guided tours', () => {
     await page.getByLabel('Senha').fill(PASSWORD);
     await page.getByRole('button', { name: 'Entrar' }).click();
     await page.getByRole('heading', { level: 1, name: 'Pacientes' }).waitFor();
-    await page.evaluate(() => {
-      const b = document.createElement('button');
-      b.textContent = 'Novo paciente';
-      document.querySelector('main h1').after(b);
-    });
     await sleep(2500);
     assert.equal(await page.getByRole('dialog').count(), 0);
     await context.close();
