@@ -5,7 +5,7 @@
 import { useMutation, useQuery, useQueryClient } from '@tanstack/react-query';
 import { getClient } from '../../../data/client';
 import { requireInClinic } from '../../../data/clinic-scope';
-import type { Json } from '../../../data/database.types';
+import type { Json, Tables } from '../../../data/database.types';
 import type { MuscleGrade, MuscleRegion } from '../../../calc';
 
 export interface AssessmentPatient {
@@ -18,23 +18,8 @@ export interface AssessmentPatient {
   life_stage: string;
 }
 
-export interface Assessment {
-  id: string;
-  clinic_id: string;
-  patient_id: string;
-  assessed_on: string;
-  weight_kg: number | null;
-  body_score: number | null;
-  muscle_mass: string | null;
-  muscle_regions: Json | null;
-  thoracic_circ_cm: number | null;
-  pelvic_circ_cm: number | null;
-  hock_patella_cm: number | null;
-  body_fat_pct: number | null;
-  condition: string | null;
-  notes: string | null;
-  created_at: string | null;
-}
+/** A stored body assessment, as the table's generated row type says. */
+export type Assessment = Tables<'assessments'>;
 
 export interface NewestWeight {
   id: string;
