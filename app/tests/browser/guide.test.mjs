@@ -150,7 +150,8 @@ describe('announcements', () => {
     backend.sql(`INSERT INTO app_announcements (id, starts_at, title, body, cta_label, url, kind, tag, chips) VALUES
       ('${highlight}', '2026-12-10T10:00:00Z', 'Novo: plano do tutor', 'Texto longo', 'Conhecer', 'javascript:window.__zvRan=1', 'destaque', 'NOVO', '["Cardápio no celular","Diário do tutor"]'),
       ('${news}', '2026-12-01T10:00:00Z', 'Manutenção no domingo', 'O sistema fica fora do ar das 2h às 4h.', 'Saiba mais', 'https://example.com/aviso', 'aviso', NULL, NULL),
-      ('${old}', '2026-11-01T10:00:00Z', 'Aviso antigo', 'Fora dos 3 mais novos.', NULL, NULL, 'aviso', NULL, NULL)`);
+      ('${old}', '2026-11-01T10:00:00Z', 'Aviso antigo', 'Fora dos 3 mais novos.', NULL, NULL, 'aviso', NULL, NULL),
+      ('${randomUUID()}', '2999-01-01T10:00:00Z', 'Aviso agendado', 'Ainda não começou.', NULL, NULL, 'aviso', NULL, NULL)`);
     try {
       const owner = await clinicOwner();
       // The fourth newest is left out even when the others are closed.
@@ -186,6 +187,7 @@ describe('announcements', () => {
       await until(() => onboardingOf(owner.userId)?.notices?.[news]);
       await page.reload();
       await page.getByRole('heading', { name: 'Primeiros passos' }).waitFor();
+      // All three closed; the one scheduled ahead is not shown before its start.
       assert.equal(await page.locator('.announcement').count(), 0);
       assert.deepEqual(onboardingOf(owner.userId).notices, {
         [highlight]: true,

@@ -22,11 +22,18 @@ export const announcementKeys = {
 
 const text = (v: unknown) => (typeof v === 'string' ? v : '');
 
-/** The 3 newest announcements by start, in the interface's language. */
-export async function readAnnouncements(client: Backend): Promise<Announcement[]> {
+/**
+ * The 3 newest announcements already started, in the interface's language: one
+ * scheduled ahead waits for its start instead of showing at once.
+ */
+export async function readAnnouncements(
+  client: Backend,
+  now: Date = new Date(),
+): Promise<Announcement[]> {
   const { data, error } = await client
     .from('app_announcements')
     .select(localizedSelect('id, title, body, cta_label, url, kind, tag, chips', TRANSLATABLE))
+    .or(`starts_at.is.null,starts_at.lte.${now.toISOString()}`)
     .order('starts_at', { ascending: false })
     .limit(3);
   if (error) throw error;

@@ -1,5 +1,11 @@
 import { useEffect, useMemo, useRef, useState, type FormEvent } from 'react';
 import { Link, useNavigate, useParams, useSearchParams } from 'react-router';
+import {
+  TutorContactFields,
+  tutorContactErrors,
+  tutorContactRow,
+  type TutorContact,
+} from '../tutors/tutor-contact';
 import { guidelines, specialtyGroups, type Guideline } from '../../calc';
 import { errorMessage } from '../../data/api-error';
 import { ScopedReadError } from '../../data/clinic-scope';
@@ -197,15 +203,22 @@ function check(
     }
   }
   if (v.tutor === NEW_TUTOR) {
-    if (v.tutorName.trim() === '') e.tutorName = t('Informe o nome do tutor.');
-    const email = v.tutorEmail.trim();
-    if (email && !/^[^\s@]+@[^\s@]+\.[^\s@]+$/.test(email)) e.tutorEmail = t('E-mail inválido.');
+    const tutor = tutorContactErrors(contactOf(v));
+    e.tutorName = tutor.name;
+    e.tutorEmail = tutor.email;
   }
   for (const key of Object.keys(e) as (keyof FormValues)[]) if (!e[key]) delete e[key];
   return { errors: e, birth: birth?.date ?? null };
 }
 
 const orNull = (s: string) => (s.trim() === '' ? null : s.trim());
+
+const contactOf = (v: FormValues): TutorContact => ({
+  name: v.tutorName,
+  phone: v.tutorPhone,
+  email: v.tutorEmail,
+});
+const TUTOR_FIELD = { name: 'tutorName', phone: 'tutorPhone', email: 'tutorEmail' } as const;
 const whole = (s: string) => (/^\d+$/.test(s.trim()) ? Number(s.trim()) : null);
 
 function toValues(
@@ -342,14 +355,7 @@ function PatientForm({ page }: { page: PatientPage | null }) {
         await update.mutateAsync({ id: page.patient.id, values: record, weight });
         target = page.patient.id;
       } else {
-        const newTutor =
-          values.tutor === NEW_TUTOR
-            ? {
-                full_name: values.tutorName.trim(),
-                phone: orNull(values.tutorPhone),
-                email: orNull(values.tutorEmail)?.toLowerCase() ?? null,
-              }
-            : null;
+        const newTutor = values.tutor === NEW_TUTOR ? tutorContactRow(contactOf(values)) : null;
         const made = await create.mutateAsync({
           id: patientId.current,
           values: record,
@@ -715,27 +721,12 @@ function PatientForm({ page }: { page: PatientPage | null }) {
             ]}
           />
           {values.tutor === NEW_TUTOR && (
-            <>
-              <TextField
-                label={t('Nome do tutor *')}
-                value={values.tutorName}
-                error={errors.tutorName}
-                onChange={(e) => set('tutorName', e.target.value)}
-              />
-              <TextField
-                label={t('Telefone')}
-                type="tel"
-                value={values.tutorPhone}
-                onChange={(e) => set('tutorPhone', e.target.value)}
-              />
-              <TextField
-                label={t('E-mail do tutor (opcional)')}
-                type="email"
-                value={values.tutorEmail}
-                error={errors.tutorEmail}
-                onChange={(e) => set('tutorEmail', e.target.value)}
-              />
-            </>
+            <TutorContactFields
+              labels="nested"
+              value={{ name: values.tutorName, phone: values.tutorPhone, email: values.tutorEmail }}
+              errors={{ name: errors.tutorName, email: errors.tutorEmail }}
+              onChange={(field, text) => set(TUTOR_FIELD[field], text)}
+            />
           )}
         </div>
       </Card>

@@ -14,6 +14,12 @@ import { useFormGuard } from '../../ui/unsaved-guard';
 import { links } from '../patients/links';
 import { ageText, SPECIES_LABELS } from '../patients/patient-rules';
 import { useDeleteTutor, useSaveTutor, useTutor, type TutorRow } from './api';
+import {
+  TutorContactFields,
+  tutorContactErrors,
+  tutorContactRow,
+  type TutorContactErrors,
+} from './tutor-contact';
 import '../patients/patients.css';
 
 /** "/tutores/novo" and "/tutores/:id": the tutor's contact and, once saved, their pets. */
@@ -50,7 +56,7 @@ function TutorForm({ tutor }: { tutor: TutorRow | null }) {
     email: tutor?.email ?? '',
     notes: tutor?.notes ?? '',
   });
-  const [nameError, setNameError] = useState<string | null>(null);
+  const [contactErrors, setContactErrors] = useState<TutorContactErrors>({});
   const [failure, setFailure] = useState<string | null>(null);
   const [saved, setSaved] = useState<string | null>(null);
   const [asking, setAsking] = useState(false);
@@ -66,20 +72,16 @@ function TutorForm({ tutor }: { tutor: TutorRow | null }) {
   }, [leaveTo, navigate]);
   const submit = async (go = true): Promise<boolean> => {
     setSaved(null);
-    if (values.name.trim() === '') {
-      setNameError(t('Informe o nome do tutor.'));
-      return false;
-    }
-    setNameError(null);
+    const errors = tutorContactErrors(values);
+    setContactErrors(errors);
+    if (errors.name || errors.email) return false;
     setFailure(null);
     const orNull = (s: string) => (s.trim() === '' ? null : s.trim());
     try {
       const id = await save.mutateAsync({
         id: tutor?.id ?? null,
         values: {
-          full_name: values.name.trim(),
-          phone: orNull(values.phone),
-          email: orNull(values.email),
+          ...tutorContactRow(values),
           notes: orNull(values.notes),
         },
       });
@@ -114,23 +116,11 @@ function TutorForm({ tutor }: { tutor: TutorRow | null }) {
       <form onSubmit={onSubmit} noValidate>
         <Card title={t('Contato')}>
           <fieldset disabled={!canEdit} className="form-grid plain">
-            <TextField
-              label={t('Nome *')}
-              value={values.name}
-              error={nameError}
-              onChange={set('name')}
-            />
-            <TextField
-              label={t('Telefone')}
-              type="tel"
-              value={values.phone}
-              onChange={set('phone')}
-            />
-            <TextField
-              label={t('E-mail (opcional)')}
-              type="email"
-              value={values.email}
-              onChange={set('email')}
+            <TutorContactFields
+              labels="own"
+              value={values}
+              errors={contactErrors}
+              onChange={(field, text) => setValues((v) => ({ ...v, [field]: text }))}
             />
             <TextField label={t('Observações')} value={values.notes} onChange={set('notes')} />
           </fieldset>
