@@ -190,6 +190,27 @@ describe('the "Cardápios" card', () => {
     assert.deepEqual(itemsOf(id), []);
   });
 
+  it('without a weight record the menu is still made, without a target, and the user is told', async () => {
+    const u = await ownerWithDog();
+    backend.sql(`DELETE FROM patient_weights WHERE patient_id = '${u.patientId}'`);
+    const page = await signIn(u.email);
+    await page.goto(`${backend.url}/#/pacientes/${u.patientId}`);
+    const card = menusCard(page);
+    await card.getByText('O paciente não tem peso registrado: um cardápio novo começa').waitFor();
+    await card.getByRole('button', { name: 'Novo cardápio' }).click();
+    const dialog = page.getByRole('dialog');
+    await dialog
+      .getByText('então o cardápio foi criado sem meta de energia', { exact: false })
+      .waitFor();
+    await dialog.getByRole('button', { name: 'OK' }).click();
+    const id = await landedMenuId(page, u.patientId);
+    const made = menusOf(u.patientId).find((m) => m.id === id);
+    assert.deepEqual(
+      [made.name, made.target_kcal, made.energy_mode, made.energy_factor, made.weight_used_kg],
+      ['Cardápio 2', null, null, null, null],
+    );
+  });
+
   it('creates from a clinic template and from a shared one, with their foods', async () => {
     const u = await ownerWithDog();
     const template = await ok(
