@@ -454,6 +454,155 @@ Json TemplateDelete(ProcedureContext& ctx, const Json& args) {
   return nullptr;
 }
 
+// ---- create_menu_from_template ----
+
+bool Blank(const std::string& text) {
+  return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+// What a menu made from a template takes from it (the template's own energy
+// target never travels: the new menu keeps the patient's).
+const std::vector<std::string>& FromTemplateColumns() {
+  static const std::vector<std::string> kColumns = {
+      "atwater",           "meals_per_day",       "notes", "water_ml_per_kg",
+      "water_ml_per_kcal", "custom_distribution", "days",  "protocol",
+      "supplement_pcts",   "disease_applied"};
+  return kColumns;
+}
+
+// "Criar a partir do modelo": a new menu of the patient with the blank
+// menu's defaults the client sends (checked as a save), then the template's
+// parameters and foods on top, all in one transaction. The template's
+// pathology, its prices and the link back to it are copied only within its
+// own clinic; a shared template gives its recipe and parameters alone.
+Json CreateMenuFromTemplate(ProcedureContext& ctx, const Json& args) {
+  RequireSignIn(ctx);
+  const std::string menu_id = UuidArg(args, "p_menu_id");
+  const std::string clinic = UuidArg(args, "p_clinic");
+  const std::string patient = UuidArg(args, "p_patient");
+  const std::string template_id = UuidArg(args, "p_template");
+  const bool spanish = args.contains("p_lang") && args["p_lang"].is_string() &&
+                       args["p_lang"].get<std::string>() == "es";
+  std::vector<std::pair<std::string, SqlValue>> parameters =
+      MenuParameters(args.contains("p_menu") ? args["p_menu"] : Json());
+
+  const std::optional<Role> role = ctx.caller.RoleIn(clinic);
+  if (!role) throw ApiError(403, "42501", "row-level security: not a member of this clinic");
+  if (*role == Role::kAuxiliary) throw RowSecurity("menus");
+  auto& c = ctx.connection;
+  if (c.Query("SELECT 1 FROM \"patients\" WHERE \"id\" = ? AND \"clinic_id\" = ?",
+              {patient, clinic})
+          .rows.empty()) {
+    Refuse("Paciente não encontrado nesta clínica.");
+  }
+
+  // A retry after a lost answer finds the menu the first call made.
+  store::ResultSet earlier = c.Query(
+      "SELECT \"clinic_id\", \"patient_id\", \"is_template\", \"name\" FROM \"menus\" WHERE "
+      "\"id\" = ?",
+      {menu_id});
+  if (!earlier.rows.empty()) {
+    const auto& row = earlier.rows[0];
+    if (Text(row[0]) == clinic && Text(row[1]) == patient && !Truthy(row[2])) {
+      return Json{{"id", menu_id}, {"name", Text(row[3])}};
+    }
+    Refuse("Este identificador já é de outro cardápio.");
+  }
+
+  store::ResultSet found = c.Query(
+      "SELECT \"clinic_id\", \"patient_id\", \"is_template\", \"shared\", \"name\", \"name_es\", "
+      "\"notes_es\", \"pathology_id\" FROM \"menus\" WHERE \"id\" = ?",
+      {template_id});
+  const bool same_clinic = !found.rows.empty() && Text(found.rows[0][0]) == clinic;
+  if (found.rows.empty() || !(same_clinic || Truthy(found.rows[0][3]))) {
+    Refuse("Modelo não encontrado nesta clínica.");
+  }
+  const std::vector<SqlValue>& source = found.rows[0];
+  if (!Truthy(source[2]) || !std::holds_alternative<std::monostate>(source[1])) {
+    Refuse("Este cardápio não é um modelo.");
+  }
+
+  for (const auto& [column, value] : parameters) {
+    if (column == "pathology_id" && std::holds_alternative<std::string>(value) &&
+        !Readable(ctx, "pathologies", std::get<std::string>(value))) {
+      Refuse("Patologia não encontrada nesta clínica.");
+    }
+    if (column == "requirement_profile_id" && std::holds_alternative<std::string>(value) &&
+        !Readable(ctx, "requirement_profiles", std::get<std::string>(value))) {
+      Refuse("Exigências nutricionais não encontradas.");
+    }
+  }
+
+  // The template's values replace the defaults column by column.
+  SqlText read;
+  read << "SELECT ";
+  const std::vector<std::string>& copied = FromTemplateColumns();
+  for (size_t i = 0; i < copied.size(); ++i) read << (i ? ", " : "") << Quote(copied[i]);
+  read << " FROM \"menus\" WHERE \"id\" = ";
+  read.Bind(template_id);
+  const std::vector<SqlValue> values = c.Query(read.sql, read.params).rows.at(0);
+  auto set = [&parameters](const std::string& column, const SqlValue& value) {
+    for (auto& [name, current] : parameters) {
+      if (name == column) current = value;
+    }
+  };
+  for (size_t i = 0; i < copied.size(); ++i) set(copied[i], values[i]);
+  const std::string notes_es = Text(source[6]);
+  if (spanish && !Blank(notes_es)) set("notes", notes_es);
+  if (same_clinic) set("pathology_id", source[7]);
+  std::string name = Text(source[4]);
+  if (spanish && !Blank(Text(source[5]))) name = Text(source[5]);
+  name = MenuName(Json(name), "Dê um nome ao cardápio.");
+  set("name", name);
+
+  const std::string now = NowTimestamp();
+  SqlText sql;
+  sql << "INSERT INTO \"menus\" (\"id\", \"clinic_id\", \"patient_id\", \"is_template\", "
+         "\"shared\", \"copied_from_menu_id\"";
+  for (const auto& [column, value] : parameters) sql << ", " << Quote(column);
+  sql << ", \"created_at\", \"updated_at\", \"updated_by\") VALUES (";
+  sql.Bind(menu_id);
+  sql << ", ";
+  sql.Bind(clinic);
+  sql << ", ";
+  sql.Bind(patient);
+  sql << ", ";
+  sql.Bind(false);
+  sql << ", ";
+  sql.Bind(false);
+  sql << ", ";
+  sql.Bind(same_clinic ? SqlValue(template_id) : SqlValue(std::monostate{}));
+  for (const auto& [column, value] : parameters) {
+    sql << ", ";
+    sql.Bind(value);
+  }
+  sql << ", ";
+  sql.Bind(now);
+  sql << ", ";
+  sql.Bind(now);
+  sql << ", ";
+  sql.Bind(ctx.caller.user_id);
+  sql << ")";
+  c.Execute(sql.sql, sql.params);
+
+  // The foods go through the editor's own item rules: every food must be one
+  // this clinic may use, or nothing at all is kept.
+  store::ResultSet items = c.Query(
+      "SELECT \"food_id\", \"grams\", \"price_per_100g\" FROM \"menu_items\" WHERE \"menu_id\" = "
+      "? ORDER BY \"position\"",
+      {template_id});
+  Json list = Json::array();
+  for (const auto& row : items.rows) {
+    const std::optional<double> grams = NumberOf(row[1]);
+    const std::optional<double> price = same_clinic ? NumberOf(row[2]) : std::nullopt;
+    list.push_back(Json{{"food_id", Text(row[0])},
+                        {"grams", grams.value_or(0)},
+                        {"price_per_100g", price ? Json(*price) : Json()}});
+  }
+  ReplaceMenuItems(ctx, menu_id, list);
+  return Json{{"id", menu_id}, {"name", name}};
+}
+
 }  // namespace
 
 void RegisterMenuProcedures(ProcedureRegistry& registry) {
@@ -466,6 +615,10 @@ void RegisterMenuProcedures(ProcedureRegistry& registry) {
       "create_commercial_product",
       {{"p_menu_id", "p_name", "p_nutrients", "p_new_id"}, false, CreateCommercialProduct});
   registry.Register("template_delete", {{"p_menu"}, false, TemplateDelete});
+  registry.Register("create_menu_from_template",
+                    {{"p_clinic", "p_patient", "p_template", "p_menu_id", "p_menu", "p_lang"},
+                     false,
+                     CreateMenuFromTemplate});
 }
 
 }  // namespace zelvana::core

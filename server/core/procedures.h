@@ -51,7 +51,7 @@ void RegisterAccountProcedures(ProcedureRegistry& registry);
 void RegisterDietProcedures(ProcedureRegistry& registry);
 // Menus saved whole with their items, copies, templates and commercial
 // products: save_menu, duplicate_menu, save_menu_template,
-// create_commercial_product, template_delete.
+// create_commercial_product, template_delete, create_menu_from_template.
 void RegisterMenuProcedures(ProcedureRegistry& registry);
 // Replaces the items of a changeable menu with the list of `save_menu_items`
 // (checked in full first); refuses (403) when the caller may not change it.

@@ -8,6 +8,8 @@ import { t } from '../lib/translate';
 import { ScreenErrorBoundary } from '../ui/error-boundary';
 import { LoadingState } from '../ui/states';
 import { FillPageSlot, PageSlotProvider } from '../ui/page-slot';
+import { PatientSectionsProvider } from '../ui/patient-sections';
+import { PATIENT_SECTIONS } from './patient-sections';
 import { NavigationGuard } from '../ui/unsaved-guard';
 import type { GuideRoutes } from '../guide/first-steps';
 import { PatientListPanels } from '../guide/patient-list-panels';
@@ -70,9 +72,11 @@ export function ClinicLayout() {
             {/* A new identity per clinic and route: a failed page recovers on navigation. */}
             <ScreenErrorBoundary key={`${clinicId}|${pathname}`}>
               <Suspense fallback={<LoadingState />}>
-                <div className="page">
-                  <Outlet />
-                </div>
+                <PatientSectionsProvider sections={PATIENT_SECTIONS}>
+                  <div className="page">
+                    <Outlet />
+                  </div>
+                </PatientSectionsProvider>
               </Suspense>
             </ScreenErrorBoundary>
           </main>

@@ -2330,6 +2330,17 @@ export interface Database {
         Args: { p_menu_id?: Json; p_name?: Json; p_nutrients?: Json; p_new_id?: Json };
         Returns: Json;
       };
+      create_menu_from_template: {
+        Args: {
+          p_clinic?: Json;
+          p_patient?: Json;
+          p_template?: Json;
+          p_menu_id?: Json;
+          p_menu?: Json;
+          p_lang?: Json;
+        };
+        Returns: Json;
+      };
       create_patient: {
         Args: {
           p_clinic?: Json;

@@ -25,6 +25,7 @@ import {
 import { PhotoCard } from './photo-card';
 import { AssessmentsList } from '../body/assessments-list';
 import { WeightCard } from '../weights/weight-card';
+import { PatientSection } from '../../ui/patient-sections';
 import { SpeciesMark } from './species-mark';
 import { links } from './links';
 import './patients.css';
@@ -63,6 +64,7 @@ export function PatientScreen() {
           <NeonatalPanel page={data} />
         </div>
         <div className="patient-column">
+          <PatientSection name="menus" patientId={data.patient.id} />
           <WeightCard patient={data.patient} />
           <AssessmentsList patient={data.patient} />
         </div>
