@@ -502,7 +502,7 @@ struct RowStream::State {
   TableService::Plan plan;
   Query query;
   // A page without embedded rows is written as the database hands out its
-  // rows (text, "[" to "]"; row_ends: where each row's text ends); any other
+  // rows (text, "[" to "]"; row_ends: where "[" and each row end); any other
   // keeps the rows (rs) and writes them as they are sent.
   bool written = false;
   std::string text;
@@ -639,9 +639,10 @@ void TableService::WriteRows(store::Connection& c, const SqlText& select,
   const EmbedGroups no_groups;
   state.written = true;
   state.text = "[";
+  state.row_ends = {1};  // "[" alone is a slice too, as in the fetched rows' writing
   RowWriter writer(plan, state.text);
   state.count = c.EachRow(select.sql, select.params, [&](std::vector<SqlValue>& row) {
-    if (!state.row_ends.empty()) {
+    if (state.row_ends.size() > 1) {
       state.text += ',';
     }
     writer.Row(state.query, no_index, positions, keys, no_groups, row);
