@@ -1,18 +1,12 @@
 #include "http/server.h"
 
 #include <sodium.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
 #include <cstdlib>
-#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <thread>
 
 #include "core/account_flags.h"
 #include "core/assistant_service.h"
@@ -31,38 +25,6 @@ namespace zelvana::server {
 namespace fs = std::filesystem;
 
 namespace {
-
-// Runs work on a thread of its own whose nice value is raised by nice (up to
-// 19), and waits for it; exceptions pass to the caller. Only that thread is
-// lowered (Linux keeps a nice value per thread), so threads the caller starts
-// later keep the caller's priority. nice <= 0 runs work here.
-template <typename Work>
-void RunLowered(int nice, Work&& work) {
-  if (nice <= 0) {
-    work();
-    return;
-  }
-  std::exception_ptr failure;
-  std::thread lowered([&] {
-    const id_t self = static_cast<id_t>(::gettid());
-    errno = 0;
-    const int current = ::getpriority(PRIO_PROCESS, self);
-    if (errno == 0) {
-      // Raising one's own nice value needs no privilege; a refusal only
-      // leaves the work at the caller's priority.
-      ::setpriority(PRIO_PROCESS, self, std::min(19, current + nice));
-    }
-    try {
-      work();
-    } catch (...) {
-      failure = std::current_exception();
-    }
-  });
-  lowered.join();
-  if (failure) {
-    std::rethrow_exception(failure);
-  }
-}
 
 constexpr size_t kMaxApiBody = size_t{8} * 1024 * 1024;       // tables, procedures, auth
 constexpr size_t kMaxStorageBody = size_t{50} * 1024 * 1024;  // file uploads
@@ -394,10 +356,7 @@ void Server::Impl::OpenDatabase() {
                               std::max(1, options.db_connections));
   blobs = store::OpenBlobStore(store->dialect(), options.data_dir + "/objects");
   migrations::Migrate(*store, *schema);
-  std::vector<std::string> loaded;
-  RunLowered(options.seed_nice,
-             [&] { loaded = core::LoadSeed(*store, *schema, options.seed_dir); });
-  for (const std::string& table : loaded) {
+  for (const std::string& table : core::LoadSeed(*store, *schema, options.seed_dir)) {
     Log(Json{{"level", "info"}, {"event", "seed loaded"}, {"table", table}});
   }
   core::ReturnFreeMemory();  // what the seed load read and built

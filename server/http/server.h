@@ -28,10 +28,6 @@ struct Options {
   std::optional<bool> autoconfirm;  // unset = on only when bound to loopback
   std::string schema_file;          // empty = the built-in schema
   std::string seed_dir;             // catalogue seed (data/foods); empty = none
-  // Loads the seed on a thread of its own this much nicer (1-19) than the
-  // one calling Start(), which still waits for it: the desktop host lets its
-  // window's first frame go first on a first launch. 0 = at the same priority.
-  int seed_nice = 0;
   // The assistant's help base (data/help/assistant.json); empty = the
   // function "assistente" answers 503. A named file that cannot be read
   // stops Start().

@@ -35,9 +35,6 @@ std::string EmbeddedBackend::Start(const std::string& data_dir, const std::strin
   options.port = 0;
   options.app_dist = "";
   options.seed_dir = seed_dir;
-  // On a first launch the seed load (tens of thousands of rows) would take CPU from the web
-  // view's start: it runs lowered, and the page's first frame goes first.
-  options.seed_nice = 10;
   options.public_url = public_web_address;
   // The assistant's help base ships in the seed folder; without it the
   // assistant says it is unavailable rather than keeping the program from starting.
