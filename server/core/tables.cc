@@ -376,7 +376,10 @@ class RowWriter {
         out_ += *text;
         out_ += '"';
       } else {
-        Write(Json(std::move(*text)));  // the row is dropped once written
+        // Escaped by nlohmann through one string document kept for the
+        // page, so its capacity serves every such text.
+        scratch_.get_ref<std::string&>().assign(*text);
+        Write(scratch_);
       }
       return;
     }
@@ -427,6 +430,7 @@ class RowWriter {
   const TableService::Plan& plan_;
   std::string& out_;
   nlohmann::detail::serializer<Json> serializer_;
+  Json scratch_ = Json::string_t();
 };
 
 }  // namespace
@@ -497,6 +501,13 @@ Json TableService::Materialize(store::Connection& c, const Caller& caller, const
 struct RowStream::State {
   TableService::Plan plan;
   Query query;
+  // A page without embedded rows is written as the database hands out its
+  // rows (text, "[" to "]"; row_ends: where "[" and each row end); any other
+  // keeps the rows (rs) and writes them as they are sent.
+  bool written = false;
+  std::string text;
+  std::vector<size_t> row_ends;
+  size_t sent = 0;  // bytes of text already handed out
   store::ResultSet rs;
   std::unordered_map<std::string, size_t> index;
   EmbedGroups groups;
@@ -523,6 +534,25 @@ bool RowStream::Next(std::string& out, size_t max_bytes) {
   }
   State& s = *state_;
   if (s.finished) {
+    return false;
+  }
+  if (s.written) {
+    // Whole rows, up to the first row end that brings out to max_bytes.
+    size_t end = s.text.size();
+    for (; s.next < s.row_ends.size(); ++s.next) {
+      if (out.size() + (s.row_ends[s.next] - s.sent) >= max_bytes) {
+        end = ++s.next == s.row_ends.size() ? s.text.size() : s.row_ends[s.next - 1];
+        break;
+      }
+    }
+    out.append(s.text, s.sent, end - s.sent);
+    s.sent = end;
+    if (end < s.text.size()) {
+      return true;
+    }
+    s.finished = true;
+    std::string().swap(s.text);
+    std::vector<size_t>().swap(s.row_ends);
     return false;
   }
   if (!s.started) {
@@ -556,6 +586,11 @@ bool RowStream::Next(std::string& out, size_t max_bytes) {
 }
 
 std::string RowStream::Text() {
+  if (state_ && state_->written && state_->sent == 0 && !state_->finished) {
+    state_->finished = true;  // the whole page at once: its text as it is
+    std::vector<size_t>().swap(state_->row_ends);
+    return std::move(state_->text);
+  }
   std::string out;
   while (Next(out, SIZE_MAX)) {
   }
@@ -570,16 +605,10 @@ ReadResult TableService::Read(store::Connection& c, const Caller& caller, const 
   state->query = query;
   SqlText select = BuildSelect(caller, table, query, options);
   try {
-    state->rs = c.Query(select.sql, select.params);
-    state->count = state->rs.rows.size();
-    state->index = ColumnIndex(state->rs);
-    state->groups = FetchEmbeds(c, caller, state->plan, query, state->rs);
-    state->direct = RowWriter::Usable(state->plan);
-    if (state->direct) {
-      state->key_texts = RowWriter::KeyTexts(state->plan);
-      for (const Plan::Output& output : state->plan.outputs) {
-        state->positions.push_back(output.column ? state->index.at(output.column->name) : 0);
-      }
+    if (state->plan.embeds.empty() && RowWriter::Usable(state->plan)) {
+      WriteRows(c, select, *state);
+    } else {
+      FetchRows(c, caller, query, select, *state);
     }
     result.offset = options.range_offset.value_or(query.Root().offset.value_or(0));
     if (options.count_exact) {
@@ -595,6 +624,46 @@ ReadResult TableService::Read(store::Connection& c, const Caller& caller, const 
   }
   result.rows.state_ = std::move(state);
   return result;
+}
+
+void TableService::WriteRows(store::Connection& c, const SqlText& select,
+                             RowStream::State& state) const {
+  const Plan& plan = state.plan;
+  const std::vector<std::string> keys = RowWriter::KeyTexts(plan);
+  std::vector<size_t> positions;
+  for (const Plan::Output& output : plan.outputs) {
+    positions.push_back(static_cast<size_t>(
+        std::find(plan.fetch.begin(), plan.fetch.end(), output.column->name) - plan.fetch.begin()));
+  }
+  const std::unordered_map<std::string, size_t> no_index;
+  const EmbedGroups no_groups;
+  state.written = true;
+  state.text = "[";
+  state.row_ends = {1};  // "[" alone is a slice too, as in the fetched rows' writing
+  RowWriter writer(plan, state.text);
+  state.count = c.EachRow(select.sql, select.params, [&](std::vector<SqlValue>& row) {
+    if (state.row_ends.size() > 1) {
+      state.text += ',';
+    }
+    writer.Row(state.query, no_index, positions, keys, no_groups, row);
+    state.row_ends.push_back(state.text.size());
+  });
+  state.text += ']';
+}
+
+void TableService::FetchRows(store::Connection& c, const Caller& caller, const Query& query,
+                             const SqlText& select, RowStream::State& state) const {
+  state.rs = c.Query(select.sql, select.params);
+  state.count = state.rs.rows.size();
+  state.index = ColumnIndex(state.rs);
+  state.groups = FetchEmbeds(c, caller, state.plan, query, state.rs);
+  state.direct = RowWriter::Usable(state.plan);
+  if (state.direct) {
+    state.key_texts = RowWriter::KeyTexts(state.plan);
+    for (const Plan::Output& output : state.plan.outputs) {
+      state.positions.push_back(output.column ? state.index.at(output.column->name) : 0);
+    }
+  }
 }
 
 void TableService::CheckNewRow(store::Connection& c, const Caller& caller, const Table& table,

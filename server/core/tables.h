@@ -120,6 +120,12 @@ class TableService {
   std::vector<std::unordered_map<std::string, std::vector<Json>>> FetchEmbeds(
       store::Connection& c, const Caller& caller, const Plan& plan, const Query& query,
       const store::ResultSet& rs) const;
+  // The two ways Read fetches its page: written as JSON text row by row as
+  // the database hands the rows out (no embedded rows), or fetched whole and
+  // its embedded rows with it, written as the page is sent.
+  void WriteRows(store::Connection& c, const SqlText& select, RowStream::State& state) const;
+  void FetchRows(store::Connection& c, const Caller& caller, const Query& query,
+                 const SqlText& select, RowStream::State& state) const;
   Json Materialize(store::Connection& c, const Caller& caller, const Plan& plan, const Query& query,
                    const store::ResultSet& rs) const;
   std::vector<std::string> RowKeyNames(const Table& table, const Json& row) const;

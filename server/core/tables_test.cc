@@ -199,26 +199,36 @@ table parts scope=parent parent=item_id
   auto read = [&](const std::string& query) {
     return service.Read(*c, caller, service.Resolve("items"), ParseQuery(query), ReadOptions{});
   };
-  const std::string query = "select=id,name,parts(code,amount)&order=id.desc";
-  const std::string whole = read(query).rows.Text();
-  const Json expected = *ParseJsonText(whole);
-  ASSERT_EQ(expected.size(), 30u);
-  EXPECT_EQ(expected[0]["parts"].size(), 2u);  // item 29
-  EXPECT_TRUE(expected[1]["name"].is_null());  // item 28
-  for (size_t max_bytes : {size_t{1}, size_t{100}, size_t{512}}) {
-    SCOPED_TRACE(max_bytes);
-    ReadResult result = read(query);
-    EXPECT_EQ(result.rows.size(), 30u);
-    std::string joined;
-    int slices = 0;
-    for (bool more = true; more && slices < 10000; ++slices) {
-      std::string slice;
-      more = result.rows.Next(slice, max_bytes);
-      joined += slice;
+  // With embedded rows the page is fetched whole and written as it is sent;
+  // without, it is written as the database hands out its rows.
+  for (const std::string query :
+       {"select=id,name,parts(code,amount)&order=id.desc", "select=id,name&order=id.desc"}) {
+    SCOPED_TRACE(query);
+    const std::string whole = read(query).rows.Text();
+    const Json expected = *ParseJsonText(whole);
+    ASSERT_EQ(expected.size(), 30u);
+    if (query.find("parts") != std::string::npos) {
+      EXPECT_EQ(expected[0]["parts"].size(), 2u);  // item 29
+    } else {
+      EXPECT_FALSE(expected[0].contains("parts"));
     }
-    EXPECT_EQ(joined, whole);
-    EXPECT_GT(slices, max_bytes == 1 ? 30 : 1);
-    EXPECT_EQ(result.rows.size(), 30u);  // still known once written
+    EXPECT_EQ(expected[0]["id"], "aaaaaaaa-0000-4000-8000-000000000029");
+    EXPECT_TRUE(expected[1]["name"].is_null());  // item 28
+    for (size_t max_bytes : {size_t{1}, size_t{100}, size_t{512}}) {
+      SCOPED_TRACE(max_bytes);
+      ReadResult result = read(query);
+      EXPECT_EQ(result.rows.size(), 30u);
+      std::string joined;
+      int slices = 0;
+      for (bool more = true; more && slices < 10000; ++slices) {
+        std::string slice;
+        more = result.rows.Next(slice, max_bytes);
+        joined += slice;
+      }
+      EXPECT_EQ(joined, whole);
+      EXPECT_GT(slices, max_bytes == 1 ? 30 : 1);
+      EXPECT_EQ(result.rows.size(), 30u);  // still known once written
+    }
   }
   EXPECT_EQ(read("id=eq.bbbbbbbb-0000-4000-8000-000000000000").rows.Text(), "[]");
   c.reset();

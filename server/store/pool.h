@@ -86,6 +86,10 @@ class PooledConnection : public Connection {
   ResultSet Query(const std::string& sql, const std::vector<core::SqlValue>& params) override {
     return raw_->Query(sql, params);
   }
+  size_t EachRow(const std::string& sql, const std::vector<core::SqlValue>& params,
+                 const RowSink& sink) override {
+    return raw_->EachRow(sql, params, sink);
+  }
   int64_t Execute(const std::string& sql, const std::vector<core::SqlValue>& params) override {
     return raw_->Execute(sql, params);
   }

@@ -3,6 +3,7 @@
 // bound, never spliced into the text.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,12 @@ struct ResultSet {
   std::vector<std::string> columns;
   std::vector<std::vector<core::SqlValue>> rows;
 };
+
+// Receives the rows of Connection::EachRow one at a time, in the columns'
+// order of the SELECT. The row is one buffer the store refills for every row
+// (a text keeps its capacity from one row to the next), valid only during the
+// call: a reader that writes each row out allocates nothing per row.
+using RowSink = std::function<void(std::vector<core::SqlValue>& row)>;
 
 // Failures a store reports, already classified; http/ maps them to answers.
 struct StoreError : std::runtime_error {
@@ -56,6 +63,10 @@ class Connection {
   virtual void Commit() = 0;
   virtual void Rollback() = 0;
   virtual ResultSet Query(const std::string& sql, const std::vector<core::SqlValue>& params) = 0;
+  // Runs a query and hands each row to sink instead of building a result
+  // set; the values are those Query would give. Returns the number of rows.
+  virtual size_t EachRow(const std::string& sql, const std::vector<core::SqlValue>& params,
+                         const RowSink& sink) = 0;
   // Runs a statement; returns the number of changed rows.
   virtual int64_t Execute(const std::string& sql, const std::vector<core::SqlValue>& params) = 0;
   // Runs several statements of trusted text (DDL), without parameters.

@@ -96,3 +96,22 @@ test('a refused removal keeps every file it named', async () => {
   assert.equal((await bucket.upload(path, new Blob([PNG], { type: 'image/png' }))).error, null, 'the name can be used again');
   assert.equal((await bucket.download(path)).error, null);
 });
+
+test('a page whose values change kind from row to row reads back as stored, small or streamed', async () => {
+  const notes = ['Observação com "aspas", \\ barra e\nlinha nova', null, 'x', '', 'Conceição Ñandú 🐶', 'texto comum ascii'];
+  const weights = [3.5, null, 12, 0.125, 1e20, null];
+  const rows = Array.from({ length: 260 }, (_, i) => ({
+    clinic_id: owner.clinicId, name: `Página ${String(i).padStart(3, '0')}`, species: i % 2 ? 'gato' : 'cao',
+    notes: notes[i % notes.length], ideal_weight_kg: weights[i % weights.length],
+    food_restrictions: i % 3 ? ['frango', `item ${i}`] : [],
+  }));
+  assert.equal((await owner.client.from('patients').insert(rows)).error, null);
+  const read = (limit) => owner.client.from('patients').select('name,species,notes,ideal_weight_kg,food_restrictions')
+    .like('name', 'Página *').order('name').limit(limit);
+  const expected = rows.map(({ clinic_id: _, ...kept }) => kept);
+  const streamed = await read(1000);
+  assert.equal(streamed.error, null);
+  assert.deepEqual(streamed.data, expected, 'more rows than a page written whole');
+  const small = await read(7);
+  assert.deepEqual(small.data, expected.slice(0, 7));
+});

@@ -4,6 +4,7 @@
 #include <libpq-fe.h>
 
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 #include "store/pool.h"
@@ -60,29 +61,32 @@ class PostgresConnection {
   }
 
   ResultSet Query(const std::string& sql, const std::vector<core::SqlValue>& params) {
-    PGresult* res = Run(sql, params);
+    Result res(Run(sql, params));
     ResultSet result;
-    const int columns = PQnfields(res);
-    const int rows = PQntuples(res);
+    const int columns = PQnfields(res.get());
+    const int rows = PQntuples(res.get());
     for (int i = 0; i < columns; ++i) {
-      result.columns.emplace_back(PQfname(res, i));
+      result.columns.emplace_back(PQfname(res.get(), i));
     }
     result.rows.reserve(static_cast<size_t>(rows));
     for (int r = 0; r < rows; ++r) {
-      std::vector<core::SqlValue> row;
-      row.reserve(static_cast<size_t>(columns));
-      for (int i = 0; i < columns; ++i) {
-        if (PQgetisnull(res, r, i)) {
-          row.emplace_back(std::monostate{});
-        } else {
-          row.emplace_back(
-              std::string(PQgetvalue(res, r, i), static_cast<size_t>(PQgetlength(res, r, i))));
-        }
-      }
+      std::vector<core::SqlValue> row(static_cast<size_t>(columns));
+      ReadRow(res.get(), r, row);
       result.rows.push_back(std::move(row));
     }
-    PQclear(res);
     return result;
+  }
+
+  size_t EachRow(const std::string& sql, const std::vector<core::SqlValue>& params,
+                 const RowSink& sink) {
+    Result res(Run(sql, params));
+    const int rows = PQntuples(res.get());
+    std::vector<core::SqlValue> row(static_cast<size_t>(PQnfields(res.get())));
+    for (int r = 0; r < rows; ++r) {
+      ReadRow(res.get(), r, row);
+      sink(row);
+    }
+    return static_cast<size_t>(rows);
   }
 
   int64_t Execute(const std::string& sql, const std::vector<core::SqlValue>& params) {
@@ -100,6 +104,32 @@ class PostgresConnection {
   }
 
  private:
+  // Clears a result however the reading of it ends.
+  struct ClearResult {
+    void operator()(PGresult* res) const { PQclear(res); }
+  };
+  using Result = std::unique_ptr<PGresult, ClearResult>;
+
+  // Row r of res into row (one value per column, as text: the schema decodes
+  // it); a value reuses the string already in its place.
+  static void ReadRow(const PGresult* res, int r, std::vector<core::SqlValue>& row) {
+    for (size_t i = 0; i < row.size(); ++i) {
+      const int column = static_cast<int>(i);
+      core::SqlValue& value = row[i];
+      if (PQgetisnull(res, r, column)) {
+        value = std::monostate{};
+        continue;
+      }
+      const char* text = PQgetvalue(res, r, column);
+      const auto size = static_cast<size_t>(PQgetlength(res, r, column));
+      if (auto* held = std::get_if<std::string>(&value)) {
+        held->assign(text, size);
+      } else {
+        value.emplace<std::string>(text, size);
+      }
+    }
+  }
+
   PGresult* Run(const std::string& sql, const std::vector<core::SqlValue>& params) {
     CheckTextParams(params);
     std::vector<std::string> texts(params.size());

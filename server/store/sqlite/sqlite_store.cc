@@ -105,38 +105,23 @@ class SqliteConnection {
     for (int i = 0; i < n; ++i) {
       result.columns.emplace_back(sqlite3_column_name(stmt, i));
     }
-    for (;;) {
-      const int rc = sqlite3_step(stmt);
-      if (rc == SQLITE_DONE) {
-        break;
-      }
-      if (rc != SQLITE_ROW) {
-        sqlite3_reset(stmt);
-        Raise(rc);
-      }
-      std::vector<core::SqlValue> row;
-      row.reserve(static_cast<size_t>(n));
-      for (int i = 0; i < n; ++i) {
-        switch (sqlite3_column_type(stmt, i)) {
-          case SQLITE_NULL:
-            row.emplace_back(std::monostate{});
-            break;
-          case SQLITE_INTEGER:
-            row.emplace_back(static_cast<int64_t>(sqlite3_column_int64(stmt, i)));
-            break;
-          case SQLITE_FLOAT:
-            row.emplace_back(sqlite3_column_double(stmt, i));
-            break;
-          default: {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-            row.emplace_back(std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, i))));
-          }
-        }
-      }
+    Steps(stmt, [&] {
+      std::vector<core::SqlValue> row(static_cast<size_t>(n));
+      ReadRow(stmt, row);
       result.rows.push_back(std::move(row));
-    }
-    sqlite3_reset(stmt);
+    });
     return result;
+  }
+
+  size_t EachRow(const std::string& sql, const std::vector<core::SqlValue>& params,
+                 const RowSink& sink) {
+    sqlite3_stmt* stmt = Prepare(sql);
+    Bind(stmt, params);
+    std::vector<core::SqlValue> row(static_cast<size_t>(sqlite3_column_count(stmt)));
+    return Steps(stmt, [&] {
+      ReadRow(stmt, row);
+      sink(row);
+    });
   }
 
   int64_t Execute(const std::string& sql, const std::vector<core::SqlValue>& params) {
@@ -163,6 +148,62 @@ class SqliteConnection {
   }
 
  private:
+  // Steps stmt to its end, calling on_row at each row; the statement is reset
+  // afterwards, also when on_row throws. Returns the number of rows.
+  template <typename OnRow>
+  size_t Steps(sqlite3_stmt* stmt, OnRow&& on_row) {
+    size_t rows = 0;
+    for (;;) {
+      const int rc = sqlite3_step(stmt);
+      if (rc == SQLITE_DONE) {
+        break;
+      }
+      if (rc != SQLITE_ROW) {
+        sqlite3_reset(stmt);
+        Raise(rc);
+      }
+      try {
+        on_row();
+      } catch (...) {
+        sqlite3_reset(stmt);
+        throw;
+      }
+      ++rows;
+    }
+    sqlite3_reset(stmt);
+    return rows;
+  }
+
+  // The current row of stmt into row (one value per column); a text value
+  // reuses the string already in its place.
+  static void ReadRow(sqlite3_stmt* stmt, std::vector<core::SqlValue>& row) {
+    for (size_t i = 0; i < row.size(); ++i) {
+      const int column = static_cast<int>(i);
+      core::SqlValue& value = row[i];
+      switch (sqlite3_column_type(stmt, column)) {
+        case SQLITE_NULL:
+          value = std::monostate{};
+          break;
+        case SQLITE_INTEGER:
+          value = static_cast<int64_t>(sqlite3_column_int64(stmt, column));
+          break;
+        case SQLITE_FLOAT:
+          value = sqlite3_column_double(stmt, column);
+          break;
+        default: {
+          // The text first, then its length (the order SQLite asks for).
+          const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+          const auto size = static_cast<size_t>(sqlite3_column_bytes(stmt, column));
+          if (auto* held = std::get_if<std::string>(&value)) {
+            held->assign(text, size);
+          } else {
+            value.emplace<std::string>(text, size);
+          }
+        }
+      }
+    }
+  }
+
   sqlite3_stmt* Prepare(const std::string& sql) {
     if (auto it = cache_.find(sql); it != cache_.end()) {
       sqlite3_clear_bindings(it->second);
