@@ -141,7 +141,9 @@ describe('rationOnlyComparison', () => {
         rationMenu: { ...rationMenu, items: [{ foodId: 'm-sem', grams: 10 }] },
         atwater: 'padrao',
       }),
-    ).toThrow('A ração do cardápio não tem energia (proteína, gordura e carboidrato sem cadastro).');
+    ).toThrow(
+      'A ração do cardápio não tem energia (proteína, gordura e carboidrato sem cadastro).',
+    );
   });
 });
 
