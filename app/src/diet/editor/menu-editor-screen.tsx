@@ -282,7 +282,12 @@ function MenuEditor({ loaded }: { loaded: LoadedEditor }) {
           </div>
         </div>
         {!live.error && (
-          <div className="editor-foot" ref={tableRef} id="tabela-nutrientes">
+          <div
+            className="editor-foot"
+            ref={tableRef}
+            id="tabela-nutrientes"
+            data-tour="tabela-nutrientes"
+          >
             {!noTable && !noEnergy && <NutrientTableCard extensions={extensions} />}
           </div>
         )}
