@@ -246,6 +246,28 @@ describe('menu editor', () => {
     assert.equal(itemsOf(template.id).length, 3);
   });
 
+  it('"Excluir" asks, deletes the menu with its items and goes back to the patient', async () => {
+    const menuId = await seedMenu('Para excluir');
+    const page = await signedInPage(owner);
+    await openEditor(page, menuId);
+    await page.getByLabel('Nome do cardápio').fill('Mudado antes de excluir');
+    await page.getByRole('button', { name: 'Excluir', exact: true }).click();
+    await page
+      .getByText('Excluir o cardápio "Mudado antes de excluir"? Não dá para desfazer.')
+      .waitFor();
+    await page.getByRole('dialog').getByRole('button', { name: 'Excluir' }).click();
+    // No leave question: the menu is gone.
+    await until(async () => page.url().endsWith(`/pacientes/${patientId}`));
+    assert.equal(
+      await page
+        .getByText('Há alterações não salvas nesta tela. Deseja salvar antes de sair?')
+        .count(),
+      0,
+    );
+    assert.equal(menuOf(menuId), undefined);
+    assert.deepEqual(itemsOf(menuId), []);
+  });
+
   it('the guard asks before leaving a dirty menu', async () => {
     const menuId = await seedMenu('Guardado');
     const page = await signedInPage(owner);

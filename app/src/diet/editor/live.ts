@@ -13,6 +13,7 @@ import {
   obesityReference,
   rationOnlyComparison,
   readPercentage,
+  type DistributionSuggestion,
   type MenuAdequacy,
   type MenuForComputation,
   type MergedGuidelines,
@@ -166,7 +167,10 @@ export function computeLive(
     live.dayKcal = dayKcal;
 
     if (composition.energyKcal > 0) {
-      live.distribution = distributionOf(state, data, composition, lang);
+      const suggestion = kept(cache, 'suggestion', [patient, lang], () =>
+        distributionSuggestion(profile.species, diseasesOf(data), lang),
+      );
+      live.distribution = distributionOf(state, data, composition, suggestion);
     }
 
     const usedIds = [...new Set(menu.items.filter((i) => i.grams > 0).map((i) => i.foodId))];
@@ -266,19 +270,14 @@ function distributionOf(
   state: EditorState,
   data: EditorData,
   composition: NonNullable<LiveResults['composition']>,
-  lang: Language,
+  diseaseSuggestion: DistributionSuggestion | null,
 ): EnergyDistribution {
   const pathology = state.pathologyId
     ? data.pathologies.find((p) => p.id === state.pathologyId)
     : undefined;
   let suggestion: EnergyDistribution['suggestion'];
-  if (!state.customDistribution && !pathology) {
-    const s = distributionSuggestion(
-      data.patient.species === 'gato' ? 'gato' : 'cao',
-      diseasesOf(data),
-      lang,
-    );
-    if (s) suggestion = s;
+  if (!state.customDistribution && !pathology && diseaseSuggestion) {
+    suggestion = diseaseSuggestion;
   }
   const d = energyDistribution({
     totals: composition.totals,
