@@ -220,9 +220,21 @@ describe('menu editor', () => {
     const switcher = page.getByLabel('Trocar de cardápio');
     await switcher.waitFor();
     assert.ok((await switcher.locator('option').count()) >= 2);
+    // Switching from a dirty menu asks first.
+    await page.getByLabel('Nome do cardápio').fill('Cópia mudada');
+    await switcher.selectOption(menuId);
+    await page
+      .getByText('Há alterações não salvas nesta tela. Deseja salvar antes de sair?')
+      .waitFor();
+    await page.getByRole('button', { name: 'Sair sem salvar' }).click();
+    await until(async () => page.url().endsWith(menuId));
+    await until(
+      async () => (await page.getByLabel('Nome do cardápio').inputValue()) === 'Original revisto',
+    );
+    assert.equal(menuOf(copyId).name, 'Original revisto (cópia)');
   });
 
-  it('"Salvar como modelo" asks the name and makes the template', async () => {
+  it('"Salvar como modelo" and "Criar produto comercial" ask the name and make the rows', async () => {
     const menuId = await seedMenu('Para modelo');
     const page = await signedInPage(owner);
     await openEditor(page, menuId);
@@ -244,6 +256,17 @@ describe('menu editor', () => {
     assert.equal(template.is_template, 1);
     assert.equal(template.patient_id, null);
     assert.equal(itemsOf(template.id).length, 3);
+
+    await page.getByRole('button', { name: 'Criar produto comercial' }).click();
+    await page
+      .getByRole('textbox', { name: 'Nome do produto comercial (ex.: Frango com arroz congelado)' })
+      .fill('Frango com arroz congelado');
+    await page.getByRole('button', { name: 'Criar produto' }).click();
+    await page.getByText(/^Produto comercial "Frango com arroz congelado" criado\./).waitFor();
+    const [product] = backend.sql(
+      `SELECT product_menu_id FROM foods WHERE clinic_id = '${owner.clinicId}' AND name = 'Frango com arroz congelado'`,
+    );
+    assert.ok(product.product_menu_id);
   });
 
   it('"Excluir" asks, deletes the menu with its items and goes back to the patient', async () => {
