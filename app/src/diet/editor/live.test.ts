@@ -151,18 +151,19 @@ describe('the live results', () => {
   });
 
   it('compares the rações alone when they are mixed with other foods', () => {
-    const mixed = computeLive(
-      stateOf([
-        ['fx-racao', 100],
-        ['fx-frango', 100],
-      ]),
-      data,
-      newLiveCache(),
-    );
+    const mixedState = stateOf([
+      ['fx-racao', 100],
+      ['fx-frango', 100],
+    ]);
+    const mixed = computeLive(mixedState, data, newLiveCache());
     // ração 386 kcal, frango 156,4 kcal per 100 g; the day is the 700 kcal target
     expect(mixed.rationOnly!.sharePct).toBeCloseTo((386 / 542.4) * 100, 9);
     expect(mixed.rationOnly!.gramsPerDay).toBeCloseTo((100 * 700) / 386, 9);
     expect(mixed.nutrientTable!.ration).toBeDefined();
+    // While typing, the column waits; the rest is the same.
+    const typing = computeLive(mixedState, data, newLiveCache(), 'pt', { rationColumn: false });
+    expect(typing.nutrientTable!.ration).toBeUndefined();
+    expect(typing.evaluation).toEqual(mixed.evaluation);
     const alone = computeLive(stateOf([['fx-racao', 100]]), data, newLiveCache());
     expect(alone.rationOnly).toBeUndefined();
   });

@@ -122,6 +122,15 @@ function obesityOf(
   }
 }
 
+export interface LiveOptions {
+  /**
+   * Build the nutrient table's "Só a ração" column (default true). It takes
+   * the engine's slower JSON path, so the screen leaves it out while the user
+   * is typing and adds it once the typing pauses.
+   */
+  rationColumn?: boolean;
+}
+
 /**
  * Everything the panels show for this state. A calculation error lands in
  * `error`; a failure of the nutrient table alone in `nutrientTableError`.
@@ -131,6 +140,7 @@ export function computeLive(
   data: EditorData,
   cache: LiveCache,
   lang: Language = 'pt',
+  liveOptions: LiveOptions = {},
 ): LiveResults {
   const grams = readGrams(state.lines);
   const live: LiveResults = { grams, hasWeight: data.latestWeight !== null };
@@ -244,8 +254,7 @@ export function computeLive(
             percentages,
             partial,
             obesity: obesity.reference,
-            rationOnly: live.rationOnly,
-            rationName,
+            ...(liveOptions.rationColumn === false ? {} : { rationOnly: live.rationOnly, rationName }),
           },
         });
       } catch (e) {

@@ -2,7 +2,7 @@
 // menu, owns the one EditorState and the live results, and lays out the
 // panels, which read and write everything through useEditor().
 import { useQuery, useQueryClient } from '@tanstack/react-query';
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useDeferredValue, useEffect, useMemo, useRef, useState } from 'react';
 import { Link, useNavigate, useParams } from 'react-router';
 import { errorMessage } from '../../data/api-error';
 import { getClient } from '../../data/client';
@@ -118,7 +118,13 @@ function MenuEditor({ loaded }: { loaded: LoadedEditor }) {
     dataRef.current = data;
   });
 
-  const live = useMemo(() => computeLive(state, data, cache, language()), [state, data, cache]);
+  // While the user types, the slow "Só a ração" column of a mixed menu waits
+  // for the deferred render, so every keystroke shows at once.
+  const settled = useDeferredValue(state);
+  const live = useMemo(
+    () => computeLive(state, data, cache, language(), { rationColumn: settled === state }),
+    [state, settled, data, cache],
+  );
   const canEdit = data.canEdit;
 
   const update = useCallback(
