@@ -280,6 +280,15 @@ export {
   type WaterNeed,
   type WaterNeedInput,
 } from './editor';
+// ---- the recipe's energy per food and its cost ----
+
+export {
+  foodKcal,
+  menuCost,
+  type FoodKcal,
+  type MenuCost,
+  type PricedLine,
+} from './recipe';
 // ---- amino acids, fine adjustment and supplementation ----
 
 export {
