@@ -284,6 +284,7 @@ export {
 
 export {
   foodKcal,
+  indexTables,
   menuCost,
   type FoodKcal,
   type MenuCost,

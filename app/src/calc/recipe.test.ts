@@ -2,7 +2,15 @@
 // golden answer through menuCost, and a food's energy agrees whether it is
 // read from its amounts or from the compositions the engine holds.
 import { beforeAll, describe, expect, it } from 'vitest';
-import { dropCompositions, foodKcal, loadCompositions, menuCost } from './index';
+import {
+  dropCompositions,
+  dropFoodIndex,
+  foodKcal,
+  indexTables,
+  loadCompositions,
+  loadFoodIndex,
+  menuCost,
+} from './index';
 import { goldenCases, loadEngineFromDisk } from './testing/golden-cases';
 
 beforeAll(loadEngineFromDisk);
@@ -51,5 +59,21 @@ describe('foodKcal', () => {
       kcalPer100g: 0,
       kcal: 0,
     });
+  });
+});
+
+describe('indexTables', () => {
+  it('offers zelvana first, then the tables of the base foods', () => {
+    loadFoodIndex('recipe-tables-test', [
+      { id: 'a', name: 'ARROZ', kind: 'alimento', food_table: 'usda' },
+      { id: 'b', name: 'FEIJÃO', kind: 'alimento', food_table: 'taco' },
+      { id: 'c', name: 'RAÇÃO X', kind: 'racao', food_table: 'peru' },
+      { id: 'd', name: 'BOLO DA CLÍNICA', kind: 'alimento', food_table: 'tbca', clinic_id: 'c1' },
+    ]);
+    try {
+      expect(indexTables('recipe-tables-test')).toEqual(['zelvana', 'taco', 'usda']);
+    } finally {
+      dropFoodIndex('recipe-tables-test');
+    }
   });
 });

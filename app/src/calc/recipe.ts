@@ -50,3 +50,8 @@ export function menuCost(
   }) as { perDay: unknown; forDays: unknown; perRecipe: boolean };
   return { perDay: num(raw.perDay), forDays: num(raw.forDays), perRecipe: raw.perRecipe };
 }
+
+/** The composition tables a loaded index offers: zelvana first, then the others alphabetically. */
+export function indexTables(indexId: string): string[] {
+  return (callEngine('foodTables', { indexId }) as { tables: string[] }).tables;
+}
