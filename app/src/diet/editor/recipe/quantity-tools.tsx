@@ -13,7 +13,7 @@ import {
 } from '../../../calc';
 import { parseDecimal } from '../../../lib/decimal-entry';
 import { formatNumber } from '../../../lib/format-number';
-import { t } from '../../../lib/translate';
+import { mark, t } from '../../../lib/translate';
 import { Button } from '../../../ui/button';
 import { useDialogs, type Dialogs } from '../../../ui/dialogs';
 import { useEditor, type EditorApi, type EditorState } from '../editor-model';
@@ -37,7 +37,8 @@ export async function runTool(
   try {
     result = compute();
   } catch (e) {
-    api.notify(messageOf(e), { tone: 'error' });
+    // The engine words its refusals in Portuguese; the fixed ones have Spanish.
+    api.notify(t(messageOf(e)), { tone: 'error' });
     return false;
   }
   if (result.confirm && !(await confirm(result.confirm))) return false;
@@ -47,7 +48,7 @@ export async function runTool(
     applied = change !== null;
     return change ? { ...change, ...extra } : {};
   });
-  if (applied) api.notify(result.message);
+  if (applied) api.notify(t(result.message));
   return applied;
 }
 
@@ -158,9 +159,10 @@ export function recipeAsDayChange(state: EditorState): Partial<EditorState> | nu
   return { portionGrams: total, recipeAsDay: true };
 }
 
-export const RECIPE_IS_DAY =
-  'A receita é a quantidade do dia: o que você digitar é o que sai na impressão.';
-export const NO_QUANTITIES = 'O cardápio ainda não tem quantidades para ajustar.';
+export const RECIPE_IS_DAY = mark(
+  'A receita é a quantidade do dia: o que você digitar é o que sai na impressão.',
+);
+export const NO_QUANTITIES = mark('O cardápio ainda não tem quantidades para ajustar.');
 
 /** The "Porção diária" figure, which asks for a fixed portion. */
 export function DailyPortionButton() {
