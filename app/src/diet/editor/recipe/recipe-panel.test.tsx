@@ -19,6 +19,7 @@ import {
   line,
   loadFoods,
   restrictionsOf,
+  seedFoodNames,
 } from './testing/editor-fixture';
 
 vi.setConfig({ testTimeout: 20000 });
@@ -120,6 +121,26 @@ describe('adding a food', () => {
     expect(screen.getByRole('listbox')).toBeTruthy();
     await user.keyboard('{Escape}');
     expect(screen.queryByRole('listbox')).toBeNull();
+  });
+
+  it('shows at most 80 results of a long list, and heads approximate results', async () => {
+    const user = userEvent.setup();
+    const all = [...new Set(seedFoodNames())];
+    loadFoods(all, [], 'recipe-panel-all');
+    mount({}, { foodIndexId: 'recipe-panel-all' });
+    await user.type(picker(), 'cozido');
+    expect(within(screen.getByRole('listbox')).getAllByRole('option')).toHaveLength(80);
+    expect(
+      screen.getByText(/^Mostrando 80 de \d+\. Digite mais uma palavra para achar mais rápido/),
+    ).toBeTruthy();
+    await user.clear(picker());
+    await user.type(picker(), 'frango xyzw');
+    expect(
+      screen.getByText('Nenhum alimento tem todas essas palavras. Os mais parecidos:'),
+    ).toBeTruthy();
+    expect(within(screen.getByRole('listbox')).getAllByRole('option')[0]!.textContent).toMatch(
+      /frango/i,
+    );
   });
 
   it('the search mode is remembered on this computer', async () => {

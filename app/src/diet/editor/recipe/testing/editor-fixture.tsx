@@ -68,6 +68,12 @@ function readCsv(file: string): Record<string, string>[] {
 
 let seed: { foods: Record<string, string>[]; nutrients: Record<string, string>[] } | undefined;
 
+/** Every seed food's Portuguese name. */
+export function seedFoodNames(): string[] {
+  seed ??= { foods: readCsv('foods.csv'), nutrients: readCsv('food_nutrients.csv') };
+  return seed.foods.map((f) => f.name!);
+}
+
 export const INDEX_ID = 'recipe-panel-test';
 export const CLINIC_ID = 'clinic-1';
 export const PATIENT_ID = 'patient-1';
@@ -84,7 +90,11 @@ export interface ClinicFood {
  * Loads these seed foods (by exact Portuguese name) and clinic foods into the
  * engine's index and composition store; returns them as the editor knows them.
  */
-export function loadFoods(names: string[], clinicFoods: ClinicFood[] = []): EditorFood[] {
+export function loadFoods(
+  names: string[],
+  clinicFoods: ClinicFood[] = [],
+  indexId = INDEX_ID,
+): EditorFood[] {
   seed ??= { foods: readCsv('foods.csv'), nutrients: readCsv('food_nutrients.csv') };
   const rows: FoodRow[] = names.map((name) => {
     const found = seed!.foods.find((f) => f.name === name);
@@ -101,7 +111,7 @@ export function loadFoods(names: string[], clinicFoods: ClinicFood[] = []): Edit
   });
   for (const f of clinicFoods)
     rows.push({ id: f.id, name: f.name, kind: f.kind ?? 'alimento', clinic_id: CLINIC_ID });
-  loadFoodIndex(INDEX_ID, rows, { lang: 'pt', clinicId: CLINIC_ID });
+  loadFoodIndex(indexId, rows, { lang: 'pt', clinicId: CLINIC_ID });
 
   const per100g = new Map<string, Record<string, number>>(
     clinicFoods.map((f) => [f.id, f.per100g]),
@@ -118,7 +128,7 @@ export function loadFoods(names: string[], clinicFoods: ClinicFood[] = []): Edit
   );
 
   return rows.map((r) => {
-    const hit = searchFoods(INDEX_ID, r.name!, { mode: 'exata' }).find((h) => h.id === r.id);
+    const hit = searchFoods(indexId, r.name!, { mode: 'exata' }).find((h) => h.id === r.id);
     return {
       id: r.id,
       name: r.name!,
