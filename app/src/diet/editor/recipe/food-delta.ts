@@ -4,6 +4,7 @@
 // first line takes the rest from the food's other lines, and when even all
 // of them hold too little it is reported as falling short, never as done.
 import { scalingRound, spreadChange } from '../../../calc';
+import { indexEntry } from '../../../calc/food-index-service';
 import { formatGrams } from '../../../lib/format-number';
 import { t } from '../../../lib/translate';
 import { useDialogs } from '../../../ui/dialogs';
@@ -35,7 +36,14 @@ export function useFoodDelta(): (foodId: string, deltaGrams: number) => Promise<
         return false;
       }
     }
-    const name = api.data.foods.get(foodId)?.displayName ?? foodId;
+    // A food just loaded is not yet in this render's data: the index knows its name.
+    const name =
+      api.data.foods.get(foodId)?.displayName ??
+      indexEntry(
+        { indexId: api.data.foodIndexId, clinicId: api.data.clinicId, size: 0, tables: [] },
+        foodId,
+      )?.displayName ??
+      foodId;
     const total = recipeTotal(state.lines);
     if (adding && amount > Math.max(300, 2 * total)) {
       const yes = await confirm(

@@ -486,7 +486,13 @@ describe('a change of Δ grams of one food', () => {
 
   it('an addition goes to the first line; an absent food is appended; a big one asks first', async () => {
     const user = userEvent.setup();
-    const mounted = mount({ lines: lines() }, {}, <Grab />);
+    // The carrot is not loaded yet: the screen would load it on ensureFoods.
+    const known = Object.values(food).filter((f) => f.id !== food.cenoura.id);
+    const mounted = mount(
+      { lines: lines() },
+      { foods: new Map(known.map((f) => [f.id, f])) },
+      <Grab />,
+    );
     await act(async () => {
       await delta(food.frango.id, 12.345);
     });
@@ -511,5 +517,8 @@ describe('a change of Δ grams of one food', () => {
     });
     expect(foodsOfState(mounted.state()).at(-1)).toBe(food.cenoura.id);
     expect(gramsOfState(mounted.state()).at(-1)).toBe(25);
+    expect(mounted.notices.at(-1)!.message).toBe(
+      `Acrescentados 25 g de ${food.cenoura.displayName}.`,
+    );
   });
 });
