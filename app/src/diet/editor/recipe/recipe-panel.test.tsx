@@ -8,6 +8,8 @@ import { useState } from 'react';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { loadEngineFromDisk } from '../../../calc/testing/golden-cases';
 import { parseDecimal } from '../../../lib/decimal-entry';
+import { initLanguage, installTranslations } from '../../../lib/translate';
+import { es } from './es-menu-recipe';
 import type { EditorData, EditorFood, EditorState } from '../editor-model';
 import { useFoodDelta } from './food-delta';
 import { DailyPortionButton, EasyButton, RoundButton } from './quantity-tools';
@@ -519,6 +521,36 @@ describe('a change of Δ grams of one food', () => {
     expect(gramsOfState(mounted.state()).at(-1)).toBe(25);
     expect(mounted.notices.at(-1)!.message).toBe(
       `Acrescentados 25 g de ${food.cenoura.displayName}.`,
+    );
+  });
+});
+
+describe('in Spanish', () => {
+  beforeEach(() => {
+    installTranslations([es]);
+    initLanguage('es', 'es');
+  });
+  afterEach(() => {
+    initLanguage('pt', 'pt-BR');
+  });
+
+  it("the panel and the tools' refusals read in Spanish", async () => {
+    const user = userEvent.setup();
+    const mounted = mount(
+      { lines: [line(food.arroz.id, '0')] },
+      { restrictions: restrictionsOf('ovo') },
+      <>
+        <RecipePanel />
+        <EasyButton />
+      </>,
+    );
+    expect(screen.getByRole('heading', { name: 'Alimentos del menú' })).toBeTruthy();
+    expect(screen.getByRole('columnheader', { name: /^Receta \(g\)/ })).toBeTruthy();
+    expect(screen.getByText('No puede comer:')).toBeTruthy();
+    expect(screen.getByText('Indique la cantidad')).toBeTruthy();
+    await user.click(screen.getByRole('button', { name: 'Easy' }));
+    expect(mounted.notices.at(-1)!.message).toBe(
+      'Indique la meta de energía en Parámetros para ajustar.',
     );
   });
 });
