@@ -17,6 +17,7 @@ import { es as app } from './es';
 import { es as weights } from '../records/weights/es-weights';
 import { es as print } from '../ui/print/es-print';
 import { es as menuEditor } from '../diet/editor/es-menu-editor';
+import { es as menuRecipe } from '../diet/editor/recipe/es-menu-recipe';
 
 /**
  * Every area's Spanish, in order; a later part wins for the same key, so an
@@ -41,6 +42,7 @@ export const TRANSLATION_PARTS: Record<string, string>[] = [
   print,
   weights,
   menuEditor,
+  menuRecipe,
 ];
 
 export function installAllTranslations(): void {
