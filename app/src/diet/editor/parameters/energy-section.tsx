@@ -135,8 +135,25 @@ export function EnergySection() {
           />
         )}
 
+        <TextField
+          label={t('Meta de energia (kcal/dia)')}
+          inputMode="decimal"
+          autoComplete="off"
+          readOnly={energy.mode !== 'manual'}
+          className={energy.mode !== 'manual' ? 'params-readonly' : undefined}
+          value={
+            energy.mode !== 'manual' && shownTarget !== null
+              ? formatNumber(shownTarget, 0)
+              : energy.targetText
+          }
+          hint={targetHint}
+          onChange={(e) => {
+            const text = e.target.value;
+            update((s) => ({ energy: { ...s.energy, targetText: text } }));
+          }}
+        />
         {energy.mode === 'legado' && (
-          <Field label={t('Sugerir fator (tabelas do Prof. Tavro)')}>
+          <Field label={t('Sugerir fator (tabelas do Prof. Tavro)')} className="params-wide">
             {({ id, describedBy }) => (
               <select
                 id={id}
@@ -162,24 +179,6 @@ export function EnergySection() {
             )}
           </Field>
         )}
-
-        <TextField
-          label={t('Meta de energia (kcal/dia)')}
-          inputMode="decimal"
-          autoComplete="off"
-          readOnly={energy.mode !== 'manual'}
-          className={energy.mode !== 'manual' ? 'params-readonly' : undefined}
-          value={
-            energy.mode !== 'manual' && shownTarget !== null
-              ? formatNumber(shownTarget, 0)
-              : energy.targetText
-          }
-          hint={targetHint}
-          onChange={(e) => {
-            const text = e.target.value;
-            update((s) => ({ energy: { ...s.energy, targetText: text } }));
-          }}
-        />
       </div>
 
       {energy.mode !== 'manual' && !live.hasWeight && (
