@@ -1,7 +1,7 @@
 // "Distribuição calórica alvo": none, a custom range per macronutrient, or a
 // pathology's ranges; the patient's disease suggestion can become the custom one.
 import { useMemo } from 'react';
-import { distributionSuggestion, specialtyNameMatches } from '../../../calc';
+import { distributionSuggestion, specialtyNameMatches, type Bounds } from '../../../calc';
 import { language, t } from '../../../lib/translate';
 import { Field, NumberField } from '../../../ui/field';
 import { useEditor } from '../editor-model';
@@ -14,6 +14,16 @@ import {
 } from './distribution-target';
 
 const CUSTOM = '__custom';
+
+/** What is wrong with one end of a typed range, shown under its field. */
+function boundError(b: Bounds, end: 'min' | 'max'): string | null {
+  const v = b[end];
+  if (v === undefined) return null;
+  if (v < 0 || v > 100) return t('Use um valor de 0 a 100.');
+  if (end === 'max' && b.min !== undefined && b.min > v)
+    return t('O máximo está abaixo do mínimo.');
+  return null;
+}
 
 function diseaseCodes(value: unknown): string[] {
   return Array.isArray(value) ? value.filter((c): c is string => typeof c === 'string') : [];
@@ -118,6 +128,7 @@ export function DistributionSection({ specialtyCodes }: { specialtyCodes: string
                     : t('{m} máximo (%)', { m: t(label) })
                 }
                 value={custom[code][end] ?? null}
+                error={boundError(custom[code], end)}
                 onValue={(v) =>
                   update((s) => ({
                     customDistribution: withBound(

@@ -84,6 +84,8 @@ export const es: Record<string, string> = {
   'Sugestão pelas doenças do paciente ({n}): {s}':
     'Sugerencia por las enfermedades del paciente ({n}): {s}',
   'Usar a sugestão como alvo': 'Usar la sugerencia como objetivo',
+  'Use um valor de 0 a 100.': 'Use un valor de 0 a 100.',
+  'O máximo está abaixo do mínimo.': 'El máximo está por debajo del mínimo.',
   'Número de dias': 'Número de días',
   'Para quantos dias é a dieta (sai na impressão).':
     'Para cuántos días es la dieta (sale en la impresión).',

@@ -403,6 +403,14 @@ describe('distribution target', () => {
     await user.type(proteinMax, '22,5');
     expect(seen.state.customDistribution?.proteina).toEqual({ min: 14, max: 22.5 });
     expect(RENAL.distribution.proteina.max).toBe(20);
+    await user.clear(proteinMax);
+    await user.type(proteinMax, '12');
+    expect(screen.getByText('O máximo está abaixo do mínimo.')).toBeTruthy();
+    await user.clear(proteinMax);
+    await user.type(proteinMax, '120');
+    expect(screen.getByText('Use um valor de 0 a 100.')).toBeTruthy();
+    await user.clear(proteinMax);
+    expect(seen.state.customDistribution?.proteina).toEqual({ min: 14 });
 
     await user.selectOptions(choice(), CARDIO.id);
     expect(seen.state).toMatchObject({ pathologyId: CARDIO.id, customDistribution: null });
