@@ -226,6 +226,22 @@ describe('energy target', () => {
     expect(screen.getByLabelText(/^Ideal \(9 kg\)/)).toHaveProperty('checked', true);
   });
 
+  it("a puppy's recorded ideal is its adult weight: never offered as the weight to feed on", () => {
+    setup({
+      patient: {
+        species: 'cao',
+        life_stage: 'filhote',
+        birth_date: '2026-06-15',
+        ideal_weight_kg: 30,
+      },
+      weightKg: 8,
+      stored: { energyMode: 'legado', energyFactor: 130, targetKcal: 620 },
+    });
+    const ideal = screen.getByLabelText('Ideal (não informado)') as HTMLInputElement;
+    expect(ideal.disabled).toBe(true);
+    expect(screen.getByLabelText('Atual (8 kg)')).toHaveProperty('checked', true);
+  });
+
   it('manual stores no factor, basis or target weight and lets the target be typed', async () => {
     const { user, seen } = setup({
       stored: { energyFactor: 95, targetKcal: 452, weightBasis: 'meta', weightUsedKg: 8 },
