@@ -114,23 +114,25 @@ export function EnergyPortionCard({ tools }: { tools: ReactNode }) {
               })}
             </Chip>
             <Chip tone="accent">
-              {t('Por dia')}:{' '}
-              {portion
-                ? t('{g} g · {k} kcal', {
-                    g: formatWhole(portion.gramsPerDay),
-                    k: formatWhole(portion.kcalPerDay),
-                  })
-                : '—'}
+              {`${t('Por dia')}: ${
+                portion
+                  ? t('{g} g · {k} kcal', {
+                      g: formatWhole(portion.gramsPerDay),
+                      k: formatWhole(portion.kcalPerDay),
+                    })
+                  : '—'
+              }`}
             </Chip>
             {state.mealsPerDay > 1 && (
               <Chip>
-                {t('Por refeição')}:{' '}
-                {portion
-                  ? t('{g} g · {k} kcal', {
-                      g: formatWhole(portion.gramsPerMeal),
-                      k: formatWhole(portion.kcalPerDay / state.mealsPerDay),
-                    })
-                  : '—'}
+                {`${t('Por refeição')}: ${
+                  portion
+                    ? t('{g} g · {k} kcal', {
+                        g: formatWhole(portion.gramsPerMeal),
+                        k: formatWhole(portion.kcalPerDay / state.mealsPerDay),
+                      })
+                    : '—'
+                }`}
               </Chip>
             )}
           </div>
@@ -138,7 +140,7 @@ export function EnergyPortionCard({ tools }: { tools: ReactNode }) {
             <div className="energy-chips" aria-label={t('Distribuição calórica')}>
               {live.distribution.shares.map((s) => (
                 <Chip key={s.code} tone={shareTone(s.status)}>
-                  {t(MACRO_LABEL[s.code])} {formatNumber(s.percent, 1)}% · {t(s.label)}
+                  {`${t(MACRO_LABEL[s.code])} ${formatNumber(s.percent, 1)}% · ${t(s.label)}`}
                 </Chip>
               ))}
             </div>
