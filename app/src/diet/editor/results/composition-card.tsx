@@ -37,6 +37,10 @@ export function compositionRows(species: string): CatalogueNutrient[] {
 
 const hasData = (c: MenuComposition, code: string) => c.totals.has(code);
 
+/** Codes some recipe food lacks while another has them, when the screen works them out. */
+const partialCodes = (api: EditorApi): ReadonlySet<string> =>
+  new Set((api.live as { partialCodes?: string[] }).partialCodes ?? []);
+
 /** "Composição completa". */
 export function CompositionCard() {
   const api = useEditor();
@@ -159,6 +163,7 @@ function CompositionTable({
 }) {
   const species = api.live.profile?.species ?? api.data.patient.species;
   const scale = dayScale(api);
+  const partial = partialCodes(api);
   const rows = compositionRows(species).filter(
     (n) => (group === 'todos' || n.group === group) && (showMissing || hasData(c, n.code)),
   );
@@ -203,6 +208,14 @@ function CompositionTable({
                 )}
                 <tr className={total === undefined ? 'composition-nodata' : undefined}>
                   <th scope="row">
+                    {partial.has(n.code) && total !== undefined && (
+                      <span
+                        className="results-approx"
+                        title={t('Algum alimento do cardápio não tem este nutriente cadastrado.')}
+                      >
+                        ≈{' '}
+                      </span>
+                    )}
                     {nutrientName(n.code)} <span className="muted small">({n.unit})</span>
                   </th>
                   <td className="num">{formatAmount(total)}</td>

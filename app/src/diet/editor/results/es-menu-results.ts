@@ -155,6 +155,10 @@ export const es: Record<string, string> = {
     'Sin composición cargada, fuera de las cuentas: {f}.',
   '— sem dado: nenhum alimento do cardápio tem o nutriente cadastrado.':
     '— sin dato: ningún alimento del menú tiene el nutriente registrado.',
+  'Algum alimento do cardápio não tem este nutriente cadastrado.':
+    'Algún alimento del menú no tiene este nutriente registrado.',
+  '≈ algum alimento do cardápio não tem o nutriente cadastrado: o valor é o mínimo.':
+    '≈ algún alimento del menú no tiene el nutriente registrado: el valor es el mínimo.',
   'Nenhum nutriente com dado neste grupo.': 'Ningún nutriente con dato en este grupo.',
   'Por 100 g MN': 'Por 100 g MN',
   'Por 100 g MS': 'Por 100 g MS',

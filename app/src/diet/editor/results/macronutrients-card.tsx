@@ -5,6 +5,7 @@ import {
   distributionSuggestion,
   type Atwater,
   type Bounds,
+  type Distribution,
   type DistributionSuggestion,
   type MenuComposition,
 } from '../../../calc';
@@ -70,10 +71,21 @@ export function MacronutrientsCard({ onChangeTarget }: { onChangeTarget?: () => 
   );
 }
 
-function useSuggestion(api: EditorApi): DistributionSuggestion | null {
+/** The live results' fields the screen may add beyond the shared contract. */
+interface SuggestedDistribution {
+  suggestion?: DistributionSuggestion | { code: string; name: string; distribution: Distribution };
+}
+
+/**
+ * The patient's disease suggestion: the one the live results judged against
+ * (target source "sugestao"), else worked out here when no target is chosen.
+ */
+function useSuggestion(api: EditorApi): SuggestedDistribution['suggestion'] | null {
   const species = api.live.profile?.species ?? api.data.patient.species;
   const diseases = api.data.patient.diseases;
+  const given = (api.live.distribution as SuggestedDistribution | undefined)?.suggestion;
   return useMemo(() => {
+    if (given) return given;
     if (!Array.isArray(diseases) || (species !== 'cao' && species !== 'gato')) return null;
     const codes = diseases.filter((d): d is string => typeof d === 'string');
     try {
@@ -82,7 +94,7 @@ function useSuggestion(api: EditorApi): DistributionSuggestion | null {
       // A suggestion is an offer; without one the card simply shows none.
       return null;
     }
-  }, [species, diseases]);
+  }, [given, species, diseases]);
 }
 
 function DistributionView({ onChangeTarget }: { onChangeTarget?: () => void }) {
@@ -120,7 +132,7 @@ function DistributionView({ onChangeTarget }: { onChangeTarget?: () => void }) {
           </>
         )}
       </p>
-      {source === 'nenhum' && suggestion && (
+      {(source === 'nenhum' || source === 'sugestao') && suggestion && (
         <div className="macro-suggestion">
           <Chip tone="accent">
             {t('Sugestão das patologias do paciente (a validar)')}: {suggestion.name}

@@ -245,6 +245,20 @@ describe('macronutrients', () => {
     ]);
   });
 
+  it('names the suggestion the live results already judged against', () => {
+    const api = fixtureApi({ lines: chickenAndRice, species: 'cao' });
+    const suggestion = {
+      code: 'cao_linfangiectasia',
+      name: 'Linfangiectasia',
+      distribution: { proteina: { min: 25, max: 30 }, gordura_total: { max: 15 }, carboidrato: {} },
+    };
+    Object.assign(api.live.distribution!, { targetSource: 'sugestao', suggestion });
+    show(<MacronutrientsCard />, api);
+    expect(screen.getByText(/Linfangiectasia/)).toBeTruthy();
+    expect(screen.getByText(/Gordura alvo ≤ 15%/)).toBeTruthy();
+    expect(screen.getByRole('button', { name: 'Usar a sugestão como alvo' })).toBeTruthy();
+  });
+
   it('an assistant sees the suggestion but cannot apply it', () => {
     show(
       <MacronutrientsCard />,
@@ -317,6 +331,9 @@ describe('full composition', () => {
     expect(cells(rowOf('Cálcio'))).toEqual(['9,98', '20', '4,99', '15,3', '36,6']);
     // Moisture has no dry-matter value.
     expect(cells(rowOf('Umidade'))[3]).toBe('—');
+    // Rice has no vitamin A registered, chicken has: the total is a minimum.
+    expect(rowOf('≈ Vitamina A')).toBeDefined();
+    expect(rowOf('≈ Cálcio')).toBeUndefined();
 
     await userEvent.click(screen.getByLabelText('Mostrar os sem dado'));
     expect(cells(rowOf('Taurina'))[0]).toBe('—');
@@ -327,7 +344,7 @@ describe('full composition', () => {
 
     await userEvent.selectOptions(screen.getByLabelText('Grupo de nutrientes'), 'vitaminas');
     expect(groupHeadings()).toEqual([]);
-    expect(rowOf('Vitamina A')).toBeDefined();
+    expect(rowOf('≈ Vitamina A')).toBeDefined();
     expect(rowOf('Cálcio')).toBeUndefined();
   });
 

@@ -187,6 +187,13 @@ export function fixtureApi(f: Fixture, changes: EditorChange[] = []): EditorApi 
     distribution,
     nutrientTable: f.nutrientTable,
   };
+  // Codes some food lacks while another has them (the screen adds these to its live results).
+  const perFood = [...foods.values()].map((food) => food.per100g);
+  const seen = new Set(perFood.flatMap((p) => Object.keys(p)));
+  Object.assign(live, {
+    partialCodes:
+      perFood.length < 2 ? [] : [...seen].filter((code) => perFood.some((p) => !(code in p))),
+  });
   const api: EditorApi = {
     state,
     data: {

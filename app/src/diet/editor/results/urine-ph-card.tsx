@@ -86,7 +86,7 @@ function PhBody({ ph }: { ph: UrinePh }) {
   return (
     <>
       <p className="urine-ph">
-        <span className="results-kpi-value">{formatNumber(ph.ph, 2)}</span>{' '}
+        <span className="results-kpi-value">{ph.phText ?? formatNumber(ph.ph, 2)}</span>{' '}
         <span className="muted">
           {t('EB {v} mmol/kg MS', { v: formatNumber(ph.eb, 1) })} · {t('a validar')}
         </span>
