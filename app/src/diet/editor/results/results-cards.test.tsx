@@ -328,7 +328,7 @@ describe('full composition', () => {
     expect(rowOf('Taurina')).toBeUndefined();
     // Calcium: recipe 6,44 + 3,54 = 9,98 mg; the day is twice the recipe; dry
     // matter 65,3 g; 272,4 kcal.
-    expect(cells(rowOf('Cálcio'))).toEqual(['9,98', '20', '4,99', '15,3', '36,6']);
+    expect(cells(rowOf('Cálcio'))).toEqual(['9,98', '20,0', '4,99', '15,3', '36,6']);
     // Moisture has no dry-matter value.
     expect(cells(rowOf('Umidade'))[3]).toBe('—');
     // Rice has no vitamin A registered, chicken has: the total is a minimum.

@@ -6,11 +6,17 @@ import { formatNumber } from '../../../lib/format-number';
 import { t } from '../../../lib/translate';
 import type { EditorApi } from '../editor-model';
 
-/** Composition figures: no decimals from 100, one from 10, two below. */
+const fixed = [0, 1, 2].map(
+  (d) => new Intl.NumberFormat('pt-BR', { minimumFractionDigits: d, maximumFractionDigits: d }),
+);
+
+/** Composition figures: no decimals from 100, one from 10, two below (kept, so columns align). */
 export function formatAmount(v: number | null | undefined): string {
   if (v === null || v === undefined || !Number.isFinite(v)) return '—';
   const a = Math.abs(v);
-  return formatNumber(v, a >= 100 ? 0 : a >= 10 ? 1 : 2);
+  const text = fixed[a >= 100 ? 0 : a >= 10 ? 1 : 2].format(v);
+  // A tiny negative that rounds away is plain zero.
+  return /^-0(,0*)?$/.test(text) ? text.slice(1) : text;
 }
 
 /** Whole kcal or grams as the cards headline them. */
