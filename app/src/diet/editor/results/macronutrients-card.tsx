@@ -43,7 +43,26 @@ export function rangeText(range: Bounds | undefined): string {
   return '';
 }
 
-/** "Macronutrientes". `onChangeTarget` opens the distribution target in Parâmetros. */
+/**
+ * Brings the distribution target of "Parâmetros" into view and focuses it,
+ * found by its label as a person finds it; false when it is not on screen.
+ */
+export function focusDistributionTarget(): boolean {
+  const wanted = t('Distribuição calórica alvo');
+  for (const label of document.querySelectorAll('label')) {
+    if (!label.textContent?.trim().startsWith(wanted)) continue;
+    const control = label.htmlFor
+      ? document.getElementById(label.htmlFor)
+      : label.querySelector<HTMLElement>('select, input');
+    if (!control) continue;
+    control.scrollIntoView?.({ block: 'center', behavior: 'smooth' });
+    control.focus();
+    return true;
+  }
+  return false;
+}
+
+/** "Macronutrientes". `onChangeTarget` replaces the default of focusing the target in Parâmetros. */
 export function MacronutrientsCard({ onChangeTarget }: { onChangeTarget?: () => void } = {}) {
   const api = useEditor();
   const c = api.live.composition;
@@ -119,13 +138,13 @@ function DistributionView({ onChangeTarget }: { onChangeTarget?: () => void }) {
     <div className="macro-distribution">
       <p className="macro-target">
         <strong>{t('Alvo:')}</strong> {targetName}
-        {onChangeTarget && (
+        {data.canEdit && (
           <>
             {' · '}
             <button
               type="button"
               className="btn btn-ghost btn-small results-link"
-              onClick={onChangeTarget}
+              onClick={() => (onChangeTarget ? onChangeTarget() : focusDistributionTarget())}
             >
               {t('Mudar o alvo (ou informar o seu)')}
             </button>

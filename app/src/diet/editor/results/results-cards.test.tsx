@@ -245,6 +245,23 @@ describe('macronutrients', () => {
     ]);
   });
 
+  it('"Mudar o alvo" focuses the distribution target of Parâmetros', async () => {
+    show(
+      <>
+        <MacronutrientsCard />
+        <label>
+          Distribuição calórica alvo
+          <select>
+            <option>Nenhuma</option>
+          </select>
+        </label>
+      </>,
+      fixtureApi({ lines: chickenAndRice }),
+    );
+    await userEvent.click(screen.getByRole('button', { name: 'Mudar o alvo (ou informar o seu)' }));
+    expect(document.activeElement).toBe(screen.getByLabelText('Distribuição calórica alvo'));
+  });
+
   it('names the suggestion the live results already judged against', () => {
     const api = fixtureApi({ lines: chickenAndRice, species: 'cao' });
     const suggestion = {
