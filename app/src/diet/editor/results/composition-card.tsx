@@ -134,6 +134,13 @@ function BasisNotes({ c, api }: { c: MenuComposition; api: EditorApi }) {
           })}
         </p>
       )}
+      {c.mineralMatter.noData.length > 0 && (
+        <p className="results-approx">
+          {t('≈ Matéria mineral sem umidade, proteína ou gordura para estimar: {f}.', {
+            f: foodNames(api, c.mineralMatter.noData),
+          })}
+        </p>
+      )}
       {c.missingFoods.length > 0 && (
         <p className="results-approx">
           {t('Sem composição carregada, fora das contas: {f}.', {

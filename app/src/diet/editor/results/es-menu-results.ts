@@ -159,6 +159,8 @@ export const es: Record<string, string> = {
     'Algún alimento del menú no tiene este nutriente registrado.',
   '≈ algum alimento do cardápio não tem o nutriente cadastrado: o valor é o mínimo.':
     '≈ algún alimento del menú no tiene el nutriente registrado: el valor es el mínimo.',
+  '≈ Matéria mineral sem umidade, proteína ou gordura para estimar: {f}.':
+    '≈ Materia mineral sin humedad, proteína o grasa para estimar: {f}.',
   'Nenhum nutriente com dado neste grupo.': 'Ningún nutriente con dato en este grupo.',
   'Por 100 g MN': 'Por 100 g MN',
   'Por 100 g MS': 'Por 100 g MS',

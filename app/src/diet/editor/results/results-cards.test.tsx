@@ -193,6 +193,21 @@ describe('ratios', () => {
     expect(screen.getByText('do cardápio inteiro')).toBeTruthy();
   });
 
+  it('a failure of its own computation shows in the card, the others still render', () => {
+    const api = fixtureApi({ lines: [['frango', '100']], targetKcal: 154 });
+    Object.assign(api.live.profile!, { lifeStage: 'idoso' });
+    show(
+      <>
+        <RatiosCard />
+        <PortionWaterCard />
+      </>,
+      api,
+    );
+    const ratios = screen.getByRole('heading', { name: 'Relações' }).closest('section')!;
+    expect(within(ratios).getByRole('alert').textContent).not.toBe('');
+    expect(screen.getByRole('heading', { name: 'Porção, densidade e água' })).toBeTruthy();
+  });
+
   it('shows where the supplementation moves a ratio', () => {
     const table = {
       rows: [{ code: 'calcio', supplementPerDay: 300 }],
