@@ -19,6 +19,7 @@ import { es as print } from '../ui/print/es-print';
 import { es as menuEditor } from '../diet/editor/es-menu-editor';
 import { es as menuRecipe } from '../diet/editor/recipe/es-menu-recipe';
 import { es as menuParameters } from '../diet/editor/parameters/es-menu-parameters';
+import { es as menuResults } from '../diet/editor/results/es-menu-results';
 
 /**
  * Every area's Spanish, in order; a later part wins for the same key, so an
@@ -45,6 +46,7 @@ export const TRANSLATION_PARTS: Record<string, string>[] = [
   menuEditor,
   menuRecipe,
   menuParameters,
+  menuResults,
 ];
 
 export function installAllTranslations(): void {

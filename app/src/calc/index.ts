@@ -335,3 +335,22 @@ export {
   type SupplementFormula,
   type SupplementSettings,
 } from './supplement';
+// ---- the menu's result cards: water, ratios, Ca:P, urine pH ----
+
+export {
+  calciumPhosphorusCheck,
+  catalogueNutrients,
+  menuRatios,
+  menuWater,
+  urinePh,
+  type CalciumPhosphorusCheck,
+  type CatalogueGroup,
+  type CatalogueNutrient,
+  type MenuRatio,
+  type MenuWater,
+  type MenuWaterInput,
+  type RatioKey,
+  type RatioRange,
+  type UrinePh,
+  type UrinePhOptions,
+} from './menu-results';
