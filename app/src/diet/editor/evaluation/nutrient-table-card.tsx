@@ -303,6 +303,7 @@ export function NutrientTableCard(props: { extensions: NutrientTableExtensions }
                     group={group}
                     label={t(groupLabels.get(group) ?? group)}
                     columns={columns}
+                    before={columns - 4}
                     text={pcts.groups?.[group] ?? ''}
                     inherited={pcts.all ?? ''}
                     readOnly={readOnly}
@@ -397,6 +398,7 @@ function GroupHeading({
   group,
   label,
   columns,
+  before,
   text,
   inherited,
   readOnly,
@@ -405,6 +407,8 @@ function GroupHeading({
   group: string;
   label: string;
   columns: number;
+  /** Columns before "%": the group's input sits in that column. */
+  before: number;
   text: string;
   inherited: string;
   readOnly: boolean;
@@ -413,11 +417,11 @@ function GroupHeading({
   const takesPct = group !== 'fibras';
   return (
     <tr className="nt-heading">
-      <th scope="rowgroup" colSpan={takesPct ? 7 : columns}>
+      <th scope="rowgroup" colSpan={takesPct ? before : columns}>
         {label}
       </th>
       {takesPct && (
-        <td colSpan={columns - 7}>
+        <td colSpan={columns - before}>
           <label className="nt-group-pct">
             <span>{t('% do grupo')}</span>
             <PctInput
@@ -557,7 +561,7 @@ const TableRow = memo(function TableRow(p: RowProps) {
             {name}
           </button>
         ) : (
-          <span>{name}</span>
+          <span className="nt-name-text">{name}</span>
         )}{' '}
         <span className="muted">{u}</span>
         {r.partial && (
