@@ -1,7 +1,7 @@
 // "Avaliação nutricional": the compact evaluation near the top of the menu
 // editor. It reads the screen's live evaluation (per 1000 kcal) and shows it
 // per day or per 1000 kcal; a click on a row goes to the full table.
-import { Fragment, useMemo, useState } from 'react';
+import { Fragment, memo, useMemo, useState } from 'react';
 import type { AdequacyCheck, GuidelineChange } from '../../../calc';
 import { t } from '../../../lib/translate';
 import { Button } from '../../../ui/button';
@@ -248,7 +248,7 @@ export function EvaluationCard(props: { onOpenTable: (code?: string) => void }) 
                     factor={factor}
                     dayFactor={shownBasis === 'mil' && dayKcal ? dayKcal / 1000 : undefined}
                     change={changes.get(r.code)}
-                    onOpen={() => onOpenTable(r.code)}
+                    onOpen={onOpenTable}
                   />
                 </Fragment>
               );
@@ -279,27 +279,37 @@ function statusClass(status: string | undefined): string {
   }
 }
 
-function CheckRow({
-  row,
-  factor,
-  dayFactor,
-  change,
-  onOpen,
-}: {
+interface CheckRowProps {
   row: CardRow;
   factor: number;
   /** Day kcal ÷ 1000 when the "Por dia" column shows (basis per 1000 kcal). */
   dayFactor?: number;
   change?: GuidelineChange;
-  onOpen: () => void;
-}) {
+  onOpen: (code: string) => void;
+}
+
+// The screen recomputes on every keystroke: a row renders again only when
+// its own figures, basis or disease change do.
+function sameCheckRow(a: CheckRowProps, b: CheckRowProps): boolean {
+  return (
+    a.factor === b.factor &&
+    a.dayFactor === b.dayFactor &&
+    a.onOpen === b.onOpen &&
+    a.row.value === b.row.value &&
+    a.row.name === b.row.name &&
+    JSON.stringify(a.row.check) === JSON.stringify(b.row.check) &&
+    JSON.stringify(a.change) === JSON.stringify(b.change)
+  );
+}
+
+const CheckRow = memo(function CheckRow({ row, factor, dayFactor, change, onOpen }: CheckRowProps) {
   const c = row.check;
   const u = row.unit;
   const scaled = (v: number | undefined) => (v === undefined ? undefined : v * factor);
   return (
     <tr
       className={`eval-row ${statusClass(c?.status)}`}
-      onClick={onOpen}
+      onClick={() => onOpen(row.code)}
       title={t('Abrir na tabela completa')}
     >
       <th scope="row">
@@ -317,7 +327,7 @@ function CheckRow({
       )}
     </tr>
   );
-}
+}, sameCheckRow);
 
 function Situation({
   row,

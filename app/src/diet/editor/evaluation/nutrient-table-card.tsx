@@ -2,8 +2,18 @@
 // editor. Rows come from the screen's live table (per day); percentages are
 // typed here and written into the menu's saved percentages, the screen
 // recomputes, and only rows whose figures changed render again.
-import { Fragment, memo, useCallback, useLayoutEffect, useMemo, useRef, useState } from 'react';
-import type { MouseEvent, ReactNode } from 'react';
+import {
+  createContext,
+  Fragment,
+  memo,
+  useCallback,
+  useContext,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+} from 'react';
+import type { MouseEvent } from 'react';
 import { readPercentage } from '../../../calc';
 import type { GuidelineChange, NutrientTable, NutrientTableRow } from '../../../calc';
 import { t } from '../../../lib/translate';
@@ -38,6 +48,26 @@ const FILTERS = [
 type Filter = (typeof FILTERS)[number][0];
 
 const FIBER = 'fibra_total';
+
+// The extensions reach the rows' own cells through a context: when the
+// supplementation panel changes its cells, only those cells render again,
+// not the rows with their inputs.
+const ExtensionsContext = createContext<NutrientTableExtensions>({});
+
+function UseCell({ row }: { row: NutrientTableRow }) {
+  return <>{useContext(ExtensionsContext).useCell?.(row)}</>;
+}
+
+function SupplementCell({ row }: { row: NutrientTableRow }) {
+  const cell = useContext(ExtensionsContext).supplementCell;
+  return cell ? (
+    <>{cell(row)}</>
+  ) : (
+    <span className="st-below">
+      {tableNumber(row.supplementPerDay)} {row.unit}
+    </span>
+  );
+}
 const isOff = (r: NutrientTableRow) => r.status === 'abaixo' || r.status === 'acima';
 
 /** A typed percentage that the table cannot use (unreadable or out of −100 … 5000). */
@@ -247,101 +277,101 @@ export function NutrientTableCard(props: { extensions: NutrientTableExtensions }
       {table.ration && <p className="nt-note">{table.ration.note}</p>}
       {extensions.panels}
       <div className="nt-scroll">
-        <table className="table nt-table">
-          <thead>
-            <tr>
-              <th scope="col" className="nt-select">
-                <input
-                  type="checkbox"
-                  aria-label={t('Selecionar todos com mínimo')}
-                  checked={allChosen}
-                  disabled={selectable.length === 0}
-                  onChange={() =>
-                    setSelected(
-                      allChosen
-                        ? selected.filter((c) => !selectable.some((r) => r.code === c))
-                        : [...new Set([...selected, ...selectable.map((r) => r.code)])],
-                    )
-                  }
-                />
-              </th>
-              <th scope="col">{t('Nutriente')}</th>
-              <th scope="col" className="num">
-                {t('Mín.')}
-              </th>
-              <th scope="col" className="num">
-                {t('Máx.')}
-              </th>
-              <th scope="col" className="num">
-                {t('Cardápio')}
-              </th>
-              {table.obesity && (
-                <th scope="col" className="num">
-                  {table.obesity.label}
-                </th>
-              )}
-              {table.ration && (
-                <th scope="col" className="num">
-                  {t('Só a ração')}
-                </th>
-              )}
-              <th scope="col">{t('Situação')}</th>
-              <th scope="col">%</th>
-              <th scope="col" className="num">
-                {t('Meta')}
-              </th>
-              <th scope="col">{t('Suplementar / restringir')}</th>
-              <th scope="col">{t('Usar')}</th>
-            </tr>
-          </thead>
-          <tbody>
-            {visible.map((r, i) => {
-              const group = r.group;
-              const heading =
-                i === 0 || visible[i - 1].group !== group ? (
-                  <GroupHeading
-                    group={group}
-                    label={t(groupLabels.get(group) ?? group)}
-                    columns={columns}
-                    before={columns - 4}
-                    text={pcts.groups?.[group] ?? ''}
-                    inherited={pcts.all ?? ''}
-                    readOnly={readOnly}
-                    onText={(text) => write('groups', text, group)}
+        <ExtensionsContext.Provider value={extensions}>
+          <table className="table nt-table">
+            <thead>
+              <tr>
+                <th scope="col" className="nt-select">
+                  <input
+                    type="checkbox"
+                    aria-label={t('Selecionar todos com mínimo')}
+                    checked={allChosen}
+                    disabled={selectable.length === 0}
+                    onChange={() =>
+                      setSelected(
+                        allChosen
+                          ? selected.filter((c) => !selectable.some((r) => r.code === c))
+                          : [...new Set([...selected, ...selectable.map((r) => r.code)])],
+                      )
+                    }
                   />
-                ) : null;
-              const own = r.code === FIBER ? pcts.fiberDm : pcts.nutrients?.[r.code];
-              const inherited = pcts.groups?.[group]?.trim() || pcts.all?.trim() || '0';
-              const caPHere = r.code === 'calcio' || r.code === 'fosforo' ? caP : null;
-              return (
-                <Fragment key={r.code}>
-                  {heading}
-                  <TableRow
-                    row={r}
-                    ownText={own ?? ''}
-                    inherited={inherited}
-                    selected={selected.includes(r.code)}
-                    readOnly={readOnly}
-                    obesity={table.obesity !== undefined}
-                    ration={table.ration !== undefined}
-                    factor={table.dayKcal / 1000}
-                    change={changes.get(r.code)}
-                    tableMin={tableMins.get(r.code)}
-                    caP={caPHere}
-                    supplementCell={extensions.supplementCell}
-                    useCell={extensions.useCell}
-                    hasNameClick={extensions.onNutrientClick !== undefined}
-                    onPct={onPct}
-                    onFiber={onFiber}
-                    onStep={onStep}
-                    onName={onName}
-                    onSelect={onSelect}
-                  />
-                </Fragment>
-              );
-            })}
-          </tbody>
-        </table>
+                </th>
+                <th scope="col">{t('Nutriente')}</th>
+                <th scope="col" className="num">
+                  {t('Mín.')}
+                </th>
+                <th scope="col" className="num">
+                  {t('Máx.')}
+                </th>
+                <th scope="col" className="num">
+                  {t('Cardápio')}
+                </th>
+                {table.obesity && (
+                  <th scope="col" className="num">
+                    {table.obesity.label}
+                  </th>
+                )}
+                {table.ration && (
+                  <th scope="col" className="num">
+                    {t('Só a ração')}
+                  </th>
+                )}
+                <th scope="col">{t('Situação')}</th>
+                <th scope="col">%</th>
+                <th scope="col" className="num">
+                  {t('Meta')}
+                </th>
+                <th scope="col">{t('Suplementar / restringir')}</th>
+                <th scope="col">{t('Usar')}</th>
+              </tr>
+            </thead>
+            <tbody>
+              {visible.map((r, i) => {
+                const group = r.group;
+                const heading =
+                  i === 0 || visible[i - 1].group !== group ? (
+                    <GroupHeading
+                      group={group}
+                      label={t(groupLabels.get(group) ?? group)}
+                      columns={columns}
+                      before={columns - 4}
+                      text={pcts.groups?.[group] ?? ''}
+                      inherited={pcts.all ?? ''}
+                      readOnly={readOnly}
+                      onText={(text) => write('groups', text, group)}
+                    />
+                  ) : null;
+                const own = r.code === FIBER ? pcts.fiberDm : pcts.nutrients?.[r.code];
+                const inherited = pcts.groups?.[group]?.trim() || pcts.all?.trim() || '0';
+                const caPHere = r.code === 'calcio' || r.code === 'fosforo' ? caP : null;
+                return (
+                  <Fragment key={r.code}>
+                    {heading}
+                    <TableRow
+                      row={r}
+                      ownText={own ?? ''}
+                      inherited={inherited}
+                      selected={selected.includes(r.code)}
+                      readOnly={readOnly}
+                      obesity={table.obesity !== undefined}
+                      ration={table.ration !== undefined}
+                      factor={table.dayKcal / 1000}
+                      change={changes.get(r.code)}
+                      tableMin={tableMins.get(r.code)}
+                      caP={caPHere}
+                      hasNameClick={extensions.onNutrientClick !== undefined}
+                      onPct={onPct}
+                      onFiber={onFiber}
+                      onStep={onStep}
+                      onName={onName}
+                      onSelect={onSelect}
+                    />
+                  </Fragment>
+                );
+              })}
+            </tbody>
+          </table>
+        </ExtensionsContext.Provider>
         {visible.length === 0 && <p className="muted">{t('Nada a mostrar neste filtro.')}</p>}
       </div>
       {extensions.afterTable?.(filter)}
@@ -492,8 +522,6 @@ interface RowProps {
   change?: GuidelineChange;
   tableMin?: number;
   caP: CalciumPhosphorusFlag | null;
-  supplementCell?: (row: NutrientTableRow) => ReactNode;
-  useCell?: (row: NutrientTableRow) => ReactNode;
   hasNameClick: boolean;
   onPct: (code: string, text: string) => void;
   onFiber: (text: string) => void;
@@ -519,8 +547,9 @@ function sameProps(a: RowProps, b: RowProps): boolean {
   for (const k of Object.keys(a) as (keyof RowProps)[]) {
     if (k === 'row') {
       if (!sameRow(a.row, b.row)) return false;
-    } else if (k === 'caP') {
-      if (JSON.stringify(a.caP) !== JSON.stringify(b.caP)) return false;
+    } else if (k === 'caP' || k === 'change') {
+      // Recomputed objects with the same content: compared by content.
+      if (JSON.stringify(a[k]) !== JSON.stringify(b[k])) return false;
     } else if (a[k] !== b[k]) return false;
   }
   return true;
@@ -671,9 +700,11 @@ const TableRow = memo(function TableRow(p: RowProps) {
         )}
       </td>
       <td>
-        <SupplementOrRestrict row={r} supplementCell={p.supplementCell} />
+        <SupplementOrRestrict row={r} />
       </td>
-      <td>{p.useCell?.(r)}</td>
+      <td>
+        <UseCell row={r} />
+      </td>
     </tr>
   );
 }, sameProps);
@@ -735,31 +766,14 @@ function RowSituation({
   return <span className="st-ok">{t('adequado')}</span>;
 }
 
-function SupplementOrRestrict({
-  row: r,
-  supplementCell,
-}: {
-  row: NutrientTableRow;
-  supplementCell?: (row: NutrientTableRow) => ReactNode;
-}) {
+function SupplementOrRestrict({ row: r }: { row: NutrientTableRow }) {
   if (r.restrictPerDay !== undefined && r.restrictPerDay > 0)
     return (
       <span className="st-above">
         {t('restringir {v} {u}', { v: tableNumber(r.restrictPerDay), u: r.unit })}
       </span>
     );
-  if (r.supplementPerDay !== undefined && r.supplementPerDay > 0)
-    return (
-      <>
-        {supplementCell ? (
-          supplementCell(r)
-        ) : (
-          <span className="st-below">
-            {tableNumber(r.supplementPerDay)} {r.unit}
-          </span>
-        )}
-      </>
-    );
+  if (r.supplementPerDay !== undefined && r.supplementPerDay > 0) return <SupplementCell row={r} />;
   // Met only when both the target and the menu's amount exist (no data is not "enough").
   if (r.targetPerDay !== undefined && r.supplementPerDay !== undefined)
     return <span className="muted">{t('0 (já chega)')}</span>;
