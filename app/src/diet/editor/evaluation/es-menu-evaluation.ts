@@ -115,6 +115,12 @@ export const es: Record<string, string> = {
   'acima do máximo ({m})': 'por encima del máximo ({m})',
   'restringir {v} {u}': 'restringir {v} {u}',
   '0 (já chega)': '0 (ya alcanza)',
+  'Coluna da obesidade: cadastre o peso ideal do paciente.':
+    'Columna de la obesidad: registre el peso ideal del paciente.',
+  'Sem dado de umidade nos alimentos: não dá para calcular a fibra na matéria seca.':
+    'Sin dato de humedad en los alimentos: no se puede calcular la fibra en la materia seca.',
+  'O cardápio precisa ter energia para calcular a tabela de nutrientes.':
+    'El menú necesita tener energía para calcular la tabla de nutrientes.',
 
   // The nutrient catalogue's names.
   'Energia metabolizável': 'Energía metabolizable',

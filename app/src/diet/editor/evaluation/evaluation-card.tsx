@@ -179,7 +179,7 @@ export function EvaluationCard(props: { onOpenTable: (code?: string) => void }) 
       }
     >
       <DiseaseLines />
-      <div className="eval-summary" aria-label={t('Resumo')}>
+      <div className="eval-summary" aria-label={t('Resumo')} data-tour="resumo-avaliacao">
         <Chip tone="ok">
           {adequate === 1 ? t('1 adequado') : t('{n} adequados', { n: adequate })}
         </Chip>
@@ -194,7 +194,7 @@ export function EvaluationCard(props: { onOpenTable: (code?: string) => void }) 
         </Chip>
         <Chip>{t('{n} sem dado', { n: count('sem_dado') })}</Chip>
       </div>
-      <div className="eval-tools">
+      <div className="eval-tools" data-tour="abas-avaliacao">
         <div className="eval-filter" role="group" aria-label={t('Grupo')}>
           {FILTERS.map(([code, label]) => (
             <button

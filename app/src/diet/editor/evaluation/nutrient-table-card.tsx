@@ -132,6 +132,8 @@ export function NutrientTableCard(props: { extensions: NutrientTableExtensions }
   );
 
   const rows = table?.rows ?? [];
+  // Why the obesity column is missing although the target restricts energy (the screen's).
+  const obesityMessage = (live as { obesityMessage?: string }).obesityMessage;
   const calcium = rows.find((r) => r.code === 'calcio')?.menuPerDay;
   const phosphorus = rows.find((r) => r.code === 'fosforo')?.menuPerDay;
   const profile = live.profile;
@@ -158,7 +160,7 @@ export function NutrientTableCard(props: { extensions: NutrientTableExtensions }
 
   if (!table) {
     const reason =
-      live.nutrientTableError ??
+      (live.nutrientTableError && t(live.nutrientTableError)) ??
       (data.requirementTable
         ? t('A tabela de nutrientes aparece quando o cardápio tiver energia.')
         : t('Sem tabela de exigências para esta espécie e fase de vida.'));
@@ -274,6 +276,7 @@ export function NutrientTableCard(props: { extensions: NutrientTableExtensions }
           )}
         </p>
       )}
+      {obesityMessage && !table.obesity && <p className="nt-note">{t(obesityMessage)}</p>}
       {table.ration && <p className="nt-note">{table.ration.note}</p>}
       {extensions.panels}
       <div className="nt-scroll">
