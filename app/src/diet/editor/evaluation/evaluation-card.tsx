@@ -310,6 +310,10 @@ const CheckRow = memo(function CheckRow({ row, factor, dayFactor, change, onOpen
     <tr
       className={`eval-row ${statusClass(c?.status)}`}
       onClick={() => onOpen(row.code)}
+      onKeyDown={(e) => {
+        if (e.key === 'Enter' && e.target === e.currentTarget) onOpen(row.code);
+      }}
+      tabIndex={0}
       title={t('Abrir na tabela completa')}
     >
       <th scope="row">
