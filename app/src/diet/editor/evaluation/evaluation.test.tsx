@@ -61,6 +61,8 @@ beforeAll(async () => {
         ferro: 0.2,
       },
     },
+    // A calcium source without energy: lifts calcium alone.
+    { id: 'calcario', per100g: { calcio: 36000 } },
     // Without moisture: the fibre target in dry matter cannot be computed.
     { id: 'seco', per100g: { proteina: 10, carboidrato: 70, fibra_total: 5, calcio: 20 } },
   ]);
@@ -313,6 +315,29 @@ describe('the evaluation card', () => {
     expect(probe.state.diseaseApplied).toHaveLength(6);
     await user.click(within(card).getByRole('button', { name: 'Voltar todas à tabela' }));
     expect(probe.state.diseaseApplied).toEqual([]);
+  });
+
+  it('marks a nutrient that meets the table but not the disease target as optional', () => {
+    // About 1100 mg of calcium per 1000 kcal: above the table's 1000, below IRIS 2's 1250.
+    renderEditor({
+      lines: [
+        ['frango', 200],
+        ['arroz', 150],
+        ['calcario', 1.2],
+      ],
+      diseases: ['cao_drc_2'],
+      applied: ['calcio'],
+    });
+    const card = evaluationCard();
+    expect(within(card).getByText('1 abaixo da meta otimizada')).toBeTruthy();
+    const situation = within(card)
+      .getByText('atende o mínimo')
+      .closest('.eval-status') as HTMLElement;
+    expect(situation.textContent).toMatch(/falta [\d.,]+ mg p\/ a meta de IRIS 2/);
+    expect(situation.title).toMatch(
+      /^Atende o mínimo da exigência \(2\.000 mg\)\. A meta otimizada para IRIS 2 é 2\.500 mg: faltam [\d.,]+ mg para chegar nela\. Suplementar é opcional\.$/,
+    );
+    expect(within(nutrientTable()).getByText('atende o mínimo')).toBeTruthy();
   });
 
   it('counts what is off per group, filters, and opens the full table', async () => {
