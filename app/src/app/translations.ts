@@ -20,6 +20,7 @@ import { es as menuEditor } from '../diet/editor/es-menu-editor';
 import { es as menuRecipe } from '../diet/editor/recipe/es-menu-recipe';
 import { es as menuParameters } from '../diet/editor/parameters/es-menu-parameters';
 import { es as menuResults } from '../diet/editor/results/es-menu-results';
+import { es as menuEvaluation } from '../diet/editor/evaluation/es-menu-evaluation';
 
 /**
  * Every area's Spanish, in order; a later part wins for the same key, so an
@@ -47,6 +48,7 @@ export const TRANSLATION_PARTS: Record<string, string>[] = [
   menuRecipe,
   menuParameters,
   menuResults,
+  menuEvaluation,
 ];
 
 export function installAllTranslations(): void {
