@@ -181,6 +181,32 @@ describe('menu editor', () => {
       .waitFor();
   });
 
+  it('grams and a parameter typed in the panels change the energy and come back after a save', async () => {
+    const menuId = await seedMenu('Com os painéis');
+    const page = await signedInPage(owner);
+    await openEditor(page, menuId);
+    const kpi = page.locator('.energy-kpi-value');
+    // cenoura 50 g, frango 200 g, arroz 150,5 g at 4 / 9 / 4: 514 kcal
+    await until(async () => (await kpi.textContent()) === '514');
+    await page.getByLabel('Gramas de Frango cozido').fill('300');
+    await until(async () => (await kpi.textContent()) === '671');
+    await page.getByLabel('Refeições por dia').selectOption('3');
+    await page.getByLabel('Número de dias').fill('14');
+    await page.getByRole('button', { name: 'Salvar cardápio' }).click();
+    await page.getByText(/^Salvo às/).waitFor();
+    assert.deepEqual(
+      itemsOf(menuId).map((i) => i.grams),
+      [50, 300, 150.5],
+    );
+    assert.equal(menuOf(menuId).meals_per_day, 3);
+    assert.equal(menuOf(menuId).days, 14);
+    await page.reload();
+    await page.getByLabel('Gramas de Frango cozido').waitFor();
+    assert.equal(await page.getByLabel('Gramas de Frango cozido').inputValue(), '300');
+    assert.equal(await page.getByLabel('Refeições por dia').inputValue(), '3');
+    await until(async () => (await kpi.textContent()) === '671');
+  });
+
   it('a save whose request fails keeps the stored menu as it was and the screen dirty', async () => {
     const menuId = await seedMenu('Sem rede');
     const stored = menuOf(menuId);
