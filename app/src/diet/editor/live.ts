@@ -254,7 +254,9 @@ export function computeLive(
             percentages,
             partial,
             obesity: obesity.reference,
-            ...(liveOptions.rationColumn === false ? {} : { rationOnly: live.rationOnly, rationName }),
+            ...(liveOptions.rationColumn === false
+              ? {}
+              : { rationOnly: live.rationOnly, rationName }),
           },
         });
       } catch (e) {
