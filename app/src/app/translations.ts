@@ -17,6 +17,11 @@ import { es as app } from './es';
 import { es as weights } from '../records/weights/es-weights';
 import { es as print } from '../ui/print/es-print';
 import { es as menuList } from '../diet/menu-list/es-menu-list';
+import { es as menuEditor } from '../diet/editor/es-menu-editor';
+import { es as menuRecipe } from '../diet/editor/recipe/es-menu-recipe';
+import { es as menuParameters } from '../diet/editor/parameters/es-menu-parameters';
+import { es as menuResults } from '../diet/editor/results/es-menu-results';
+import { es as menuEvaluation } from '../diet/editor/evaluation/es-menu-evaluation';
 
 /**
  * Every area's Spanish, in order; a later part wins for the same key, so an
@@ -41,6 +46,11 @@ export const TRANSLATION_PARTS: Record<string, string>[] = [
   print,
   weights,
   menuList,
+  menuEditor,
+  menuRecipe,
+  menuParameters,
+  menuResults,
+  menuEvaluation,
 ];
 
 export function installAllTranslations(): void {

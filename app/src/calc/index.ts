@@ -280,6 +280,33 @@ export {
   type WaterNeed,
   type WaterNeedInput,
 } from './editor';
+// ---- the menu's portion, energy split, ration-only comparison, product ----
+
+export {
+  energyDistribution,
+  menuPortion,
+  productComposition,
+  rationOnlyComparison,
+  type EnergyDistributionInput,
+  type EnergyDistributionResult,
+  type MacroCode,
+  type MacroShareResult,
+  type MenuPortion,
+  type MenuPortionInput,
+  type PathologyDistribution,
+  type RationOnlyComparison,
+  type RationOnlyInput,
+} from './menu';
+// ---- the recipe's energy per food and its cost ----
+
+export {
+  foodKcal,
+  indexTables,
+  menuCost,
+  type FoodKcal,
+  type MenuCost,
+  type PricedLine,
+} from './recipe';
 // ---- amino acids, fine adjustment and supplementation ----
 
 export {
@@ -308,3 +335,22 @@ export {
   type SupplementFormula,
   type SupplementSettings,
 } from './supplement';
+// ---- the menu's result cards: water, ratios, Ca:P, urine pH ----
+
+export {
+  calciumPhosphorusCheck,
+  catalogueNutrients,
+  menuRatios,
+  menuWater,
+  urinePh,
+  type CalciumPhosphorusCheck,
+  type CatalogueGroup,
+  type CatalogueNutrient,
+  type MenuRatio,
+  type MenuWater,
+  type MenuWaterInput,
+  type RatioKey,
+  type RatioRange,
+  type UrinePh,
+  type UrinePhOptions,
+} from './menu-results';
