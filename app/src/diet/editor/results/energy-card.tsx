@@ -7,7 +7,7 @@ import { Chip, type ChipTone } from '../../../ui/chips';
 import { formatNumber } from '../../../lib/format-number';
 import { t } from '../../../lib/translate';
 import { useEditor, type MacroShare } from '../editor-model';
-import { formatWhole, NothingYet } from './results-shared';
+import { formatFixedOne, formatWhole, NothingYet } from './results-shared';
 import './results.css';
 
 /** How the shown calories compare with the target. */
@@ -140,7 +140,7 @@ export function EnergyPortionCard({ tools }: { tools: ReactNode }) {
             <div className="energy-chips" aria-label={t('Distribuição calórica')}>
               {live.distribution.shares.map((s) => (
                 <Chip key={s.code} tone={shareTone(s.status)}>
-                  {`${t(MACRO_LABEL[s.code])} ${formatNumber(s.percent, 1)}% · ${t(s.label)}`}
+                  {`${t(MACRO_LABEL[s.code])} ${formatFixedOne(s.percent ?? NaN)}% · ${t(s.label)}`}
                 </Chip>
               ))}
             </div>

@@ -17,7 +17,14 @@ import { formatNumber } from '../../../lib/format-number';
 import { language, t } from '../../../lib/translate';
 import { useEditor, type EditorApi, type MacroShare } from '../editor-model';
 import { shareTone } from './energy-card';
-import { dayScale, foodNames, formatOne, NothingYet, nutrientName } from './results-shared';
+import {
+  dayScale,
+  foodNames,
+  formatFixedOne,
+  formatOne,
+  NothingYet,
+  nutrientName,
+} from './results-shared';
 import './results.css';
 
 export const ATWATER_FACTORS: Record<Atwater, Record<MacroCode, number>> = {
@@ -193,9 +200,7 @@ function ShareRow({ share }: { share: MacroShare }) {
   return (
     <li className="macro-share">
       <span className="macro-share-name">{t(MACRO_LABEL[share.code])}</span>
-      <span className="macro-share-pct">
-        {pct === undefined ? '—' : `${formatNumber(pct, 1)}%`}
-      </span>
+      <span className="macro-share-pct">{pct === undefined ? '—' : `${formatFixedOne(pct)}%`}</span>
       <span className="macro-share-range small muted">{rangeText(share.range)}</span>
       <span className="macro-bar" aria-hidden="true">
         {hasBand && (
