@@ -18,6 +18,7 @@ import { es as weights } from '../records/weights/es-weights';
 import { es as print } from '../ui/print/es-print';
 import { es as menuEditor } from '../diet/editor/es-menu-editor';
 import { es as menuEvaluation } from '../diet/editor/evaluation/es-menu-evaluation';
+import { es as menuRecipe } from '../diet/editor/recipe/es-menu-recipe';
 
 /**
  * Every area's Spanish, in order; a later part wins for the same key, so an
@@ -43,6 +44,7 @@ export const TRANSLATION_PARTS: Record<string, string>[] = [
   weights,
   menuEditor,
   menuEvaluation,
+  menuRecipe,
 ];
 
 export function installAllTranslations(): void {
