@@ -297,6 +297,7 @@ export {
   type RationOnlyComparison,
   type RationOnlyInput,
 } from './menu';
+
 // ---- the recipe's energy per food and its cost ----
 
 export {

@@ -2,7 +2,7 @@
 // recipe change the evaluation's chips, a percentage typed in the full table
 // sets the row's target and survives saving and a reload, "Usar" puts a
 // disease suggestion in force and it is saved with the menu. With SHOTS set to
-// a folder, the cards are photographed at 1280 and 900 px in pt and es.
+// a folder, the cards are photographed at 1280 and 900 px.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
@@ -173,7 +173,8 @@ describe('menu evaluation', () => {
 
   it('photographs the cards', { skip: !process.env.SHOTS }, async () => {
     const menuId = await seedMenu('Para fotos');
-    for (const lang of ['pt', 'es']) {
+    // Spanish shots need a sign-in in Spanish (labels differ): Portuguese only here.
+    for (const lang of ['pt']) {
       for (const width of [1280, 900]) {
         const page = await signedInPage({ lang, width });
         await openEditor(page, menuId);

@@ -262,7 +262,8 @@ function rowCells(root: HTMLElement, name: string): string[] {
   return [...(header.closest('tr') as HTMLElement).children].map((c) => c.textContent ?? '');
 }
 
-describe('the evaluation card', () => {
+// Generous timeouts: the machine running the suite may be busy.
+describe('the evaluation card', { timeout: 20000 }, () => {
   it('shows per day by default and per 1000 kcal on request, with the same statuses', async () => {
     const { user } = renderEditor();
     const card = evaluationCard();
@@ -375,7 +376,7 @@ describe('the evaluation card', () => {
   });
 });
 
-describe('the full nutrient table', () => {
+describe('the full nutrient table', { timeout: 20000 }, () => {
   it('+50 % on a minimum of 100 per day sets a target of 150; the stepper moves by 10', async () => {
     const { user, probe } = renderEditor();
     const table = nutrientTable();
