@@ -107,9 +107,9 @@ async function signedInPage({ lang, width = 1280 } = {}) {
   const page = await context.newPage();
   page.on('pageerror', (e) => process.stderr.write(`[page error] ${e.message}\n`));
   await page.goto(backend.url + '/');
-  await page.getByLabel('E-mail').fill(owner.email);
-  await page.getByLabel('Senha').fill(PASSWORD);
-  await page.getByRole('button', { name: 'Entrar' }).click();
+  await page.getByLabel(/^(E-mail|Correo electrónico)$/).fill(owner.email);
+  await page.getByLabel(/^(Senha|Contraseña)$/).fill(PASSWORD);
+  await page.getByRole('button', { name: /^(Entrar|Ingresar)$/ }).click();
   await page.getByRole('heading', { level: 1 }).first().waitFor();
   return page;
 }
@@ -121,7 +121,7 @@ async function openEditor(page, menuId) {
 
 /** The recipe's kcal in the lines table's footer, as a number. */
 async function recipeKcal(page) {
-  const text = await page.locator('.recipe-table tfoot td').last().innerText();
+  const text = await page.locator('.recipe-kcal-total').innerText();
   return Number(text.replace(/\./g, '').replace(',', '.'));
 }
 
@@ -135,7 +135,11 @@ describe('recipe panel', () => {
     const picker = page.getByRole('combobox', { name: 'Adicionar alimento' });
 
     await picker.fill('frango peito sem pele cozido');
-    await page.getByRole('option').first().waitFor();
+    await page
+      .getByRole('listbox', { name: 'Alimentos encontrados' })
+      .getByRole('option')
+      .first()
+      .waitFor();
     await picker.press('Enter');
     const frango = page.getByRole('textbox', {
       name: /^Gramas de Frango, peito, sem pele, cozido/,
@@ -145,20 +149,24 @@ describe('recipe panel', () => {
     assert.equal(await recipeKcal(page), 0);
     await page.keyboard.type('150');
     await page.waitForFunction(
-      () => document.querySelector('.recipe-table tfoot td:last-child')?.textContent !== '0',
+      () => document.querySelector('.recipe-kcal-total')?.textContent !== '0',
     );
     const withFrango = await recipeKcal(page);
     assert.ok(withFrango > 150 && withFrango < 400, `150 g of chicken: ${withFrango} kcal`);
 
     await picker.fill('arroz tipo 1 cozido');
-    await page.getByRole('option').first().waitFor();
+    await page
+      .getByRole('listbox', { name: 'Alimentos encontrados' })
+      .getByRole('option')
+      .first()
+      .waitFor();
     await picker.press('Enter');
     await page.keyboard.type('100');
     await page.waitForFunction(
       (before) =>
         Number(
           document
-            .querySelector('.recipe-table tfoot td:last-child')
+            .querySelector('.recipe-kcal-total')
             ?.textContent?.replace(/\./g, '')
             .replace(',', '.'),
         ) > before,
@@ -204,8 +212,11 @@ describe('recipe panel', () => {
     await page.getByText('Não pode comer:').waitFor();
     const picker = page.getByRole('combobox', { name: 'Adicionar alimento' });
     await picker.fill('ovo galinha inteiro cozido');
-    const hit = page.getByRole('option').filter({ hasText: 'Ovo, de galinha, inteiro, cozido' });
-    await hit.getByText('Restrito').waitFor();
+    const hit = page
+      .getByRole('listbox', { name: 'Alimentos encontrados' })
+      .getByRole('option')
+      .filter({ hasText: 'Ovo, de galinha, inteiro, cozido' });
+    await hit.first().getByText('Restrito').waitFor();
     await picker.press('Enter');
     await page
       .getByText(/está nas restrições alimentares de Thor \(ovo\)\. Adicionar mesmo assim\?$/)
