@@ -290,7 +290,7 @@ export function RecipeTable({ compact }: { compact: boolean }) {
             <td className="num">{formatAuto(total)}</td>
             {state.showPrices && <td />}
             <td className="num">{formatAuto(dayTotal)}</td>
-            <td className="num">
+            <td className="num recipe-kcal-total">
               {live.composition ? formatAuto(live.composition.energyKcal) : '—'}
             </td>
             {canEdit && <td />}
