@@ -16,6 +16,7 @@ import { es as guidelines } from '../prescriptions/guidelines/es-guidelines';
 import { es as app } from './es';
 import { es as weights } from '../records/weights/es-weights';
 import { es as print } from '../ui/print/es-print';
+import { es as menuSupplement } from '../diet/editor/supplement/es-menu-supplement';
 
 /**
  * Every area's Spanish, in order; a later part wins for the same key, so an
@@ -39,6 +40,7 @@ export const TRANSLATION_PARTS: Record<string, string>[] = [
   guidelines,
   print,
   weights,
+  menuSupplement,
 ];
 
 export function installAllTranslations(): void {
