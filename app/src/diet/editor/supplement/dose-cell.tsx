@@ -44,11 +44,9 @@ export function DoseCell({ row, formulaRow }: { row: NutrientTableRow; formulaRo
   return (
     <div className="dose-cell">
       <span className="dose-needed">{t('suplementação necessária')}</span>
-      <label className="dose-field">
-        <span className="visually-hidden">
-          {t('Dose de {n} por dia ({u})', { n: t(row.name), u: row.unit })}
-        </span>
+      <span className="dose-field">
         <input
+          aria-label={t('Dose de {n} por dia ({u})', { n: t(row.name), u: row.unit })}
           className="input input-number dose-input"
           inputMode="decimal"
           autoComplete="off"
@@ -61,7 +59,7 @@ export function DoseCell({ row, formulaRow }: { row: NutrientTableRow; formulaRo
           onChange={(e) => setDose(cleanDose(e.target.value))}
         />
         <span className="dose-unit">{row.unit}</span>
-      </label>
+      </span>
       <div id={hintId} className="dose-hint">
         {reading.message && (
           <span className={invalid || reading.ambiguous ? 'dose-warning' : 'muted'}>

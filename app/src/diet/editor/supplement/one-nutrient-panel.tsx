@@ -51,6 +51,15 @@ function rankFoods(
   }
 }
 
+function energyRefusal(code: string, min: number | undefined): string | null {
+  try {
+    solveAdjustment({ totals: {}, energyKcal: 0, code, targetPer1000kcal: min ?? 1, per100g: {} });
+    return null;
+  } catch (e) {
+    return e instanceof Error ? e.message : String(e);
+  }
+}
+
 export function OneNutrientPanel({
   code: initialCode,
   fixed = false,
@@ -86,7 +95,12 @@ export function OneNutrientPanel({
   const food = foodId ? data.foods.get(foodId) : undefined;
 
   const composition = live.composition;
-  const adjustable = row !== undefined && min !== undefined && code !== 'fibra_total';
+  // Without energy there is no nutrient table; the solver still says why nothing can be done.
+  const noEnergy = composition !== undefined && !(composition.energyKcal > 0);
+  const adjustable = !noEnergy && row !== undefined && min !== undefined && code !== 'fibra_total';
+  const refusal = noEnergy
+    ? energyRefusal(code, data.requirementTable?.per1000kcal?.[code]?.min)
+    : null;
 
   const result = (() => {
     if (!adjustable || !food || !composition || desired === null) return null;
@@ -229,7 +243,12 @@ export function OneNutrientPanel({
         )}
       </div>
 
-      {!adjustable && (
+      {refusal && (
+        <p className="supplement-refusal" role="status">
+          <Chip tone="warning">{t('Não dá')}</Chip> {engineText(refusal)}
+        </p>
+      )}
+      {!adjustable && !refusal && (
         <p className="supplement-note">
           {t('Para ajustar {n}, aumente ou diminua no cardápio os alimentos mais ricos nele.', {
             n: nutrientName,
