@@ -14,7 +14,7 @@ import { DoseCell, UseCell } from './dose-cell';
 import { engineText } from './engine-texts';
 import { IdealProteinBlock } from './ideal-protein-block';
 import { SupplementPanels, type OpenPanel } from './supplement-panels';
-import { formulaOf } from './supplement-model';
+import { amountDecimals, formulaOf } from './supplement-model';
 import './supplement.css';
 
 /** The dose, "Usar", ratios, panels and "Receituário" of the full nutrient table. */
@@ -73,7 +73,14 @@ export function useSupplementExtensions(): NutrientTableExtensions {
   return {
     supplementCell: (row: NutrientTableRow) => {
       const f = formulaRow(row.code);
-      return f ? <DoseCell row={row} formulaRow={f} /> : null;
+      if (f) return <DoseCell row={row} formulaRow={f} />;
+      // Not a row of the formula (energy, protein, an excluded nutrient): the amount alone.
+      const v = row.supplementPerDay;
+      return v === undefined ? null : (
+        <span className="st-below">
+          {formatNumber(v, amountDecimals(v))} {row.unit}
+        </span>
+      );
     },
     useCell: (row: NutrientTableRow) => {
       const f = formulaRow(row.code);
