@@ -199,6 +199,26 @@ describe('menu supplementation', () => {
     assert.equal(await table(page).getByLabel('Dose de Cálcio por dia (mg)').inputValue(), '0.500');
   });
 
+  it('"Copiar % de outro cardápio" takes the percentages of another menu, not its doses', async () => {
+    await seedMenu('Com % salvas', {
+      all: '15',
+      nutrients: { calcio: '+30' },
+      doses: { calcio: '9' },
+    });
+    const menuId = await seedMenu('Sem %');
+    const page = await signedInPage();
+    await openEditor(page, menuId);
+    await table(page).getByRole('button', { name: 'Copiar % de outro cardápio' }).click();
+    const panel = page.getByRole('region', { name: 'Copiar % de outro cardápio' });
+    await panel.getByRole('button', { name: 'Com % salvas' }).click();
+    assert.equal(await table(page).getByLabel('% para todos').inputValue(), '15');
+    await save(page);
+    assert.deepEqual(JSON.parse(menuOf(menuId).supplement_pcts), {
+      all: '15',
+      nutrients: { calcio: '+30' },
+    });
+  });
+
   it('"Receituário" clicked twice makes one prescription with its items and snapshot', async () => {
     const menuId = await seedMenu('Para receita', { all: '20' });
     const page = await signedInPage();
