@@ -17,7 +17,7 @@ try {
   backend.sql(
     `INSERT INTO requirement_profiles (id, name, species, life_stage, active) VALUES ('${TABLE_ID}', 'Cão adulto (FEDIAF)', 'cao', 'adulto', 1);
      INSERT INTO requirement_values (profile_id, nutrient_code, min_per_1000kcal, max_per_1000kcal) VALUES
-       ('${TABLE_ID}', 'proteina', 45000, NULL), ('${TABLE_ID}', 'calcio', 1250, 6250),
+       ('${TABLE_ID}', 'proteina', 45, NULL), ('${TABLE_ID}', 'calcio', 1250, 6250),
        ('${TABLE_ID}', 'fosforo', 1000, 4000), ('${TABLE_ID}', 'zinco', 18, 71),
        ('${TABLE_ID}', 'lisina', 1580, NULL), ('${TABLE_ID}', 'metionina', 830, NULL);`,
   );

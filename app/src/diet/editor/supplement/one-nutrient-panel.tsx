@@ -158,7 +158,9 @@ export function OneNutrientPanel({
   const catalogue = nutrientCatalogue().filter((n) => n.code !== 'energia');
   const nutrientOptions = [
     ...below.map((r) => ({ value: r.code, label: `${t('Abaixo do mínimo')}: ${t(r.name)}` })),
-    ...catalogue.map((n) => ({ value: n.code, label: t(n.name) })),
+    ...catalogue
+      .filter((n) => !below.some((r) => r.code === n.code))
+      .map((n) => ({ value: n.code, label: t(n.name) })),
   ];
   const current = row?.menuPerDay ?? (composition ? composition.per1000kcal.get(code) : undefined);
   const currentShown =
