@@ -15,7 +15,15 @@ import { OneNutrientPanel } from './one-nutrient-panel';
 import { SeveralNutrientsPanel } from './several-nutrients-panel';
 import { copyPercentages } from './supplement-api';
 import { useSupplementExtensions } from './use-supplement';
-import { EditorFixture, initialState, line, type FixtureHandle } from './testing/editor-fixture';
+import { formulaOf } from './supplement-model';
+import { unsettledDoses } from './dose-cell';
+import {
+  EditorFixture,
+  editorData,
+  initialState,
+  line,
+  type FixtureHandle,
+} from './testing/editor-fixture';
 
 const deltas: [string, number][] = [];
 vi.mock('../recipe/food-delta', () => ({
@@ -215,6 +223,28 @@ describe('dose field', () => {
     expect(screen.queryByText('Qual dose?')).toBeNull();
   });
 
+  it('an unsettled dose keeps the formula from being prescribed', async () => {
+    const { h, input } = setup();
+    const unsettled = () => {
+      const built = formulaOf(h.state, editorData(), h.live, {});
+      return built && 'formula' in built ? unsettledDoses(built.formula) : null;
+    };
+    expect(unsettled()).toEqual([]);
+    await userEvent.type(input, '1.000');
+    expect(unsettled()).toEqual(['Cálcio']);
+    await userEvent.clear(input);
+    await userEvent.type(input, '1,5');
+    expect(unsettled()).toEqual([]);
+    const built = formulaOf(h.state, editorData(), h.live, {});
+    const item = built && 'formula' in built ? built.formula.items[0] : undefined;
+    // A dose typed as "1,5" replaces the computed amount in the prescription item.
+    expect(item).toMatchObject({
+      name: 'Cálcio (elementar, manipulado)',
+      quantity: 1.5,
+      unit: 'mg',
+    });
+  });
+
   it('marks a dose above the maximum on the row', async () => {
     const { input } = setup();
     await userEvent.type(input, '100000');
@@ -245,6 +275,23 @@ describe('percentages and Spanish', () => {
       doses: { calcio: '1,5' },
       equimolar: true,
     });
+  });
+
+  it('the one-nutrient panel speaks Spanish on a Spanish page', () => {
+    installTranslations([es]);
+    initLanguage('es');
+    render(
+      <EditorFixture
+        initial={initialState([line('frango', 300), line('arroz', 200), line('carbonato', 0.1)])}
+        handle={newHandle()}
+      >
+        <OneNutrientPanel code="calcio" fixed onClose={() => undefined} />
+      </EditorFixture>,
+    );
+    expect(document.querySelector('.supplement-result')!.textContent).toMatch(
+      /^Agregue \d+,\d+ g de Carbonato de cálcio: el Calcio queda en [\d.,]+ mg por día\./,
+    );
+    expect(screen.getByRole('button', { name: 'Aplicar en el menú' })).toBeTruthy();
   });
 
   it('engine answers show in Spanish on a Spanish page, composed ones too', () => {
