@@ -85,7 +85,8 @@ export function OneNutrientPanel({
   const desiredShown =
     desiredText ??
     (defaultDesired === undefined ? '' : formatNumber(defaultDesired, 6).replace(/\./g, ''));
-  const desired = parseDecimal(desiredShown);
+  // Untouched, the row's own target is used as it is (not re-read from its text).
+  const desired = desiredText === null ? (defaultDesired ?? null) : parseDecimal(desiredText);
 
   const menu = menuForComputation(state, data, live);
   const compositions = useMemo(() => compositionsOf(data), [data]);
