@@ -65,6 +65,10 @@ const SCREENS: Record<string, RouteObject['lazy']> = {
     const m = await import('../prescriptions/guidelines/guidelines-screen');
     return { Component: m.GuidelinesScreen };
   },
+  [paths.patients.menu.pattern]: async () => {
+    const m = await import('../diet/editor/menu-editor-screen');
+    return { Component: m.MenuEditorScreen };
+  },
   [paths.patients.evolutionReport.pattern]: async () => {
     const m = await import('../records/weights/evolution-report-screen');
     return { Component: m.EvolutionReportScreen };

@@ -16,6 +16,7 @@ import { es as guidelines } from '../prescriptions/guidelines/es-guidelines';
 import { es as app } from './es';
 import { es as weights } from '../records/weights/es-weights';
 import { es as print } from '../ui/print/es-print';
+import { es as menuEditor } from '../diet/editor/es-menu-editor';
 import { es as menuSupplement } from '../diet/editor/supplement/es-menu-supplement';
 
 /**
@@ -40,6 +41,7 @@ export const TRANSLATION_PARTS: Record<string, string>[] = [
   guidelines,
   print,
   weights,
+  menuEditor,
   menuSupplement,
 ];
 

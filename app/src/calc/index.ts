@@ -280,6 +280,23 @@ export {
   type WaterNeed,
   type WaterNeedInput,
 } from './editor';
+// ---- the menu's portion, energy split, ration-only comparison, product ----
+
+export {
+  energyDistribution,
+  menuPortion,
+  productComposition,
+  rationOnlyComparison,
+  type EnergyDistributionInput,
+  type EnergyDistributionResult,
+  type MacroCode,
+  type MacroShareResult,
+  type MenuPortion,
+  type MenuPortionInput,
+  type PathologyDistribution,
+  type RationOnlyComparison,
+  type RationOnlyInput,
+} from './menu';
 // ---- amino acids, fine adjustment and supplementation ----
 
 export {

@@ -14,7 +14,9 @@ import type {
   MenuEvaluation,
   MergedGuidelines,
   NutrientTable,
+  ObesityReference,
   PatientProfile,
+  RationOnlyComparison,
   RequirementTable,
   Situation,
 } from '../../calc';
@@ -140,6 +142,13 @@ export interface EditorData {
   restrictions: string[];
   /** The patient's situation formula, when there is one. */
   situation?: Situation;
+  /**
+   * The situation formula gives another target than the stored one: offered
+   * to the user (Parâmetros shows it and applies it), never applied on opening.
+   */
+  energyOffer?: { targetKcal: number; message: string };
+  /** The opening chose another requirement table than the stored one (the menu is dirty). */
+  requirementTableChanged?: boolean;
 }
 
 /** The day's portion (engine "menuPortion"). */
@@ -162,8 +171,11 @@ export interface MacroShare {
 }
 
 export interface EnergyDistribution {
+  /** "personalizado", "patologia", "sugestao" (the patient's diseases) or "nenhum". */
   targetSource: string;
   shares: MacroShare[];
+  /** With targetSource "sugestao": the disease whose distribution is suggested. */
+  suggestion?: { code: string; name: string; distribution: Distribution };
 }
 
 /** What the screen recomputes on every change. Absent fields could not be computed. */
@@ -188,6 +200,14 @@ export interface LiveResults {
   nutrientTable?: NutrientTable;
   /** Why the nutrient table could not be built (the rest still shows). */
   nutrientTableError?: string;
+  /** The obesity column's reference, when the target restricts energy. */
+  obesity?: ObesityReference;
+  /** Why the obesity column is missing although the target restricts energy. */
+  obesityMessage?: string;
+  /** The rações alone for the same day's energy, when the recipe mixes rações with other foods. */
+  rationOnly?: RationOnlyComparison;
+  /** Codes some recipe food has no data for while others have ("≈"). */
+  partialCodes?: string[];
 }
 
 export type EditorChange = Partial<EditorState> | ((state: EditorState) => Partial<EditorState>);
