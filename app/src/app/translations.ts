@@ -18,6 +18,7 @@ import { es as weights } from '../records/weights/es-weights';
 import { es as print } from '../ui/print/es-print';
 import { es as menuEditor } from '../diet/editor/es-menu-editor';
 import { es as menuSupplement } from '../diet/editor/supplement/es-menu-supplement';
+import { es as menuRecipe } from '../diet/editor/recipe/es-menu-recipe';
 
 /**
  * Every area's Spanish, in order; a later part wins for the same key, so an
@@ -42,6 +43,7 @@ export const TRANSLATION_PARTS: Record<string, string>[] = [
   print,
   weights,
   menuEditor,
+  menuRecipe,
   menuSupplement,
 ];
 

@@ -297,6 +297,17 @@ export {
   type RationOnlyComparison,
   type RationOnlyInput,
 } from './menu';
+
+// ---- the recipe's energy per food and its cost ----
+
+export {
+  foodKcal,
+  indexTables,
+  menuCost,
+  type FoodKcal,
+  type MenuCost,
+  type PricedLine,
+} from './recipe';
 // ---- amino acids, fine adjustment and supplementation ----
 
 export {
