@@ -19,6 +19,7 @@ import { es as print } from '../ui/print/es-print';
 import { es as menuEditor } from '../diet/editor/es-menu-editor';
 import { es as menuSupplement } from '../diet/editor/supplement/es-menu-supplement';
 import { es as menuRecipe } from '../diet/editor/recipe/es-menu-recipe';
+import { es as menuEvaluation } from '../diet/editor/evaluation/es-menu-evaluation';
 
 /**
  * Every area's Spanish, in order; a later part wins for the same key, so an
@@ -44,6 +45,7 @@ export const TRANSLATION_PARTS: Record<string, string>[] = [
   weights,
   menuEditor,
   menuRecipe,
+  menuEvaluation,
   menuSupplement,
 ];
 
