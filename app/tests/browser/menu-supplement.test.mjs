@@ -131,7 +131,10 @@ async function signedInPage({ lang } = {}) {
 
 async function openEditor(page, menuId) {
   await page.goto(`${backend.url}/#/pacientes/${patientId}/cardapios/${menuId}`);
-  await page.getByLabel('Nome do cardápio').waitFor();
+  await page.getByLabel('Nome do cardápio').waitFor().catch(async (e) => {
+    process.stderr.write(`[debug] ${await page.locator('body').innerText()}\n`);
+    throw e;
+  });
   await page.locator('#tabela-nutrientes').waitFor();
 }
 

@@ -249,3 +249,35 @@ export function amountDecimals(v: number): number {
 export function gramsDecimals(v: number): number {
   return Math.abs(v) < 10 ? 2 : 1;
 }
+
+type FormulaAnswer = ReturnType<typeof formulaOf>;
+const formulas = new WeakMap<object, { key: unknown[]; value: FormulaAnswer }>();
+
+/**
+ * The formula of the menu as it stands, computed once per table and settings:
+ * every dose and "Usar" cell of the table asks for it.
+ */
+export function cachedFormula(
+  state: EditorState,
+  data: EditorData,
+  live: LiveResults,
+  used: Record<string, boolean>,
+): FormulaAnswer {
+  const table = live.nutrientTable;
+  if (!table) return null;
+  const key = [
+    state.supplementPcts,
+    used,
+    live.profile,
+    live.distribution,
+    live.composition,
+    live.dayKcal,
+    data.menu.id,
+  ];
+  const hit = formulas.get(table);
+  if (hit && hit.key.length === key.length && hit.key.every((k, i) => k === key[i]))
+    return hit.value;
+  const value = formulaOf(state, data, live, used);
+  formulas.set(table, { key, value });
+  return value;
+}

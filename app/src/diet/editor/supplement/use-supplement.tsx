@@ -14,96 +14,117 @@ import { DoseCell, UseCell } from './dose-cell';
 import { engineText } from './engine-texts';
 import { IdealProteinBlock } from './ideal-protein-block';
 import { SupplementPanels, type OpenPanel } from './supplement-panels';
-import { amountDecimals, formulaOf } from './supplement-model';
+import { amountDecimals, cachedFormula, formulaOf } from './supplement-model';
 import './supplement.css';
 
-/** The dose, "Usar", ratios, panels and "Receituário" of the full nutrient table. */
+/**
+ * The dose, "Usar", ratios, panels and "Receituário" of the full nutrient
+ * table. The hook holds only this visit's choices (the "Usar" boxes and the
+ * open panel); what it returns reads the editor where it is drawn, inside the
+ * screen's editor context, so it may be called by the component that provides it.
+ */
 export function useSupplementExtensions(): NutrientTableExtensions {
-  const { state, data, live } = useEditor();
   // The "Usar" choices of this visit (the defaults follow the rows).
   const [used, setUsed] = useState<Record<string, boolean>>({});
   const [open, setOpen] = useState<OpenPanel>(null);
-
-  const built = useMemo(
-    () => formulaOf(state, data, live, used),
-    // The formula reads the table rows, the saved settings and the choices.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-    [
-      live.nutrientTable,
-      live.profile,
-      live.distribution,
-      live.composition,
-      live.dayKcal,
-      state.supplementPcts,
-      used,
-      data.menu.id,
-    ],
-  );
-  const formula = built && 'formula' in built ? built.formula : undefined;
-  const formulaRow = useCallback(
-    (code: string) => formula?.rows.find((r) => r.code === code),
-    [formula],
-  );
   const choose = useCallback(
     (code: string, value: boolean) => setUsed((u) => ({ ...u, [code]: value })),
     [],
   );
-
-  const shownRatios =
-    formula?.ratios.filter((r) => r.before !== undefined || r.after !== undefined) ?? [];
-  const ratiosLine =
-    shownRatios.length > 0 ? (
-      <p className="supplement-ratios-line">
-        {shownRatios.map((r) => (
-          <span key={r.key} className="supplement-ratio">
-            {t(r.label)} {formatNumber(r.before, 2)}
-            {r.shown && (
-              <>
-                {' → '}
-                <span className={r.status && r.status !== 'adequado' ? 'ratio-off' : undefined}>
-                  {formatNumber(r.after, 2)}
-                </span>
-              </>
-            )}
-          </span>
-        ))}
-      </p>
-    ) : undefined;
-
   return {
-    supplementCell: (row: NutrientTableRow) => {
-      const f = formulaRow(row.code);
-      if (f) return <DoseCell row={row} formulaRow={f} />;
-      // Not a row of the formula (energy, protein, an excluded nutrient): the amount alone.
-      const v = row.supplementPerDay;
-      return v === undefined ? null : (
-        <span className="st-below">
-          {formatNumber(v, amountDecimals(v))} {row.unit}
-        </span>
-      );
-    },
-    useCell: (row: NutrientTableRow) => {
-      const f = formulaRow(row.code);
-      return f ? <UseCell row={row} formulaRow={f} onChange={choose} /> : null;
-    },
-    ratiosLine,
+    supplementCell: (row: NutrientTableRow) => <SupplementCell row={row} used={used} />,
+    useCell: (row: NutrientTableRow) => <UseCellSlot row={row} used={used} onChange={choose} />,
+    ratiosLine: <RatiosLine used={used} />,
     onNutrientClick: (row: NutrientTableRow) =>
       setOpen({ kind: 'one', code: row.code, fixed: true }),
     onAdjustSelected: (codes: string[]) => setOpen({ kind: 'several', codes }),
     afterTable: (filter: string) =>
       filter === 'todos' || filter === 'aminoacidos' ? <IdealProteinBlock /> : null,
-    panels: (
-      <>
-        {formula?.aboveMaxWarning && (
-          <p className="supplement-warning" role="note">
-            {engineText(formula.aboveMaxWarning)}
-          </p>
-        )}
-        {built && 'error' in built && <p className="supplement-note">{engineText(built.error)}</p>}
-        <SupplementPanels open={open} setOpen={setOpen} formula={formula} used={used} />
-      </>
-    ),
+    panels: <Panels open={open} setOpen={setOpen} used={used} />,
   };
+}
+
+function useFormula(used: Record<string, boolean>) {
+  const { state, data, live } = useEditor();
+  return cachedFormula(state, data, live, used);
+}
+
+function SupplementCell({ row, used }: { row: NutrientTableRow; used: Record<string, boolean> }) {
+  const built = useFormula(used);
+  const f =
+    built && 'formula' in built ? built.formula.rows.find((r) => r.code === row.code) : undefined;
+  if (f) return <DoseCell row={row} formulaRow={f} />;
+  // Not a row of the formula (energy, protein, an excluded nutrient): the amount alone.
+  const v = row.supplementPerDay;
+  return v === undefined ? null : (
+    <span className="st-below">
+      {formatNumber(v, amountDecimals(v))} {row.unit}
+    </span>
+  );
+}
+
+function UseCellSlot({
+  row,
+  used,
+  onChange,
+}: {
+  row: NutrientTableRow;
+  used: Record<string, boolean>;
+  onChange: (code: string, used: boolean) => void;
+}) {
+  const built = useFormula(used);
+  const f =
+    built && 'formula' in built ? built.formula.rows.find((r) => r.code === row.code) : undefined;
+  return f ? <UseCell row={row} formulaRow={f} onChange={onChange} /> : null;
+}
+
+function RatiosLine({ used }: { used: Record<string, boolean> }) {
+  const built = useFormula(used);
+  const formula = built && 'formula' in built ? built.formula : undefined;
+  const shown =
+    formula?.ratios.filter((r) => r.before !== undefined || r.after !== undefined) ?? [];
+  if (shown.length === 0) return null;
+  return (
+    <p className="supplement-ratios-line">
+      {shown.map((r) => (
+        <span key={r.key} className="supplement-ratio">
+          {t(r.label)} {formatNumber(r.before, 2)}
+          {r.shown && (
+            <>
+              {' → '}
+              <span className={r.status && r.status !== 'adequado' ? 'ratio-off' : undefined}>
+                {formatNumber(r.after, 2)}
+              </span>
+            </>
+          )}
+        </span>
+      ))}
+    </p>
+  );
+}
+
+function Panels({
+  open,
+  setOpen,
+  used,
+}: {
+  open: OpenPanel;
+  setOpen: (next: OpenPanel) => void;
+  used: Record<string, boolean>;
+}) {
+  const built = useFormula(used);
+  const formula = built && 'formula' in built ? built.formula : undefined;
+  return (
+    <>
+      {formula?.aboveMaxWarning && (
+        <p className="supplement-warning" role="note">
+          {engineText(formula.aboveMaxWarning)}
+        </p>
+      )}
+      {built && 'error' in built && <p className="supplement-note">{engineText(built.error)}</p>}
+      <SupplementPanels open={open} setOpen={setOpen} formula={formula} used={used} />
+    </>
+  );
 }
 
 /** Near the recipe: "Faltam {n} nutrientes: montar a fórmula ↓". */
