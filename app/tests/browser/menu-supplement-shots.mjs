@@ -118,7 +118,7 @@ try {
       await page.locator('button[type="submit"]').click();
       await page.getByRole('heading', { level: 1 }).first().waitFor();
       await page.goto(`${backend.url}/#/pacientes/${patient}/cardapios/${menu}`);
-      const tableCard = page.locator('#tabela-nutrientes');
+      const tableCard = page.locator('section.nt-card');
       await tableCard.waitFor();
       await page.waitForTimeout(400);
       await tableCard.screenshot({ path: join(out, `table-${lang}-${width}.png`) });

@@ -131,14 +131,17 @@ async function signedInPage({ lang } = {}) {
 
 async function openEditor(page, menuId) {
   await page.goto(`${backend.url}/#/pacientes/${patientId}/cardapios/${menuId}`);
-  await page.getByLabel('Nome do cardápio').waitFor().catch(async (e) => {
-    process.stderr.write(`[debug] ${await page.locator('body').innerText()}\n`);
-    throw e;
-  });
-  await page.locator('#tabela-nutrientes').waitFor();
+  await page
+    .getByLabel('Nome do cardápio')
+    .waitFor()
+    .catch(async (e) => {
+      process.stderr.write(`[debug] ${await page.locator('body').innerText()}\n`);
+      throw e;
+    });
+  await page.locator('section.nt-card').waitFor();
 }
 
-const table = (page) => page.locator('#tabela-nutrientes');
+const table = (page) => page.locator('section.nt-card');
 
 /** Calcium per 1000 kcal of the stored recipe (the carbonate has no energy). */
 function storedCalciumPer1000(menuId) {
@@ -171,7 +174,7 @@ describe('menu supplementation', () => {
     const result = panel.locator('.supplement-result');
     assert.match(
       await result.textContent(),
-      /^Acrescente 0,50 g de Carbonato de cálcio: o Cálcio fica em 950 mg por dia\./,
+      /^Acrescente 0,5 g de Carbonato de cálcio: o Cálcio fica em 950 mg por dia\./,
     );
     await panel.getByRole('button', { name: 'Aplicar no cardápio' }).click();
     await panel.waitFor({ state: 'detached' });
@@ -254,7 +257,9 @@ describe('menu supplementation', () => {
     assert.match(await view.textContent(), /Cálcio \(elementar, manipulado\)390mg/);
     await page.getByRole('link', { name: 'Voltar ao cardápio' }).click();
     await openEditor(page, menuId);
-    await page.getByRole('link', { name: /^• Receituário \d\d\/\d\d\/\d{4}$/ }).waitFor();
+    await page
+      .locator('.supplement-recent a', { hasText: /^• Receituário \d\d\/\d\d\/\d{4}$/ })
+      .waitFor();
   });
 
   it('a creation whose request is lost leaves no prescription and the button usable', async () => {

@@ -139,7 +139,17 @@ export function OneNutrientPanel({
         per100g: { ...food.per100g },
         atwater: state.atwater,
       });
-      return ratioChanges((c) => composition.per1000kcal.get(c), after.values);
+      // A nutrient the food has no data for stays as it was, over the new energy.
+      const values: Record<string, number | null> = {};
+      for (const c of codes) {
+        const total = composition.totals.get(c);
+        values[c] =
+          after.values[c] ??
+          (total === undefined || !(after.energyKcal > 0)
+            ? null
+            : (total * 1000) / after.energyKcal);
+      }
+      return ratioChanges((c) => composition.per1000kcal.get(c), values);
     } catch {
       return [];
     }
