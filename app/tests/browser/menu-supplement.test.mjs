@@ -131,13 +131,7 @@ async function signedInPage({ lang } = {}) {
 
 async function openEditor(page, menuId) {
   await page.goto(`${backend.url}/#/pacientes/${patientId}/cardapios/${menuId}`);
-  await page
-    .getByLabel('Nome do cardápio')
-    .waitFor()
-    .catch(async (e) => {
-      process.stderr.write(`[debug] ${await page.locator('body').innerText()}\n`);
-      throw e;
-    });
+  await page.getByLabel('Nome do cardápio').waitFor();
   await page.locator('section.nt-card').waitFor();
 }
 
