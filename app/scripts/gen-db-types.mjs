@@ -146,6 +146,7 @@ export function generate() {
     'server/core/followup_procedures.cc',
     'server/core/assistant_service.cc',
     'server/core/patient_procedures.cc',
+    'server/core/supplement_procedures.cc',
   ];
   const procedures = procedureFiles
     .flatMap((f) => parseProcedures(readFileSync(join(root, f), 'utf8')))

@@ -73,6 +73,10 @@ const SCREENS: Record<string, RouteObject['lazy']> = {
     const m = await import('../records/weights/evolution-report-screen');
     return { Component: m.EvolutionReportScreen };
   },
+  [paths.patients.prescription.pattern]: async () => {
+    const m = await import('../diet/editor/supplement/prescription-view-screen');
+    return { Component: m.PrescriptionViewScreen };
+  },
 };
 
 function pageRoute(route: PageRoute): RouteObject {

@@ -24,6 +24,10 @@ import { es as menuResults } from '../diet/editor/results/es-menu-results';
 import { es as menuEvaluation } from '../diet/editor/evaluation/es-menu-evaluation';
 import { es as menuEditor } from '../diet/editor/es-menu-editor';
 import { es as menuRecipe } from '../diet/editor/recipe/es-menu-recipe';
+import { es as menuEditor } from '../diet/editor/es-menu-editor';
+import { es as menuSupplement } from '../diet/editor/supplement/es-menu-supplement';
+import { es as menuRecipe } from '../diet/editor/recipe/es-menu-recipe';
+import { es as menuEvaluation } from '../diet/editor/evaluation/es-menu-evaluation';
 
 /**
  * Every area's Spanish, in order; a later part wins for the same key, so an
@@ -55,6 +59,10 @@ export const TRANSLATION_PARTS: Record<string, string>[] = [
   menuEvaluation,
   menuEditor,
   menuRecipe,
+  menuEditor,
+  menuRecipe,
+  menuEvaluation,
+  menuSupplement,
 ];
 
 export function installAllTranslations(): void {

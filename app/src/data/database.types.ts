@@ -2351,6 +2351,17 @@ export interface Database {
         };
         Returns: Json;
       };
+      create_supplement_prescription: {
+        Args: {
+          p_id?: Json;
+          p_patient_id?: Json;
+          p_issued_on?: Json;
+          p_menu_id?: Json;
+          p_items?: Json;
+          p_diet_snapshot?: Json;
+        };
+        Returns: Json;
+      };
       delete_my_account: { Args: { p_confirm?: Json }; Returns: Json };
       duplicate_menu: { Args: { p_menu_id?: Json; p_new_id?: Json }; Returns: Json };
       is_platform_admin: { Args: Record<string, never>; Returns: Json };

@@ -167,3 +167,30 @@ test('only a veterinarian or administrator of the patient\'s clinic creates one'
   const anonymous = await server.client().rpc('create_supplement_prescription', args(randomUUID()));
   assert.notEqual(anonymous.error, null);
 });
+
+test('through the table endpoint only an editor writes prescriptions', async () => {
+  const patient = await newPatient(a, 'Tabela');
+  const aux = await join(a, 'auxiliar');
+  const vet = await join(a, 'veterinario');
+  const row = (id) => ({ id, clinic_id: a.clinicId, patient_id: patient, issued_on: '2026-12-14' });
+
+  const auxId = randomUUID();
+  const byAux = await aux.client.from('prescriptions').insert(row(auxId));
+  assert.notEqual(byAux.error, null);
+  assert.equal(byAux.status, 403);
+  assert.deepEqual(await prescriptionsOf(a, patient), []);
+
+  const vetId = randomUUID();
+  assert.equal((await vet.client.from('prescriptions').insert(row(vetId))).error, null);
+  assert.equal((await a.client.from('prescriptions').insert(row(randomUUID()))).error, null);
+
+  // The assistant reads them but changes none; the vet's change holds.
+  assert.equal((await aux.client.from('prescriptions').select('id').eq('id', vetId)).data.length, 1);
+  const auxEdit = await aux.client.from('prescriptions').update({ title: 'Trocado' }).eq('id', vetId).select('id');
+  assert.deepEqual(auxEdit.error === null ? auxEdit.data : [], []);
+  assert.deepEqual((await a.client.from('prescriptions').select('title').eq('id', vetId)).data, [{ title: null }]);
+  const vetEdit = await vet.client.from('prescriptions').update({ title: 'Fórmula' }).eq('id', vetId).select('title');
+  assert.equal(vetEdit.error, null);
+  assert.deepEqual(vetEdit.data, [{ title: 'Fórmula' }]);
+  assert.equal((await prescriptionsOf(a, patient)).length, 2);
+});
