@@ -22,12 +22,7 @@ import { es as menuRecipe } from '../diet/editor/recipe/es-menu-recipe';
 import { es as menuParameters } from '../diet/editor/parameters/es-menu-parameters';
 import { es as menuResults } from '../diet/editor/results/es-menu-results';
 import { es as menuEvaluation } from '../diet/editor/evaluation/es-menu-evaluation';
-import { es as menuEditor } from '../diet/editor/es-menu-editor';
-import { es as menuRecipe } from '../diet/editor/recipe/es-menu-recipe';
-import { es as menuEditor } from '../diet/editor/es-menu-editor';
 import { es as menuSupplement } from '../diet/editor/supplement/es-menu-supplement';
-import { es as menuRecipe } from '../diet/editor/recipe/es-menu-recipe';
-import { es as menuEvaluation } from '../diet/editor/evaluation/es-menu-evaluation';
 
 /**
  * Every area's Spanish, in order; a later part wins for the same key, so an
@@ -56,11 +51,6 @@ export const TRANSLATION_PARTS: Record<string, string>[] = [
   menuRecipe,
   menuParameters,
   menuResults,
-  menuEvaluation,
-  menuEditor,
-  menuRecipe,
-  menuEditor,
-  menuRecipe,
   menuEvaluation,
   menuSupplement,
 ];
