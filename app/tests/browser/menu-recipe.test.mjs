@@ -128,85 +128,86 @@ async function recipeKcal(page) {
 const lineNames = (page) => page.locator('.recipe-table tbody .recipe-food-name a').allInnerTexts();
 
 describe('recipe panel', () => {
-  it(
-    'adds foods from the picker, grams move the energy, and a sorted order survives save and reload',
-    // Open: after the merge the recipe kcal of a food added in this visit stayed 0.
-    { todo: 'energy of a food added in the visit reads 0 in the merged screen' },
-    async () => {
-      const menuId = await seedMenu('Receita nova', []);
-      const page = await signedInPage();
-      await openEditor(page, menuId);
-      const picker = page.getByRole('combobox', { name: 'Adicionar alimento' });
+  it('adds foods from the picker, grams move the energy, and a sorted order survives save and reload', async () => {
+    const menuId = await seedMenu('Receita nova', []);
+    const page = await signedInPage();
+    await openEditor(page, menuId);
+    const picker = page.getByRole('combobox', { name: 'Adicionar alimento' });
 
-      await picker.fill('frango peito sem pele cozido');
-      await page
-        .getByRole('listbox', { name: 'Alimentos encontrados' })
-        .getByRole('option')
-        .first()
-        .waitFor();
-      await picker.press('Enter');
-      const frango = page.getByRole('textbox', {
-        name: /^Gramas de Frango, peito, sem pele, cozido/,
-      });
-      await frango.waitFor();
-      assert.equal(await frango.evaluate((el) => el === document.activeElement), true);
-      assert.equal(await recipeKcal(page), 0);
-      await page.keyboard.type('150');
-      await page.waitForFunction(
-        () => document.querySelector('.recipe-kcal-total')?.textContent !== '0',
-      );
-      const withFrango = await recipeKcal(page);
-      assert.ok(withFrango > 150 && withFrango < 400, `150 g of chicken: ${withFrango} kcal`);
+    await picker.fill('frango peito sem pele cozido');
+    await page
+      .getByRole('listbox', { name: 'Alimentos encontrados' })
+      .getByRole('option')
+      .first()
+      .waitFor();
+    await picker.press('Enter');
+    const frango = page.getByRole('textbox', {
+      name: /^Gramas de Frango, peito, sem pele, cozido/,
+    });
+    await frango.waitFor();
+    assert.equal(await frango.evaluate((el) => el === document.activeElement), true);
+    assert.equal(await recipeKcal(page), 0);
+    await page.keyboard.type('150');
+    await page.waitForFunction(
+      () => document.querySelector('.recipe-kcal-total')?.textContent !== '0',
+    );
+    const withFrango = await recipeKcal(page);
+    assert.ok(withFrango > 150 && withFrango < 400, `150 g of chicken: ${withFrango} kcal`);
 
-      await picker.fill('arroz tipo 1 cozido');
-      await page
-        .getByRole('listbox', { name: 'Alimentos encontrados' })
-        .getByRole('option')
-        .first()
-        .waitFor();
-      await picker.press('Enter');
-      await page.keyboard.type('100');
-      await page.waitForFunction(
-        (before) =>
-          Number(
-            document
-              .querySelector('.recipe-kcal-total')
-              ?.textContent?.replace(/\./g, '')
-              .replace(',', '.'),
-          ) > before,
-        withFrango,
-      );
-      // New lines go to the top.
-      assert.deepEqual(await lineNames(page), [
-        'Arroz, tipo 1, cozido',
-        'Frango, peito, sem pele, cozido',
-      ]);
+    await picker.fill('arroz tipo 1 cozido');
+    await page
+      .getByRole('listbox', { name: 'Alimentos encontrados' })
+      .getByRole('option')
+      .first()
+      .waitFor();
+    await picker.press('Enter');
+    // The new line's grams take the focus once its composition has arrived.
+    const arroz = page.getByRole('textbox', { name: /^Gramas de Arroz, tipo 1, cozido/ });
+    await page.waitForFunction(() =>
+      document.activeElement?.getAttribute('aria-label')?.startsWith('Gramas de Arroz'),
+    );
+    await arroz.waitFor();
+    await page.keyboard.type('100');
+    await page.waitForFunction(
+      (before) =>
+        Number(
+          document
+            .querySelector('.recipe-kcal-total')
+            ?.textContent?.replace(/\./g, '')
+            .replace(',', '.'),
+        ) > before,
+      withFrango,
+    );
+    // New lines go to the top.
+    assert.deepEqual(await lineNames(page), [
+      'Arroz, tipo 1, cozido',
+      'Frango, peito, sem pele, cozido',
+    ]);
 
-      // Z–A puts the chicken first; that order is what is saved.
-      await page.getByRole('button', { name: /^Alimento/ }).click();
-      await page.getByRole('button', { name: /^Alimento/ }).click();
-      assert.deepEqual(await lineNames(page), [
-        'Frango, peito, sem pele, cozido',
-        'Arroz, tipo 1, cozido',
-      ]);
-      await page.getByRole('button', { name: 'Salvar cardápio' }).click();
-      await page
-        .getByRole('status')
-        .filter({ hasText: /^Salvo/ })
-        .waitFor();
-      assert.deepEqual(itemsOf(menuId), [
-        { food_id: seedIds['Frango, peito, sem pele, cozido'], grams: 150 },
-        { food_id: seedIds['Arroz, tipo 1, cozido'], grams: 100 },
-      ]);
-      await page.reload();
-      await page.locator('.recipe-table').waitFor();
-      assert.deepEqual(await lineNames(page), [
-        'Frango, peito, sem pele, cozido',
-        'Arroz, tipo 1, cozido',
-      ]);
-      await page.context().close();
-    },
-  );
+    // Z–A puts the chicken first; that order is what is saved.
+    await page.getByRole('button', { name: /^Alimento/ }).click();
+    await page.getByRole('button', { name: /^Alimento/ }).click();
+    assert.deepEqual(await lineNames(page), [
+      'Frango, peito, sem pele, cozido',
+      'Arroz, tipo 1, cozido',
+    ]);
+    await page.getByRole('button', { name: 'Salvar cardápio' }).click();
+    await page
+      .getByRole('status')
+      .filter({ hasText: /^Salvo/ })
+      .waitFor();
+    assert.deepEqual(itemsOf(menuId), [
+      { food_id: seedIds['Frango, peito, sem pele, cozido'], grams: 150 },
+      { food_id: seedIds['Arroz, tipo 1, cozido'], grams: 100 },
+    ]);
+    await page.reload();
+    await page.locator('.recipe-table').waitFor();
+    assert.deepEqual(await lineNames(page), [
+      'Frango, peito, sem pele, cozido',
+      'Arroz, tipo 1, cozido',
+    ]);
+    await page.context().close();
+  });
 
   it("flags the patient's restriction in the picker and asks before adding", async () => {
     const menuId = await seedMenu('Com restrição', [
