@@ -231,7 +231,8 @@ describe('hooks', () => {
 describe('table choice and labels', () => {
   it('falls back to the first table on offer and is shared live, also from other windows', () => {
     localStorage.clear();
-    expect(chooseFoodTable(['zelvana', 'taco'])).toBe('zelvana');
+    // Nothing chosen yet: every table, so the shipped TACO and USDA foods are found.
+    expect(chooseFoodTable(['zelvana', 'taco'])).toBe('todas');
     const listener = vi.fn();
     const stop = subscribeFoodTable(listener);
     setFoodTable('taco');

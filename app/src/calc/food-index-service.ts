@@ -218,11 +218,16 @@ export const TABLE_KEY = 'zv-tabela-alimentos';
 export const ALL_TABLES = 'todas';
 const tableListeners = new Set<() => void>();
 
+/**
+ * The remembered table; "todas" until one is chosen. The base foods shipped
+ * come from the TACO and USDA tables, so starting on "zelvana" (always listed
+ * first) would hide every base food from a new user's searches.
+ */
 export function storedFoodTable(): string {
   try {
-    return localStorage.getItem(TABLE_KEY) || 'zelvana';
+    return localStorage.getItem(TABLE_KEY) || ALL_TABLES;
   } catch {
-    return 'zelvana';
+    return ALL_TABLES;
   }
 }
 

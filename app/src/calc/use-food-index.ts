@@ -57,6 +57,6 @@ export function useFoodIndex(client?: Backend): FoodIndexState {
 
 /** The composition table chosen on this computer, shared live across screens. */
 export function useFoodTable(tables: string[]): [string, (table: string) => void] {
-  const remembered = useSyncExternalStore(subscribeFoodTable, storedFoodTable, () => 'zelvana');
+  const remembered = useSyncExternalStore(subscribeFoodTable, storedFoodTable, storedFoodTable);
   return [chooseFoodTable(tables, remembered), setFoodTable];
 }

@@ -10,7 +10,8 @@ import { mkdirSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { PASSWORD, launchChromium, newClinicOwner, startBackend } from './harness.mjs';
 
-const SEED_FOODS = resolve(import.meta.dirname, '../../../data/foods');
+// The whole seed: foods, and the requirement tables the evaluation cards need.
+const SEED = resolve(import.meta.dirname, '../../../data');
 const SHOTS =
   process.env.ZELVANA_SHOTS ?? resolve(import.meta.dirname, '../../test-results/menu-recipe');
 
@@ -34,7 +35,7 @@ const TEN = [
 ];
 
 before(async () => {
-  backend = await startBackend({ args: ['--seed', SEED_FOODS] });
+  backend = await startBackend({ args: ['--seed', SEED] });
   browser = await launchChromium();
   owner = await newClinicOwner(backend, { tag: 'receita' });
   for (const name of TEN) {
@@ -255,7 +256,7 @@ describe('recipe panel', () => {
         await page
           .locator('.recipe-panel')
           .screenshot({ path: `${SHOTS}/recipe-${lang}-${width}.png` });
-        await page.screenshot({ path: `${SHOTS}/editor-${lang}-${width}.png` });
+        await page.screenshot({ path: `${SHOTS}/editor-${lang}-${width}.png`, fullPage: true });
         await page.context().close();
       }
     }

@@ -255,12 +255,14 @@ function MenuEditor({ loaded }: { loaded: LoadedEditor }) {
           </p>
         )}
         <div className="editor-columns">
-          <div className="editor-column">
+          <div className="editor-column editor-recipe">
             <RecipePanel />
             <FormulaShortcut />
+          </div>
+          <div className="editor-column editor-parameters">
             <ParametersPanel />
           </div>
-          <div className="editor-column">
+          <div className="editor-column editor-results">
             {live.error ? (
               <p className="warning-line editor-calc-error" role="alert">
                 {live.error}
@@ -291,7 +293,6 @@ function MenuEditor({ loaded }: { loaded: LoadedEditor }) {
           <div
             className="editor-foot"
             ref={tableRef}
-            id="tabela-nutrientes"
             data-tour="tabela-nutrientes"
           >
             {!noTable && !noEnergy && <NutrientTableCard extensions={extensions} />}

@@ -175,7 +175,7 @@ export function RecipeTable({ compact }: { compact: boolean }) {
                     {food?.archived && <Chip tone="warning">{t('Fora do cadastro')}</Chip>}
                   </div>
                   {restricted.length > 0 && (
-                    <div className="recipe-line-warn">
+                    <div className="recipe-line-warn recipe-line-restriction">
                       {t('Restrição do paciente: {r}', { r: restricted.join(', ') })}
                     </div>
                   )}
