@@ -290,11 +290,7 @@ function MenuEditor({ loaded }: { loaded: LoadedEditor }) {
           </div>
         </div>
         {!live.error && (
-          <div
-            className="editor-foot"
-            ref={tableRef}
-            data-tour="tabela-nutrientes"
-          >
+          <div className="editor-foot" ref={tableRef} data-tour="tabela-nutrientes">
             {!noTable && !noEnergy && <NutrientTableCard extensions={extensions} />}
           </div>
         )}
