@@ -16,6 +16,7 @@ import { es as guidelines } from '../prescriptions/guidelines/es-guidelines';
 import { es as app } from './es';
 import { es as weights } from '../records/weights/es-weights';
 import { es as print } from '../ui/print/es-print';
+import { es as nutrients } from '../diet/es-nutrients';
 import { es as menuList } from '../diet/menu-list/es-menu-list';
 import { es as menuEditor } from '../diet/editor/es-menu-editor';
 import { es as menuRecipe } from '../diet/editor/recipe/es-menu-recipe';
@@ -46,6 +47,7 @@ export const TRANSLATION_PARTS: Record<string, string>[] = [
   guidelines,
   print,
   weights,
+  nutrients,
   menuList,
   menuEditor,
   menuRecipe,

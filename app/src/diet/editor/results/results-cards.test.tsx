@@ -10,6 +10,7 @@ import { EditorContext, type EditorApi, type EditorChange } from '../editor-mode
 import { CompositionCard, compositionRows } from './composition-card';
 import { compareWithTarget, comparisonText, EnergyPortionCard } from './energy-card';
 import { es } from './es-menu-results';
+import { es as nutrients } from '../../es-nutrients';
 import { MacronutrientsCard } from './macronutrients-card';
 import { RatiosCard } from './ratios-card';
 import { fixtureApi, SEED, type Fixture } from './results-fixture';
@@ -392,7 +393,7 @@ describe('full composition', () => {
 
 describe('in Spanish', () => {
   it('the cards speak Spanish, engine texts included', () => {
-    installTranslations([es]);
+    installTranslations([nutrients, es]);
     initLanguage('es');
     const api = fixtureApi({
       lines: [['frango', '100']],

@@ -10,6 +10,7 @@ import { installTranslations, initLanguage } from '../../../lib/translate';
 import { useEditor } from '../editor-model';
 import type { NutrientTableRow } from '../../../calc';
 import { es } from './es-menu-supplement';
+import { es as nutrients } from '../../es-nutrients';
 import { engineText } from './engine-texts';
 import { OneNutrientPanel } from './one-nutrient-panel';
 import { SeveralNutrientsPanel } from './several-nutrients-panel';
@@ -278,7 +279,7 @@ describe('percentages and Spanish', () => {
   });
 
   it('the one-nutrient panel speaks Spanish on a Spanish page', () => {
-    installTranslations([es]);
+    installTranslations([nutrients, es]);
     initLanguage('es');
     render(
       <EditorFixture
@@ -295,7 +296,7 @@ describe('percentages and Spanish', () => {
   });
 
   it('engine answers show in Spanish on a Spanish page, composed ones too', () => {
-    installTranslations([es]);
+    installTranslations([nutrients, es]);
     initLanguage('es');
     act(() => undefined);
     expect(engineText('O cardápio não tem energia.')).toBe('El menú no tiene energía.');
