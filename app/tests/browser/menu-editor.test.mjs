@@ -16,6 +16,7 @@ import {
   startBackend,
   until,
 } from './harness.mjs';
+import { seedMenu as storeMenu } from './menu-fixtures.mjs';
 
 let backend;
 let browser;
@@ -70,40 +71,16 @@ after(async () => {
 
 /** A menu of Thor with three lines (cenoura, frango, arroz), stored through save_menu. */
 async function seedMenu(name) {
-  const id = crypto.randomUUID();
-  const { error } = await owner.client.rpc('save_menu', {
-    p_menu_id: id,
-    p_clinic: owner.clinicId,
-    p_patient: patientId,
-    p_menu: {
-      name,
-      atwater: 'padrao',
-      meals_per_day: 2,
-      target_kcal: 700,
-      energy_mode: 'manual',
-      energy_factor: null,
-      weight_basis: null,
-      weight_used_kg: null,
-      pathology_id: null,
-      requirement_profile_id: TABLE_ID,
-      custom_distribution: null,
-      protocol: null,
-      disease_applied: [],
-      supplement_pcts: null,
-      portion_grams: null,
-      days: 7,
-      water_ml_per_kg: null,
-      water_ml_per_kcal: null,
-      notes: null,
-    },
-    p_items: [
+  return storeMenu(
+    owner,
+    patientId,
+    [
       { food_id: foods['Cenoura cozida'], grams: 50, price_per_100g: null },
       { food_id: foods['Frango cozido'], grams: 200, price_per_100g: 2.5 },
       { food_id: foods['Arroz cozido'], grams: 150.5, price_per_100g: null },
     ],
-  });
-  assert.equal(error, null);
-  return id;
+    { name, requirement_profile_id: TABLE_ID },
+  );
 }
 
 const menuOf = (id) => backend.sql(`SELECT * FROM menus WHERE id = '${id}'`)[0];

@@ -9,6 +9,7 @@ import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { PASSWORD, launchChromium, newClinicOwner, startBackend } from './harness.mjs';
+import { seedMenu as storeMenu } from './menu-fixtures.mjs';
 
 // The whole seed: foods, and the requirement tables the evaluation cards need.
 const SEED = resolve(import.meta.dirname, '../../../data');
@@ -63,36 +64,7 @@ after(async () => {
 });
 
 async function seedMenu(name, items) {
-  const id = crypto.randomUUID();
-  const { error } = await owner.client.rpc('save_menu', {
-    p_menu_id: id,
-    p_clinic: owner.clinicId,
-    p_patient: patientId,
-    p_menu: {
-      name,
-      atwater: 'padrao',
-      meals_per_day: 2,
-      target_kcal: 700,
-      energy_mode: 'manual',
-      energy_factor: null,
-      weight_basis: null,
-      weight_used_kg: null,
-      pathology_id: null,
-      requirement_profile_id: null,
-      custom_distribution: null,
-      protocol: null,
-      disease_applied: [],
-      supplement_pcts: null,
-      portion_grams: null,
-      days: 7,
-      water_ml_per_kg: null,
-      water_ml_per_kcal: null,
-      notes: null,
-    },
-    p_items: items,
-  });
-  assert.equal(error, null);
-  return id;
+  return storeMenu(owner, patientId, items, { name });
 }
 
 const itemsOf = (id) =>

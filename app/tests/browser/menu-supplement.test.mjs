@@ -7,6 +7,7 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { PASSWORD, launchChromium, newClinicOwner, startBackend, until } from './harness.mjs';
+import { seedMenu as storeMenu } from './menu-fixtures.mjs';
 
 let backend;
 let browser;
@@ -71,39 +72,22 @@ after(async () => {
 });
 
 async function seedMenu(name, supplementPcts = null) {
-  const id = crypto.randomUUID();
-  const { error } = await owner.client.rpc('save_menu', {
-    p_menu_id: id,
-    p_clinic: owner.clinicId,
-    p_patient: patientId,
-    p_menu: {
-      name,
-      atwater: 'padrao',
-      meals_per_day: 2,
-      target_kcal: null,
-      energy_mode: null,
-      energy_factor: null,
-      weight_basis: null,
-      weight_used_kg: null,
-      pathology_id: null,
-      requirement_profile_id: TABLE_ID,
-      custom_distribution: null,
-      protocol: null,
-      disease_applied: [],
-      supplement_pcts: supplementPcts,
-      portion_grams: null,
-      days: null,
-      water_ml_per_kg: null,
-      water_ml_per_kcal: null,
-      notes: null,
-    },
-    p_items: [
+  return storeMenu(
+    owner,
+    patientId,
+    [
       { food_id: foods['Base de frango'], grams: 400, price_per_100g: null },
       { food_id: foods['Carbonato de cálcio'], grams: 1, price_per_100g: null },
     ],
-  });
-  assert.equal(error, null);
-  return id;
+    {
+      name,
+      target_kcal: null,
+      energy_mode: null,
+      requirement_profile_id: TABLE_ID,
+      supplement_pcts: supplementPcts,
+      days: null,
+    },
+  );
 }
 
 const menuOf = (id) => backend.sql(`SELECT * FROM menus WHERE id = '${id}'`)[0];

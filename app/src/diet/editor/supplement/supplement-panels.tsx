@@ -148,6 +148,9 @@ function PrescriptionButton({
     busy.current = true;
     setRunning(true);
     setError(null);
+    // Once made, the button stays busy until the prescription's page replaces
+    // this one: a click in between would otherwise start a second attempt.
+    let made = false;
     try {
       if (!(await latest.current.saveIfDirty())) return;
       const { state, data: d, live } = latest.current;
@@ -163,7 +166,7 @@ function PrescriptionButton({
         if (!ok) return;
       }
       attempt.current ??= crypto.randomUUID();
-      const made = await createSupplementPrescription(getClient(), {
+      const created = await createSupplementPrescription(getClient(), {
         id: attempt.current,
         patientId: d.patient.id,
         issuedOn: todayIso(),
@@ -178,15 +181,18 @@ function PrescriptionButton({
         snapshot: f.snapshot,
       });
       attempt.current = null;
+      made = true;
       void queryClient.invalidateQueries({ queryKey: ['prescriptions', d.clinicId] });
-      void navigate(paths.patients.prescription.href(d.patient.id, made.id), {
+      void navigate(paths.patients.prescription.href(d.patient.id, created.id), {
         state: { fromMenu: d.menu.id },
       });
     } catch (e) {
       setError(errorMessage(e));
     } finally {
-      busy.current = false;
-      setRunning(false);
+      if (!made) {
+        busy.current = false;
+        setRunning(false);
+      }
     }
   };
 
