@@ -201,66 +201,70 @@ function WeightCardBody({
       ) : (
         <>
           <WeightChart weights={weights} idealKg={ideal} />
-          <table className="table weight-table">
-            <thead>
-              <tr>
-                <th scope="col">{t('Data')}</th>
-                <th scope="col" className="num">
-                  {t('Peso')}
-                </th>
-                <th scope="col" aria-hidden="true" className="weight-bar-col" />
-                <th scope="col" className="num">
-                  {t('Variação')}
-                </th>
-                <th scope="col" className="num">
-                  {t('ECC')}
-                </th>
-                {!readOnly && (
-                  <th scope="col">
-                    <span className="visually-hidden">{t('Apagar')}</span>
+          <div className="weight-table-wrap">
+            <table className="table weight-table">
+              <thead>
+                <tr>
+                  <th scope="col">{t('Data')}</th>
+                  <th scope="col" className="num">
+                    {t('Peso')}
                   </th>
-                )}
-              </tr>
-            </thead>
-            <tbody>
-              {weights.map((w, i) => {
-                const older = weights[i + 1];
-                return (
-                  <tr key={w.id}>
-                    <td>
-                      {formatDate(w.measured_on)}{' '}
-                      {i === 0 && <span className="chip chip-accent">{t('atual')}</span>}
-                    </td>
-                    <td className="num">{kgText(w.weight_kg)}</td>
-                    <td className="weight-bar-col" aria-hidden="true">
-                      <span
-                        className="weight-bar"
-                        style={{ width: `${maxKg > 0 ? (w.weight_kg / maxKg) * 100 : 0}%` }}
-                      />
-                    </td>
-                    <td className="num">
-                      {older ? variationText(patient.id, older.weight_kg, w.weight_kg) || '—' : '—'}
-                    </td>
-                    <td className="num">{w.body_score != null ? `${w.body_score}/9` : '—'}</td>
-                    {!readOnly && (
-                      <td className="weight-delete">
-                        <Button
-                          small
-                          variant="ghost"
-                          aria-label={t('Apagar peso de {d}', { d: formatDate(w.measured_on) })}
-                          title={t('Apagar peso de {d}', { d: formatDate(w.measured_on) })}
-                          disabled={remove.isPending}
-                          onClick={() => void ask(w)}
-                        >
-                          ×
-                        </Button>
+                  <th scope="col" aria-hidden="true" className="weight-bar-col" />
+                  <th scope="col" className="num">
+                    {t('Variação')}
+                  </th>
+                  <th scope="col" className="num">
+                    {t('ECC')}
+                  </th>
+                  {!readOnly && (
+                    <th scope="col">
+                      <span className="visually-hidden">{t('Apagar')}</span>
+                    </th>
+                  )}
+                </tr>
+              </thead>
+              <tbody>
+                {weights.map((w, i) => {
+                  const older = weights[i + 1];
+                  return (
+                    <tr key={w.id}>
+                      <td>
+                        {formatDate(w.measured_on)}{' '}
+                        {i === 0 && <span className="chip chip-accent">{t('atual')}</span>}
                       </td>
-                    )}
-                  </tr>
-                );
-              })}
-            </tbody>
-          </table>
+                      <td className="num">{kgText(w.weight_kg)}</td>
+                      <td className="weight-bar-col" aria-hidden="true">
+                        <span
+                          className="weight-bar"
+                          style={{ width: `${maxKg > 0 ? (w.weight_kg / maxKg) * 100 : 0}%` }}
+                        />
+                      </td>
+                      <td className="num">
+                        {older
+                          ? variationText(patient.id, older.weight_kg, w.weight_kg) || '—'
+                          : '—'}
+                      </td>
+                      <td className="num">{w.body_score != null ? `${w.body_score}/9` : '—'}</td>
+                      {!readOnly && (
+                        <td className="weight-delete">
+                          <Button
+                            small
+                            variant="ghost"
+                            aria-label={t('Apagar peso de {d}', { d: formatDate(w.measured_on) })}
+                            title={t('Apagar peso de {d}', { d: formatDate(w.measured_on) })}
+                            disabled={remove.isPending}
+                            onClick={() => void ask(w)}
+                          >
+                            ×
+                          </Button>
+                        </td>
+                      )}
+                    </tr>
+                  );
+                })}
+              </tbody>
+            </table>
+          </div>
         </>
       )}
     </>
