@@ -6,33 +6,14 @@ import { mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
 import { randomUUID } from 'node:crypto';
 import { PASSWORD, launchChromium, newClinicOwner, startBackend } from './harness.mjs';
+import { menuParameters } from './menu-fixtures.mjs';
 
 const out = process.argv[2] ?? '/tmp/zv-menu-editor-shots';
 await mkdir(out, { recursive: true });
 const backend = await startBackend();
 const browser = await launchChromium();
 
-const parameters = (name) => ({
-  name,
-  atwater: 'padrao',
-  meals_per_day: 2,
-  target_kcal: 700,
-  energy_mode: 'manual',
-  energy_factor: null,
-  weight_basis: null,
-  weight_used_kg: null,
-  pathology_id: null,
-  requirement_profile_id: null,
-  custom_distribution: null,
-  protocol: null,
-  disease_applied: [],
-  supplement_pcts: null,
-  portion_grams: null,
-  days: 7,
-  water_ml_per_kg: null,
-  water_ml_per_kcal: null,
-  notes: null,
-});
+const parameters = (name) => menuParameters({ name });
 
 try {
   const owner = await newClinicOwner(backend, { clinicName: 'Clínica Veterinária Boa Vista' });
